@@ -1,0 +1,39 @@
+# One command each, from a fresh machine: dependencies, configure, build, run.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+ifdef CI
+CMAKE_FLAGS += -DESCAPE_WERROR=ON
+endif
+
+BUILD_PLAY := build/release
+BUILD_TEST := build/test
+
+.PHONY: all deps play test bench content clean
+
+all: play-build
+
+deps:
+	@bash scripts/install-deps.sh
+
+$(BUILD_PLAY)/CMakeCache.txt: | deps
+	@cmake -S . -B $(BUILD_PLAY) -DCMAKE_BUILD_TYPE=Release -DESCAPE_TESTS=OFF -DESCAPE_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+
+$(BUILD_TEST)/CMakeCache.txt: | deps
+	@cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DESCAPE_SANITIZE=ON -DESCAPE_TESTS=ON $(CMAKE_FLAGS) >/dev/null
+
+play-build: deps $(BUILD_PLAY)/CMakeCache.txt
+	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape
+
+play: play-build
+	@$(BUILD_PLAY)/escape --content content $(ARGS)
+
+test: deps $(BUILD_TEST)/CMakeCache.txt
+	@cmake --build $(BUILD_TEST) -j $(JOBS)
+	@cd $(BUILD_TEST) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps $(BUILD_PLAY)/CMakeCache.txt
+	@cmake --build $(BUILD_PLAY) -j $(JOBS)
+	@for b in $(BUILD_PLAY)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+clean:
+	rm -rf build

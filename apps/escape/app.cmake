@@ -1,0 +1,4 @@
+file(GLOB escape_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/apps/escape/*.cpp)
+add_executable(escape ${escape_srcs})
+get_property(escape_modules GLOBAL PROPERTY ESCAPE_MODULES)
+link_modules(escape ${escape_modules})

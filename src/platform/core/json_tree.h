@@ -1,0 +1,49 @@
+#pragma once
+// Object trees as JSON: the format of templates, platform scenes and built scene files.
+//
+//   { "name": "Door", "active": true,
+//     "rect": { "anchorMin": [0.5,0.5], "anchorMax": [0.5,0.5], "pivot": [0.5,0.5],
+//               "pos": [0,0], "size": [100,100], "rotation": 0, "scale": [1,1] },
+//     "components": [ { "type": "Image", "enabled": true, "<field>": <value>, ... } ],
+//     "children": [ ... ] }
+//
+// A child may instead be { "template": "Puzzles/Clock", "name": ..., "active": ..., "rect": ... }.
+// Field values: bool, number, string, enum name, [x,y] / [x,y,z], colours as [r,g,b,a] or
+// "RRGGBBAA", sprites as resource paths, lists as arrays, structs as objects, owned polymorphic
+// values as { "type": "Name", fields... }, references as { "ref": "path/from/root" } plus
+// "component": "Type" for a component ("." is the root of a template). In a scene file
+// { "name": ..., "objects": [roots] } a reference path starts with a root's name.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/object.h"
+
+namespace platform {
+
+using Json = nlohmann::ordered_json;
+
+// Each returns null / false on failure after logging one line per fault, naming the file and the
+// place inside it. Nothing of a failed file is kept.
+std::unique_ptr<GameObject> LoadTreeJson(std::string_view text, const std::string& fileName);
+bool LoadSceneJson(std::string_view text, const std::string& fileName, std::vector<std::unique_ptr<GameObject>>& roots);
+
+// Parses JSON text; on failure logs "file:line:column: malformed JSON: ..." and returns nullopt.
+std::optional<Json> ParseJson(std::string_view text, const std::string& fileName);
+
+// Writes a tree (references relative to `root`; references outside it are written as null).
+Json SaveTreeJson(const GameObject* root);
+Json SaveSceneJson(const std::string& name, const std::vector<const GameObject*>& roots);
+
+// Reads a single value from JSON into a reflected field (no references); returns an error text.
+std::string ReadPlainValue(const Json& j, const ValueRef& v);
+Json WritePlainValue(const ValueRef& v);
+
+// Colours as the 8-digit hex strings RRGGBBAA (a leading '#' and 6 digits are accepted).
+std::optional<Color> ParseHexColor(std::string_view s);
+std::string ToHexColor(const Color& c);
+
+}  // namespace platform

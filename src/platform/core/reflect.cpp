@@ -1,0 +1,109 @@
+#include "platform/core/reflect.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+EnumTable EnumTable::Parse(std::string_view list) {
+  EnumTable t;
+  int64_t next = 0;
+  size_t i = 0;
+  while (i <= list.size()) {
+    size_t j = list.find(',', i);
+    if (j == std::string_view::npos) j = list.size();
+    std::string_view item = Trim(list.substr(i, j - i));
+    i = j + 1;
+    if (item.empty()) continue;
+    size_t eq = item.find('=');
+    std::string_view name = Trim(item.substr(0, eq));
+    if (eq != std::string_view::npos) {
+      std::string num(Trim(item.substr(eq + 1)));
+      next = std::strtoll(num.c_str(), nullptr, 0);
+    }
+    t.entries_.push_back({next, std::string(name)});
+    ++next;
+  }
+  return t;
+}
+
+const std::string* EnumTable::NameOf(int64_t value) const {
+  for (auto& e : entries_)
+    if (e.value == value) return &e.name;
+  return nullptr;
+}
+
+std::optional<int64_t> EnumTable::ValueOf(std::string_view name) const {
+  for (auto& e : entries_)
+    if (e.name == name) return e.value;
+  return std::nullopt;
+}
+
+std::string DemangledName(const std::type_info& t) {
+  int status = 0;
+  char* d = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = (status == 0 && d) ? d : t.name();
+  std::free(d);
+  if (out.rfind("platform::", 0) == 0) out = out.substr(10);
+  return out;
+}
+
+std::string_view Reflectable::TypeName() const {
+  auto* e = TypeRegistry::Get().Find(std::type_index(typeid(*this)));
+  return e ? std::string_view(e->name) : std::string_view();
+}
+
+TypeRegistry& TypeRegistry::Get() {
+  static TypeRegistry r;
+  return r;
+}
+
+bool TypeRegistry::Add(Entry e) {
+  for (auto& x : entries_) {
+    if (x.name == e.name) {
+      if (x.type != e.type) Log::Error("TypeRegistry: two types registered as '" + e.name + "'");
+      return false;
+    }
+  }
+  entries_.push_back(std::move(e));
+  return true;
+}
+
+const TypeRegistry::Entry* TypeRegistry::Find(std::string_view name) const {
+  for (auto& e : entries_)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+const TypeRegistry::Entry* TypeRegistry::Find(std::type_index type) const {
+  for (auto& e : entries_)
+    if (e.type == type) return &e;
+  return nullptr;
+}
+
+std::unique_ptr<Reflectable> TypeRegistry::Create(std::string_view name) const {
+  auto* e = Find(name);
+  return e ? e->create() : nullptr;
+}
+
+std::vector<const TypeRegistry::Entry*> TypeRegistry::All() const {
+  std::vector<const Entry*> out;
+  for (auto& e : entries_) out.push_back(&e);
+  std::sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->name < b->name; });
+  return out;
+}
+
+}  // namespace platform

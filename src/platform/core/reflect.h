@@ -1,0 +1,212 @@
+#pragma once
+// Field reflection. Every component and record class declares its fields once:
+//
+//   void reflect(platform::Reflector& r) override { r.field("_uniqueName", _uniqueName); ... }
+//
+// A Reflector visits each field as a type-erased ValueRef; the JSON loader, the XML record
+// serialiser, cloning, the scene builder and the content linter are all Reflectors, so no
+// other code knows a field by name.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace platform {
+
+class Object;
+class GameObject;
+class Component;
+class Reflector;
+struct Sprite;
+using SpriteRef = std::shared_ptr<Sprite>;
+template <class T> class Ref;
+
+// Base of everything that can be created by type name and reflected.
+class Reflectable {
+ public:
+  virtual ~Reflectable() = default;
+  virtual void reflect(Reflector&) {}
+  // The registered name of the dynamic type ("" when unregistered).
+  std::string_view TypeName() const;
+};
+
+// ---- enumerations ---------------------------------------------------------------------------
+
+struct EnumEntry {
+  int64_t value;
+  std::string name;
+};
+
+class EnumTable {
+ public:
+  // Parses the text of an enumerator list ("A, B = 4, C") as the compiler numbers it.
+  static EnumTable Parse(std::string_view list);
+  const std::vector<EnumEntry>& entries() const { return entries_; }
+  const std::string* NameOf(int64_t value) const;
+  std::optional<int64_t> ValueOf(std::string_view name) const;
+
+ private:
+  std::vector<EnumEntry> entries_;
+};
+
+// Declares an enum class and its name table in one go:
+//   PLATFORM_ENUM(ContainerType, NONE, PICKABLE, ...)
+#define PLATFORM_ENUM(E, ...)                                            \
+  enum class E : int { __VA_ARGS__ };                                    \
+  inline const ::platform::EnumTable& EnumTableOf(E*) {                  \
+    static const ::platform::EnumTable t = ::platform::EnumTable::Parse(#__VA_ARGS__); \
+    return t;                                                            \
+  }
+// The same for an enum declared inside a class.
+#define PLATFORM_NESTED_ENUM(E, ...)                                     \
+  enum class E : int { __VA_ARGS__ };                                    \
+  friend const ::platform::EnumTable& EnumTableOf(E*) {                  \
+    static const ::platform::EnumTable t = ::platform::EnumTable::Parse(#__VA_ARGS__); \
+    return t;                                                            \
+  }
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires(E* e) { { EnumTableOf(e) } -> std::same_as<const EnumTable&>; };
+
+template <NamedEnum E>
+const EnumTable& EnumTableFor() { return EnumTableOf(static_cast<E*>(nullptr)); }
+
+template <NamedEnum E>
+std::string EnumName(E value) {
+  auto* n = EnumTableFor<E>().NameOf(static_cast<int64_t>(value));
+  return n ? *n : std::to_string(static_cast<int64_t>(value));
+}
+
+template <NamedEnum E>
+std::optional<E> EnumParse(std::string_view name) {
+  auto v = EnumTableFor<E>().ValueOf(name);
+  if (!v) return std::nullopt;
+  return static_cast<E>(*v);
+}
+
+// ---- value descriptors ----------------------------------------------------------------------
+
+enum class ValueKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Color, ObjectRef, ComponentRef, Sprite, List, Struct, Poly };
+
+struct TypeDesc {
+  ValueKind kind;
+  std::string name;  // readable name for messages: "float", "Ref<Image>", "list of int"
+  // Enum
+  const EnumTable* enumTable = nullptr;
+  int64_t (*enumGet)(const void*) = nullptr;
+  void (*enumSet)(void*, int64_t) = nullptr;
+  // List
+  const TypeDesc* element = nullptr;
+  size_t (*listSize)(const void*) = nullptr;
+  void (*listResize)(void*, size_t) = nullptr;
+  void* (*listAt)(void*, size_t) = nullptr;
+  // Struct
+  void (*reflectStruct)(void*, Reflector&) = nullptr;
+  // ObjectRef / ComponentRef: get the target, set it (false when the target has the wrong type)
+  Object* (*refGet)(const void*) = nullptr;
+  bool (*refSet)(void*, Object*) = nullptr;
+  // Finds a component of the referenced type on an object (ComponentRef only).
+  Component* (*refFind)(GameObject*) = nullptr;
+  // Poly: std::unique_ptr<Base>
+  Reflectable* (*polyGet)(const void*) = nullptr;
+  bool (*polyCreate)(void*, std::string_view typeName) = nullptr;  // false: unknown or not a Base
+  void (*polyReset)(void*) = nullptr;
+};
+
+struct ValueRef {
+  void* ptr = nullptr;
+  const TypeDesc* type = nullptr;
+  template <class T> T& as() const { return *static_cast<T*>(ptr); }
+};
+
+class Reflector {
+ public:
+  virtual ~Reflector() = default;
+  template <class T> void field(std::string_view name, T& value);
+  virtual void Visit(std::string_view name, ValueRef value) = 0;
+};
+
+// Collects the fields of an object in declaration order.
+class FieldList : public Reflector {
+ public:
+  struct Field {
+    std::string name;
+    ValueRef value;
+  };
+  explicit FieldList(Reflectable& r) { r.reflect(*this); }
+  FieldList(void* structPtr, const TypeDesc* t) { t->reflectStruct(structPtr, *this); }
+  void Visit(std::string_view name, ValueRef value) override { fields.push_back({std::string(name), value}); }
+  const Field* Find(std::string_view name) const {
+    for (auto& f : fields)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+  std::vector<Field> fields;
+};
+
+// ---- registry of types by name --------------------------------------------------------------
+
+class TypeRegistry {
+ public:
+  struct Entry {
+    std::string name;
+    std::type_index type;
+    std::function<std::unique_ptr<Reflectable>()> create;
+    bool isComponent;
+  };
+  static TypeRegistry& Get();
+
+  template <class T> bool Register(std::string name);
+  const Entry* Find(std::string_view name) const;
+  const Entry* Find(std::type_index type) const;
+  std::unique_ptr<Reflectable> Create(std::string_view name) const;
+  std::vector<const Entry*> All() const;  // sorted by name
+
+ private:
+  bool Add(Entry e);
+  std::vector<Entry> entries_;
+};
+
+std::string DemangledName(const std::type_info& t);
+template <class T> std::string TypeNameOf() {
+  if (auto* e = TypeRegistry::Get().Find(std::type_index(typeid(T)))) return e->name;
+  return DemangledName(typeid(T));
+}
+
+#define PLATFORM_CONCAT_(a, b) a##b
+#define PLATFORM_CONCAT(a, b) PLATFORM_CONCAT_(a, b)
+// Registers a reflectable type under a name, from a .cpp file at namespace scope.
+#define PLATFORM_REGISTER_TYPE(T, NAME) \
+  static const bool PLATFORM_CONCAT(platform_registered_, __COUNTER__) = ::platform::TypeRegistry::Get().Register<T>(NAME)
+#define PLATFORM_REGISTER(T) PLATFORM_REGISTER_TYPE(T, #T)
+
+// ---- descriptors for C++ types --------------------------------------------------------------
+
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Elem = T; };
+template <class T> struct IsUniquePtr : std::false_type {};
+template <class T> struct IsUniquePtr<std::unique_ptr<T>> : std::true_type { using Elem = T; };
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Elem = T; };
+
+template <class T>
+concept HasReflect = requires(T& t, Reflector& r) { t.reflect(r); };
+
+template <class T> const TypeDesc* Describe();
+
+namespace detail {
+Object* AsObject(Component* c);
+template <class T> Object* ToObject(T* p);
+template <class T> T* FromObject(Object* o);
+template <class T> Component* FindOn(GameObject* go);
+}  // namespace detail
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+// Content resources by path, as the game names them: "Puzzles/Clock", "BG/Hall",
+// "localized_texts_en". Paths are relative to the content's Resources folder, without extension,
+// and never leave it. Platform scenes live beside it in Scenes/.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace platform {
+
+// Decoded RGBA pixels, rows from the top. The renderer uploads them once and caches by id.
+struct Texture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  std::string path;
+  uint64_t id = 0;
+  static std::shared_ptr<Texture> FromPixels(int w, int h, std::vector<uint8_t> rgba, std::string path = "");
+  // Decodes a PNG (or any format SDL_image reads); null on failure.
+  static std::shared_ptr<Texture> Load(const std::string& file);
+  uint32_t PixelAt(int x, int y) const;  // 0xRRGGBBAA; y from the top
+};
+
+// A rectangle of a texture. `rect` is in pixels with y from the top of the texture.
+struct Sprite {
+  std::shared_ptr<Texture> texture;
+  Rect rect;
+  Vec2 pivot{0.5f, 0.5f};
+  std::string name;  // frame name inside a sheet, or the file's base name
+  std::string path;  // resource path that loads it again ("Sheets/Items/key")
+  Vec2 nativeSize() const { return rect.size(); }
+};
+
+class Resources {
+ public:
+  // `contentDir` holds Resources/ and Scenes/.
+  static void SetContentRoot(const std::string& contentDir);
+  static const std::string& ContentRoot();
+  static std::string ResourcesDir();
+  static std::string ScenesDir();
+
+  // The file of a resource path with one of the given extensions, if it exists and is safe.
+  static std::optional<std::string> Locate(std::string_view path, std::initializer_list<std::string_view> exts);
+
+  // An inert template tree, cached; null (and an error line) when missing or bad.
+  static const GameObject* LoadTemplate(std::string_view path);
+  // A text resource (.txt, .json, .xml, .csv or an exact file name), cached.
+  static std::optional<std::string> LoadText(std::string_view path);
+  // A sprite: a PNG file ("BG/Hall") or a frame of a sheet ("Sheets/Items/key").
+  static SpriteRef LoadSprite(std::string_view path);
+  // Every frame of a sprite sheet in its listed order (a lone PNG gives one frame).
+  static std::vector<SpriteRef> LoadSpriteSheet(std::string_view path);
+  // Resource paths of the files directly in a folder, without extension, sorted and unique.
+  // `exts` filters by extension (empty: all).
+  static std::vector<std::string> ListFolder(std::string_view folder, std::initializer_list<std::string_view> exts = {});
+
+  // Drops cached templates and texts and every sprite sheet nothing else holds.
+  static void UnloadUnusedAssets();
+  static void ClearCache();
+  // Makes the engine load platform scenes from Scenes/<name>.json with the build order of
+  // Scenes/build.json.
+  static void InstallSceneLoader(Engine& engine);
+  // Loads a platform scene file into detached roots.
+  static bool LoadSceneRoots(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots);
+};
+
+}  // namespace platform
