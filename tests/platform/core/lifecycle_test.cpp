@@ -119,8 +119,8 @@ TEST_F(LifecycleTest, TemplateInstantiationRunsAllAwakesBeforeAnyStart) {
   auto tmpl = GameObject::CreateDetached("root");
   tmpl->AddComponent<Recorder>();
   auto a = GameObject::CreateDetached("a");
-  a->AddComponent<Spawner>();
   a->AddComponent<Recorder>();
+  a->AddComponent<Spawner>();
   tmpl->AdoptChild(std::move(a));
   auto b = GameObject::CreateDetached("b");
   b->AddComponent<Recorder>();

@@ -1,0 +1,27 @@
+#pragma once
+// Components that draw themselves as a list of quads (particles, weather layers) rather than as
+// one image of their rectangle. The renderer asks each active, enabled ICustomDrawable for its
+// quads when it reaches its object in hierarchy order, and draws them with the inherited
+// canvas-group alpha.
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/reflect.h"
+
+namespace platform {
+
+struct DrawQuad {
+  // Corners in world space: bottom-left, top-left, top-right, bottom-right.
+  Vec2 corners[4];
+  Color color = Color::White();
+  SpriteRef sprite;  // null: a plain quad of `color`
+  bool greyScale = false;
+};
+
+class ICustomDrawable {
+ public:
+  virtual ~ICustomDrawable() = default;
+  virtual void CollectQuads(std::vector<DrawQuad>& out) const = 0;
+};
+
+}  // namespace platform
