@@ -30,6 +30,11 @@ void CopyValue(const ValueRef& src, const ValueRef& dst, const CloneMap& m) {
     case ValueKind::Bool: dst.as<bool>() = src.as<bool>(); break;
     case ValueKind::Int: dst.as<int>() = src.as<int>(); break;
     case ValueKind::Float: dst.as<float>() = src.as<float>(); break;
+    case ValueKind::UInt: dst.as<uint32_t>() = src.as<uint32_t>(); break;
+    case ValueKind::Optional:
+      if (void* s = t->optGet(src.ptr)) CopyValue({s, t->element}, {t->optEmplace(dst.ptr), t->element}, m);
+      else t->optReset(dst.ptr);
+      break;
     case ValueKind::String: dst.as<std::string>() = src.as<std::string>(); break;
     case ValueKind::Vec2: dst.as<Vec2>() = src.as<Vec2>(); break;
     case ValueKind::Vec3: dst.as<Vec3>() = src.as<Vec3>(); break;

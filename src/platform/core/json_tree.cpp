@@ -202,6 +202,15 @@ class Loader {
         if (j.is_number()) v.as<float>() = j.get<float>();
         else bad("a number");
         break;
+      case ValueKind::UInt:
+        if (j.is_number_unsigned() && j.get<uint64_t>() <= UINT32_MAX) v.as<uint32_t>() = j.get<uint32_t>();
+        else if (j.is_number_integer() && j.get<int64_t>() >= 0 && j.get<int64_t>() <= UINT32_MAX) v.as<uint32_t>() = static_cast<uint32_t>(j.get<int64_t>());
+        else bad("an unsigned 32-bit integer");
+        break;
+      case ValueKind::Optional:
+        if (j.is_null()) t->optReset(v.ptr);
+        else ReadValue(j, {t->optEmplace(v.ptr), t->element}, where);
+        break;
       case ValueKind::String:
         if (j.is_string()) v.as<std::string>() = j.get<std::string>();
         else bad("a string");
@@ -437,6 +446,10 @@ class Writer {
       if (p.empty()) return nullptr;
       return Json{{"ref", p}, {"component", std::string(c->TypeName())}};
     }
+    if (t->kind == ValueKind::Optional) {
+      void* p = t->optGet(v.ptr);
+      return p ? Value({p, t->element}) : Json(nullptr);
+    }
     if (t->kind == ValueKind::List) {
       Json a = Json::array();
       for (size_t i = 0, n = t->listSize(v.ptr); i < n; ++i) a.push_back(Value({t->listAt(v.ptr, i), t->element}));
@@ -552,6 +565,7 @@ Json WritePlainValue(const ValueRef& v) {
     case ValueKind::Bool: return v.as<bool>();
     case ValueKind::Int: return v.as<int>();
     case ValueKind::Float: return v.as<float>();
+    case ValueKind::UInt: return v.as<uint32_t>();
     case ValueKind::String: return v.as<std::string>();
     case ValueKind::Enum: {
       auto* n = t->enumTable->NameOf(t->enumGet(v.ptr));

@@ -384,6 +384,9 @@ const TypeDesc* Describe() {
   } else if constexpr (std::is_same_v<U, int>) {
     static const TypeDesc d{ValueKind::Int, "int"};
     return &d;
+  } else if constexpr (std::is_same_v<U, uint32_t>) {
+    static const TypeDesc d{ValueKind::UInt, "uint"};
+    return &d;
   } else if constexpr (std::is_same_v<U, float>) {
     static const TypeDesc d{ValueKind::Float, "float"};
     return &d;
@@ -441,6 +444,19 @@ const TypeDesc* Describe() {
       return t;
     }();
     return &d;
+  } else if constexpr (IsOptional<U>::value) {
+    using E = typename IsOptional<U>::Elem;
+    static const TypeDesc d = [] {
+      TypeDesc t{ValueKind::Optional, ""};
+      t.element = Describe<E>();
+      t.name = "optional " + t.element->name;
+      t.optHas = [](const void* p) { return static_cast<const U*>(p)->has_value(); };
+      t.optGet = [](void* p) -> void* { auto& o = *static_cast<U*>(p); return o ? &*o : nullptr; };
+      t.optEmplace = [](void* p) -> void* { auto& o = *static_cast<U*>(p); if (!o) o.emplace(); return &*o; };
+      t.optReset = [](void* p) { static_cast<U*>(p)->reset(); };
+      return t;
+    }();
+    return &d;
   } else if constexpr (IsUniquePtr<U>::value) {
     using E = typename IsUniquePtr<U>::Elem;
     static_assert(std::is_base_of_v<Reflectable, E>, "owned fields must hold reflectable types");
@@ -474,6 +490,11 @@ const TypeDesc* Describe() {
 template <class T>
 void Reflector::field(std::string_view name, T& value) {
   Visit(name, ValueRef{&value, Describe<T>()});
+}
+
+template <class T>
+void Reflector::field(std::string_view name, T& value, FieldOptions options) {
+  Visit(name, ValueRef{&value, Describe<T>(), options});
 }
 
 template <class T>

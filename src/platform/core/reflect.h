@@ -94,7 +94,8 @@ std::optional<E> EnumParse(std::string_view name) {
 
 // ---- value descriptors ----------------------------------------------------------------------
 
-enum class ValueKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Color, ObjectRef, ComponentRef, Sprite, List, Struct, Poly };
+enum class ValueKind { Bool, Int, Float, String, Enum, Vec2, Vec3, Color, ObjectRef, ComponentRef, Sprite, List, Struct, Poly,
+                       UInt, Optional };
 
 struct TypeDesc {
   ValueKind kind;
@@ -119,11 +120,24 @@ struct TypeDesc {
   Reflectable* (*polyGet)(const void*) = nullptr;
   bool (*polyCreate)(void*, std::string_view typeName) = nullptr;  // false: unknown or not a Base
   void (*polyReset)(void*) = nullptr;
+  // Optional: std::optional<T>; `element` describes T
+  bool (*optHas)(const void*) = nullptr;
+  void* (*optGet)(void*) = nullptr;      // the held value, or null when empty
+  void* (*optEmplace)(void*) = nullptr;  // makes a value (default when empty) and returns it
+  void (*optReset)(void*) = nullptr;
+};
+
+// How a field is written by serialisers that need more than its name (XML: the element name of
+// a list's entries, or a plain value written as a child element instead of an attribute).
+struct FieldOptions {
+  std::string_view item;
+  bool element = false;
 };
 
 struct ValueRef {
   void* ptr = nullptr;
   const TypeDesc* type = nullptr;
+  FieldOptions options{};
   template <class T> T& as() const { return *static_cast<T*>(ptr); }
 };
 
@@ -131,6 +145,7 @@ class Reflector {
  public:
   virtual ~Reflector() = default;
   template <class T> void field(std::string_view name, T& value);
+  template <class T> void field(std::string_view name, T& value, FieldOptions options);
   virtual void Visit(std::string_view name, ValueRef value) = 0;
 };
 
@@ -194,6 +209,8 @@ template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Elem = T; };
 template <class T> struct IsUniquePtr : std::false_type {};
 template <class T> struct IsUniquePtr<std::unique_ptr<T>> : std::true_type { using Elem = T; };
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type { using Elem = T; };
 template <class T> struct IsRef : std::false_type {};
 template <class T> struct IsRef<Ref<T>> : std::true_type { using Elem = T; };
 

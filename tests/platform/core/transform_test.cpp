@@ -1,7 +1,6 @@
 // RectTransform placement math, random numbers and files.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "platform/core/engine.h"
@@ -117,12 +116,22 @@ TEST(RandomTest, SeedRepeatsAndRangesHold) {
   EXPECT_EQ(seen.size(), 3u);
   EXPECT_EQ(rng.Range(5, 5), 5) << "an empty range gives its minimum";
 
-  std::regex guid("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+  // 8-4-4-4-12 lower-case hex digits, version 4, RFC 4122 variant.
+  auto isGuid = [](const std::string& s) {
+    if (s.size() != 36) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+      bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+      if (dash != (s[i] == '-')) return false;
+      if (!dash && !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+      if (!dash && std::isupper(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return s[14] == '4' && std::string("89ab").find(s[19]) != std::string::npos;
+  };
   std::set<std::string> ids;
   for (int i = 0; i < 100; ++i) {
     auto id = Random::NewGuid();
     EXPECT_EQ(id.size(), 36u);
-    EXPECT_TRUE(std::regex_match(id, guid)) << id;
+    EXPECT_TRUE(isGuid(id)) << id;
     ids.insert(id);
   }
   EXPECT_EQ(ids.size(), 100u);
