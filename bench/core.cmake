@@ -1,0 +1,1 @@
+add_bench(core MODULES platform_core)
