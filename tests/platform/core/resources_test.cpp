@@ -1,0 +1,65 @@
+// Sprites and sprite sheets from PNG files, and releasing what nothing holds.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/resources.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+class ResourcesTest : public testing_support::EngineTest {
+ protected:
+  // A w x h PNG whose left half is red and right half is blue.
+  void WritePng(const std::string& rel, int w, int h) {
+    std::string path = WriteResource(rel, "");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    SDL_Rect left{0, 0, w / 2, h}, right{w / 2, 0, w - w / 2, h};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+};
+
+TEST_F(ResourcesTest, SpritesSheetsAndFrames) {
+  WritePng("BG/Hall.png", 8, 4);
+  auto hall = Resources::LoadSprite("BG/Hall");
+  ASSERT_NE(hall, nullptr);
+  EXPECT_EQ(hall->nativeSize(), (Vec2{8, 4}));
+  EXPECT_EQ(hall->texture->PixelAt(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(hall->texture->PixelAt(7, 3), 0x0000FFFFu);
+  EXPECT_EQ(hall->path, "BG/Hall");
+  EXPECT_EQ(Resources::LoadSprite("BG/Hall"), hall) << "cached";
+
+  WritePng("Sheets/Items.png", 8, 4);
+  WriteResource("Sheets/Items.sheet.json",
+                R"({"frames": [{"name": "key", "rect": [0, 0, 4, 4]}, {"name": "coin", "rect": [4, 0, 4, 4], "pivot": [0.5, 0]}]})");
+  auto frames = Resources::LoadSpriteSheet("Sheets/Items");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->name, "key");
+  auto coin = Resources::LoadSprite("Sheets/Items/coin");
+  ASSERT_NE(coin, nullptr);
+  EXPECT_EQ(coin, frames[1]);
+  EXPECT_EQ(coin->pivot, (Vec2{0.5f, 0}));
+  EXPECT_EQ(coin->path, "Sheets/Items/coin");
+  EXPECT_EQ(Resources::LoadSprite("Sheets/Items/none"), nullptr);
+  EXPECT_EQ(Resources::LoadSprite("Nothing/Here"), nullptr);
+  EXPECT_EQ(Resources::ListFolder("Sheets"), std::vector<std::string>{"Sheets/Items"}) << "sheet metadata is not a resource";
+}
+
+TEST_F(ResourcesTest, UnloadReleasesOnlyWhatNothingHolds) {
+  WritePng("BG/Kept.png", 2, 2);
+  WritePng("BG/Dropped.png", 2, 2);
+  auto kept = Resources::LoadSprite("BG/Kept");
+  uint64_t droppedId = Resources::LoadSprite("BG/Dropped")->texture->id;
+  Resources::UnloadUnusedAssets();
+  EXPECT_EQ(Resources::LoadSprite("BG/Kept"), kept) << "a held sprite stays loaded";
+  EXPECT_NE(Resources::LoadSprite("BG/Dropped")->texture->id, droppedId) << "an unheld one was released and loads anew";
+}
+
+}  // namespace
