@@ -1,0 +1,1 @@
+add_bench(media MODULES platform_media)
