@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/log.h"
 
@@ -70,13 +71,18 @@ void Engine::Step(float dt) {
   dt_ = dt * timeScale_;
   time_ += dt_;
   unscaledTime_ += unscaledDt_;
-  // Phases may be added while stepping; walk by index over a copy of the ids.
-  std::vector<int> ids;
-  ids.reserve(phases_.size());
-  for (auto& p : phases_) ids.push_back(p.id);
-  for (int id : ids) {
-    auto it = std::find_if(phases_.begin(), phases_.end(), [&](auto& p) { return p.id == id; });
-    if (it == phases_.end()) continue;
+  // Phases may be added or removed while stepping. Each runs once, in order; one added during
+  // the frame runs in it too when it comes after the phase now running (a service created by
+  // the first per-frame hook that uses it steps in that same frame).
+  std::vector<int> ran;
+  int current = std::numeric_limits<int>::min();
+  for (;;) {
+    auto it = std::find_if(phases_.begin(), phases_.end(), [&](const PhaseEntry& p) {
+      return p.order >= current && std::find(ran.begin(), ran.end(), p.id) == ran.end();
+    });
+    if (it == phases_.end()) break;
+    current = it->order;
+    ran.push_back(it->id);
     auto fn = it->step;  // the phase may remove itself
     fn(dt_);
   }

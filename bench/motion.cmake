@@ -1,0 +1,1 @@
+add_bench(motion MODULES platform_motion)

@@ -1,0 +1,44 @@
+#pragma once
+// One instance of a service per running engine, stepped as one of its frame phases.
+//
+// The engine owns the service through the phase it registers, so the service dies with the
+// engine; a later engine (even at the same address) gets a fresh one.
+#include <memory>
+
+#include "platform/core/engine.h"
+
+namespace platform::detail {
+
+template <class T>
+class EngineService {
+ public:
+  // The service of the current engine, created on first use; null without an engine.
+  static T* Get(int phaseOrder) {
+    if (T* t = Find()) return t;
+    Engine* e = Engine::TryGet();
+    if (!e) return nullptr;
+    auto made = std::make_shared<T>();
+    e->AddPhase(phaseOrder, [made](float dt) { made->Step(dt); });
+    Slot() = {e, made};
+    return made.get();
+  }
+  // The service of the current engine if it already exists.
+  static T* Find() {
+    auto& s = Slot();
+    Engine* e = Engine::TryGet();
+    if (!e || s.engine != e) return nullptr;
+    return s.service.lock().get();
+  }
+
+ private:
+  struct Entry {
+    Engine* engine = nullptr;
+    std::weak_ptr<T> service;
+  };
+  static Entry& Slot() {
+    static Entry entry;
+    return entry;
+  }
+};
+
+}  // namespace platform::detail
