@@ -1,0 +1,227 @@
+// Hit testing and pointer event dispatch.
+#include "platform/ui/events.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+namespace {
+EventSystem* g_current = nullptr;
+
+bool Handles(Component* c, EventTriggerType type) {
+  if (!c->isActiveAndEnabled()) return false;
+  if (auto* f = dynamic_cast<IPointerEventFilter*>(c); f && !f->WantsEvent(type)) return false;
+  switch (type) {
+    case EventTriggerType::PointerDown: return dynamic_cast<IPointerDownHandler*>(c) != nullptr;
+    case EventTriggerType::PointerUp: return dynamic_cast<IPointerUpHandler*>(c) != nullptr;
+    case EventTriggerType::PointerClick: return dynamic_cast<IPointerClickHandler*>(c) != nullptr;
+    case EventTriggerType::BeginDrag: return dynamic_cast<IBeginDragHandler*>(c) != nullptr;
+    case EventTriggerType::Drag: return dynamic_cast<IDragHandler*>(c) != nullptr;
+    case EventTriggerType::EndDrag: return dynamic_cast<IEndDragHandler*>(c) != nullptr;
+  }
+  return false;
+}
+
+void Send(Component* c, EventTriggerType type, PointerEventData& e) {
+  switch (type) {
+    case EventTriggerType::PointerDown: dynamic_cast<IPointerDownHandler*>(c)->OnPointerDown(e); break;
+    case EventTriggerType::PointerUp: dynamic_cast<IPointerUpHandler*>(c)->OnPointerUp(e); break;
+    case EventTriggerType::PointerClick: dynamic_cast<IPointerClickHandler*>(c)->OnPointerClick(e); break;
+    case EventTriggerType::BeginDrag: dynamic_cast<IBeginDragHandler*>(c)->OnBeginDrag(e); break;
+    case EventTriggerType::Drag: dynamic_cast<IDragHandler*>(c)->OnDrag(e); break;
+    case EventTriggerType::EndDrag: dynamic_cast<IEndDragHandler*>(c)->OnEndDrag(e); break;
+  }
+}
+
+// Back-to-front list of the graphics of a canvas that can take the pointer.
+void CollectTargets(GameObject* g, std::vector<Graphic*>& out) {
+  if (!g->activeSelf()) return;
+  for (auto* gr : g->GetComponents<Graphic>())
+    if (gr->raycastTarget && gr->enabled()) out.push_back(gr);
+  for (size_t i = 0; i < g->childCount(); ++i) CollectTargets(g->child(i), out);
+}
+}  // namespace
+
+// ---- EventTrigger --------------------------------------------------------------------------
+
+EventTrigger::Entry* EventTrigger::Find(EventTriggerType type) {
+  for (auto& e : triggers)
+    if (e.eventID == type) return &e;
+  return nullptr;
+}
+
+void EventTrigger::AddListener(EventTriggerType type, std::function<void(PointerEventData&)> fn) {
+  Entry* e = Find(type);
+  if (!e) {
+    triggers.push_back({type, {}});
+    e = &triggers.back();
+  }
+  e->callback.AddListener(std::move(fn));
+}
+
+bool EventTrigger::WantsEvent(EventTriggerType type) const {
+  for (auto& e : triggers)
+    if (e.eventID == type) return true;
+  return false;
+}
+
+void EventTrigger::Run(EventTriggerType type, PointerEventData& e) {
+  // Entries may be added by a callback; copy the signals that run now.
+  std::vector<Signal<PointerEventData&>> run;
+  for (auto& t : triggers)
+    if (t.eventID == type) run.push_back(t.callback);
+  for (auto& s : run) s.Invoke(e);
+}
+
+// ---- EventSystem ---------------------------------------------------------------------------
+
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {
+  if (g_current) Log::Warning("EventSystem: a second event system replaces the first");
+  g_current = this;
+  phaseId_ = engine.AddPhase(phase::Input, [this](float) {
+    LayoutAll(engine_);
+    Process();
+  });
+}
+
+EventSystem::~EventSystem() {
+  if (Engine::TryGet() == &engine_) engine_.RemovePhase(phaseId_);
+  if (g_current == this) g_current = nullptr;
+}
+
+EventSystem* EventSystem::current() { return g_current; }
+
+void EventSystem::PointerDown(int id, Vec2 p) { queue_.push_back({Raw::Down, id, p}); }
+void EventSystem::PointerMove(int id, Vec2 p) { queue_.push_back({Raw::Move, id, p}); }
+void EventSystem::PointerUp(int id, Vec2 p) { queue_.push_back({Raw::Up, id, p}); }
+
+void EventSystem::Process() {
+  auto q = std::move(queue_);
+  queue_.clear();
+  for (auto& r : q) {
+    switch (r.kind) {
+      case Raw::Down: HandleDown(r.id, r.pos); break;
+      case Raw::Move: HandleMove(r.id, r.pos); break;
+      case Raw::Up: HandleUp(r.id, r.pos); break;
+    }
+  }
+}
+
+std::vector<Graphic*> EventSystem::RaycastAll(Vec2 screen) const {
+  std::vector<Graphic*> hits;
+  auto canvases = Canvas::InDrawOrder(engine_);
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    Canvas* canvas = *it;
+    if (!canvas->IsVisible()) continue;
+    std::vector<Graphic*> targets;
+    CollectTargets(canvas->gameObject(), targets);
+    Vec2 world = canvas->ScreenToWorld(screen);
+    for (auto t = targets.rbegin(); t != targets.rend(); ++t) {
+      Graphic* g = *t;
+      if (!g->rectTransform().ContainsWorldPoint(world)) continue;
+      if (!CanvasGroup::Of(g->gameObject()).blocksRaycasts) continue;
+      hits.push_back(g);
+    }
+  }
+  return hits;
+}
+
+GameObject* EventSystem::Raycast(Vec2 screen) const {
+  auto hits = RaycastAll(screen);
+  return hits.empty() ? nullptr : hits.front()->gameObject();
+}
+
+GameObject* EventSystem::FindHandler(GameObject* obj, EventTriggerType type) {
+  for (GameObject* g = obj; g; g = g->parent())
+    for (size_t i = 0; i < g->componentCount(); ++i)
+      if (Handles(g->component(i), type)) return g;
+  return nullptr;
+}
+
+bool EventSystem::Execute(GameObject* obj, EventTriggerType type, PointerEventData& e) {
+  if (!obj || !obj->activeInHierarchy()) return false;
+  if (!CanvasGroup::Of(obj).interactable) return false;
+  std::vector<Ref<Component>> targets;
+  for (size_t i = 0; i < obj->componentCount(); ++i)
+    if (Handles(obj->component(i), type)) targets.emplace_back(obj->component(i));
+  for (auto& t : targets)
+    if (t && t->isActiveAndEnabled()) Send(t.get(), type, e);
+  return !targets.empty();
+}
+
+GameObject* EventSystem::ExecuteHierarchy(GameObject* obj, EventTriggerType type, PointerEventData& e) {
+  GameObject* h = FindHandler(obj, type);
+  if (h && Execute(h, type, e)) return h;
+  return nullptr;
+}
+
+void EventSystem::HandleDown(int id, Vec2 pos) {
+  if (pointers_.count(id)) HandleUp(id, pos);  // a lost release: finish the old press first
+  PointerEventData& e = pointers_[id];
+  e = PointerEventData{};
+  e.pointerId = id;
+  e.position = e.pressPosition = pos;
+  e.pressTime = engine_.unscaledTime();
+  e.eligibleForClick = true;
+  GameObject* hit = Raycast(pos);
+  e.pointerCurrentRaycast = e.pointerPressRaycast = hit;
+  if (!hit || !CanvasGroup::Of(hit).interactable) {
+    e.eligibleForClick = false;
+    return;
+  }
+  // The click goes to the nearest click handler even when a parent took the press.
+  e.pointerClick = FindHandler(hit, EventTriggerType::PointerClick);
+  GameObject* pressed = ExecuteHierarchy(hit, EventTriggerType::PointerDown, e);
+  if (!pressed) pressed = e.pointerClick.get();
+  e.pointerPress = pressed;
+  e.pointerDrag = FindHandler(hit, EventTriggerType::Drag);
+}
+
+void EventSystem::HandleMove(int id, Vec2 pos) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;  // hovering: nothing listens to it
+  PointerEventData& e = it->second;
+  e.delta = pos - e.position;
+  e.position = pos;
+  e.pointerCurrentRaycast = Raycast(pos);
+  GameObject* drag = e.pointerDrag.get();
+  if (!drag) return;
+  if (!e.dragging) {
+    Vec2 moved = pos - e.pressPosition;
+    if (moved.x * moved.x + moved.y * moved.y < dragThreshold * dragThreshold) return;
+    e.dragging = true;
+    e.eligibleForClick = false;
+    Execute(drag, EventTriggerType::BeginDrag, e);
+    if (e.pointerPress && e.pointerPress.get() != drag) {
+      Execute(e.pointerPress.get(), EventTriggerType::PointerUp, e);
+      e.pointerPress.Reset();
+    }
+    // The first drag step carries the whole movement since the press, so what is dragged
+    // stays under the pointer.
+    e.delta = moved;
+  }
+  if (e.pointerDrag) Execute(e.pointerDrag.get(), EventTriggerType::Drag, e);
+}
+
+void EventSystem::HandleUp(int id, Vec2 pos) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  PointerEventData e = it->second;
+  pointers_.erase(it);
+  e.delta = pos - e.position;
+  e.position = pos;
+  GameObject* hit = Raycast(pos);
+  e.pointerCurrentRaycast = hit;
+  if (auto* pressed = e.pointerPress.get()) Execute(pressed, EventTriggerType::PointerUp, e);
+  if (auto* click = e.pointerClick.get()) {
+    GameObject* overNow = hit ? FindHandler(hit, EventTriggerType::PointerClick) : nullptr;
+    if (e.eligibleForClick && overNow == click) Execute(click, EventTriggerType::PointerClick, e);
+  }
+  if (e.dragging && e.pointerDrag) Execute(e.pointerDrag.get(), EventTriggerType::EndDrag, e);
+  e.dragging = false;
+}
+
+PLATFORM_REGISTER_TYPE(EventTrigger, "EventTrigger");
+
+}  // namespace platform

@@ -1,0 +1,631 @@
+// SDL2 drawing of canvases, fonts and text layout, screenshots.
+#include "platform/ui/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cmath>
+#include <filesystem>
+
+#include "platform/core/drawable.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/json_tree.h"
+#include "platform/core/log.h"
+#include "platform/ui/graphics.h"
+
+namespace platform {
+
+namespace {
+
+const char* const kPrimaryFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/TTF/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/dejavu-sans-fonts/DejaVuSans.ttf",
+    "/usr/local/share/fonts/DejaVuSans.ttf",
+};
+const char* const kFallbackFonts[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/wenquanyi/wqy-microhei/wqy-microhei.ttc",
+    "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+    "/usr/share/fonts/TTF/wqy-microhei.ttc",
+    "/usr/local/share/fonts/wqy-microhei.ttc",
+};
+const char* const kFontRoots[] = {"/usr/share/fonts", "/usr/local/share/fonts"};
+
+// A file of this name anywhere below the usual font folders (bounded walk).
+std::string SearchFontFile(const std::string& fileName) {
+  namespace fs = std::filesystem;
+  for (const char* root : kFontRoots) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) continue;
+    int seen = 0;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator() && seen < 20000; it.increment(ec), ++seen) {
+      if (it->path().filename() == fileName) return it->path().string();
+    }
+  }
+  return "";
+}
+
+std::string FirstExisting(const char* const* list, size_t n, const std::string& searchName) {
+  for (size_t i = 0; i < n; ++i)
+    if (Files::Exists(list[i])) return list[i];
+  return SearchFontFile(searchName);
+}
+
+// Decodes UTF-8; an invalid byte becomes U+FFFD.
+std::vector<uint32_t> DecodeUtf8(const std::string& s) {
+  std::vector<uint32_t> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    bool ok = len > 0 && i + len <= s.size();
+    for (int k = 1; ok && k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc >> 6) != 2) ok = false;
+      else cp = (cp << 6) | (cc & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+// Characters of scripts written without spaces: a line may break before or after any of them.
+bool BreaksAnywhere(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+// Offscreen frames are drawn in the format SDL's software blitters handle fastest.
+constexpr Uint32 kTargetFormat = SDL_PIXELFORMAT_ARGB8888;
+
+Color Grey(Color c) {
+  float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return {l, l, l, c.a};
+}
+
+SDL_Color ToSdl(Color c) {
+  auto b = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.f)); };
+  return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+}  // namespace
+
+// ---- fonts ---------------------------------------------------------------------------------
+
+FontSet::FontSet() {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log::Error(std::string("Fonts: cannot start the font library: ") + TTF_GetError());
+    return;
+  }
+  files_ = LocateFonts();
+  if (files_.empty()) Log::Error("Fonts: no font found (install fonts-dejavu-core and fonts-wqy-microhei)");
+}
+
+FontSet::~FontSet() { CloseAll(); }
+
+void FontSet::CloseAll() {
+  for (auto& [k, f] : open_)
+    if (f) TTF_CloseFont(f);
+  open_.clear();
+}
+
+std::vector<std::string> FontSet::LocateFonts() {
+  std::vector<std::string> out;
+  // Content may name its own font files, most wanted first.
+  std::string listFile = Files::Combine(Resources::ResourcesDir(), "UI/fonts.json");
+  if (auto text = Files::ReadAllText(listFile, 1 << 16)) {
+    if (auto j = ParseJson(*text, listFile); j && j->is_object() && (*j)["fonts"].is_array()) {
+      // Each entry is a file, or a list of alternatives of which the first found counts.
+      for (auto& entry : (*j)["fonts"]) {
+        Json alts = entry.is_array() ? entry : Json::array({entry});
+        for (auto& f : alts) {
+          if (!f.is_string()) continue;
+          std::string p = f.get<std::string>();
+          if (p.find('/') == std::string::npos) p = SearchFontFile(p);
+          if (!p.empty() && Files::Exists(p)) {
+            if (std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+            break;
+          }
+        }
+      }
+    }
+  }
+  if (out.empty()) {
+    auto primary = FirstExisting(kPrimaryFonts, std::size(kPrimaryFonts), "DejaVuSans.ttf");
+    auto fallback = FirstExisting(kFallbackFonts, std::size(kFallbackFonts), "wqy-microhei.ttc");
+    if (!primary.empty()) out.push_back(primary);
+    if (!fallback.empty()) out.push_back(fallback);
+  }
+  return out;
+}
+
+TTF_Font* FontSet::Font(int index, int pixelSize) {
+  if (index < 0 || index >= static_cast<int>(files_.size())) return nullptr;
+  pixelSize = std::clamp(pixelSize, 1, 1024);
+  uint64_t key = (static_cast<uint64_t>(index) << 32) | static_cast<uint32_t>(pixelSize);
+  auto it = open_.find(key);
+  if (it != open_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFontIndex(files_[index].c_str(), pixelSize, 0);
+  if (!f) Log::Error("Fonts: cannot open " + files_[index] + ": " + TTF_GetError());
+  open_[key] = f;
+  return f;
+}
+
+TTF_Font* FontSet::FontFor(uint32_t cp, int pixelSize, int* index) {
+  for (int i = 0; i < static_cast<int>(files_.size()); ++i) {
+    TTF_Font* f = Font(i, pixelSize);
+    if (f && TTF_GlyphIsProvided32(f, cp)) {
+      if (index) *index = i;
+      return f;
+    }
+  }
+  if (index) *index = 0;
+  return Font(0, pixelSize);
+}
+
+TextLayoutResult LayoutText(FontSet& fonts, const Text& text, int pixelSize, float boxWidth, float boxHeight) {
+  TextLayoutResult res;
+  res.pixelSize = pixelSize;
+  TTF_Font* primary = fonts.Font(0, pixelSize);
+  if (!primary) return res;
+  int ascent0 = TTF_FontAscent(primary);
+  res.lineHeight = TTF_FontLineSkip(primary) * std::max(0.1f, text.lineSpacing);
+
+  struct G {
+    uint32_t cp;
+    int font;
+    float adv;
+  };
+  std::vector<std::vector<G>> lines(1);
+  std::vector<float> widths(1, 0.f);
+  int lastBreak = -1;  // index in the current line after which it may break
+  for (uint32_t cp : DecodeUtf8(text.text)) {
+    if (cp == '\r') continue;
+    if (cp == '\n') {
+      lines.emplace_back();
+      widths.push_back(0);
+      lastBreak = -1;
+      continue;
+    }
+    int fi = 0;
+    TTF_Font* f = fonts.FontFor(cp, pixelSize, &fi);
+    int adv = 0;
+    if (!f || TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &adv) != 0) adv = 0;
+    auto& line = lines.back();
+    if (text.wrap && !line.empty() && widths.back() + adv > boxWidth + 0.5f && cp != ' ') {
+      std::vector<G> carry;
+      if (BreaksAnywhere(cp) || lastBreak < 0) {
+        // break before this character
+      } else {
+        carry.assign(line.begin() + lastBreak + 1, line.end());
+        line.resize(lastBreak + 1);
+      }
+      while (!line.empty() && line.back().cp == ' ') line.pop_back();
+      float w = 0;
+      for (auto& g : line) w += g.adv;
+      widths.back() = w;
+      float cw = 0;
+      for (auto& g : carry) cw += g.adv;
+      lines.push_back(std::move(carry));
+      widths.push_back(cw);
+      lastBreak = -1;
+    }
+    auto& cur = lines.back();
+    if (cur.empty() && cp == ' ' && lines.size() > 1 && text.wrap) continue;  // no space at a wrapped line's start
+    cur.push_back({cp, fi, static_cast<float>(adv)});
+    widths.back() += adv;
+    if (cp == ' ' || BreaksAnywhere(cp)) lastBreak = static_cast<int>(cur.size()) - 1;
+  }
+  int a = static_cast<int>(text.alignment);
+  int col = a % 3, row = a / 3;
+  res.lines = static_cast<int>(lines.size());
+  float blockH = res.lineHeight * res.lines;
+  float y = row * 0.5f * (boxHeight - blockH);
+  for (size_t li = 0; li < lines.size(); ++li) {
+    float x = col * 0.5f * (boxWidth - widths[li]);
+    res.width = std::max(res.width, widths[li]);
+    for (auto& g : lines[li]) {
+      float dy = 0;
+      if (g.font != 0)
+        if (TTF_Font* f = fonts.Font(g.font, pixelSize)) dy = static_cast<float>(ascent0 - TTF_FontAscent(f));
+      res.glyphs.push_back({g.cp, g.font, x, y + dy});
+      x += g.adv;
+    }
+    y += res.lineHeight;
+  }
+  return res;
+}
+
+// ---- renderer ------------------------------------------------------------------------------
+
+Renderer::~Renderer() {
+  if (engine_ && Engine::TryGet() == engine_) engine_->RemovePhase(phaseId_);
+  ClearCaches();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::unique_ptr<Renderer> Renderer::CreateOffscreen(int w, int h) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->width_ = std::max(1, w);
+  r->height_ = std::max(1, h);
+  r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, r->width_, r->height_, 32, kTargetFormat);
+  if (r->surface_) r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+  if (!r->renderer_) {
+    Log::Error(std::string("Renderer: cannot create the offscreen renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+  Screen::SetSize(r->width_, r->height_);
+  return r;
+}
+
+std::unique_ptr<Renderer> Renderer::CreateForWindow(SDL_Window* window) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->window_ = window;
+  r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!r->renderer_) {
+    Log::Error(std::string("Renderer: cannot create a renderer for the window: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r->renderer_, SDL_BLENDMODE_BLEND);
+  SDL_GetRendererOutputSize(r->renderer_, &r->width_, &r->height_);
+  Screen::SetSize(r->width_, r->height_);
+  return r;
+}
+
+void Renderer::Attach(Engine& engine) {
+  if (engine_ && Engine::TryGet() == engine_) engine_->RemovePhase(phaseId_);
+  engine_ = &engine;
+  phaseId_ = engine.AddPhase(phase::Render, [this](float) { RenderFrame(*engine_); });
+}
+
+void Renderer::ClearCaches() {
+  for (auto& [id, t] : textures_) {
+    if (t.normal) SDL_DestroyTexture(t.normal);
+    if (t.grey) SDL_DestroyTexture(t.grey);
+  }
+  textures_.clear();
+  for (auto& [k, g] : glyphs_)
+    if (g.texture) SDL_DestroyTexture(g.texture);
+  glyphs_.clear();
+}
+
+void Renderer::Resize(int w, int h) {
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (window_) {
+    SDL_GetRendererOutputSize(renderer_, &width_, &height_);
+    Screen::SetSize(width_, height_);
+    return;
+  }
+  if (w == width_ && h == height_) return;
+  // Textures belong to the renderer, which belongs to the surface.
+  ClearCaches();
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(surface_);
+  renderer_ = nullptr;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTargetFormat);
+  if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    Log::Error(std::string("Renderer: cannot resize the offscreen target: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  width_ = w;
+  height_ = h;
+  Screen::SetSize(w, h);
+}
+
+void Renderer::DropDeadTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      if (it->second.normal) SDL_DestroyTexture(it->second.normal);
+      if (it->second.grey) SDL_DestroyTexture(it->second.grey);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool grey) {
+  auto& tex = sprite.texture;
+  if (!tex || tex->width <= 0 || tex->height <= 0 ||
+      tex->rgba.size() < static_cast<size_t>(tex->width) * tex->height * 4)
+    return nullptr;
+  uint64_t key = tex->id ? tex->id : reinterpret_cast<uintptr_t>(tex.get());
+  auto& entry = textures_[key];
+  if (entry.source.expired() || entry.source.lock() != tex) {
+    if (entry.normal) SDL_DestroyTexture(entry.normal);
+    if (entry.grey) SDL_DestroyTexture(entry.grey);
+    entry = CachedTexture{tex, nullptr, nullptr};
+  }
+  SDL_Texture*& slot = grey ? entry.grey : entry.normal;
+  if (slot) return slot;
+  std::vector<uint8_t> pixels;
+  const uint8_t* src = tex->rgba.data();
+  if (grey) {
+    pixels = tex->rgba;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+      auto l = static_cast<uint8_t>(std::lround(0.299f * pixels[i] + 0.587f * pixels[i + 1] + 0.114f * pixels[i + 2]));
+      pixels[i] = pixels[i + 1] = pixels[i + 2] = l;
+    }
+    src = pixels.data();
+  }
+  // The renderer's own pixel format blits fastest; SDL converts once, here.
+  SDL_Surface* pixelsSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(src), tex->width, tex->height, 32,
+                                                                  tex->width * 4, SDL_PIXELFORMAT_RGBA32);
+  slot = pixelsSurface ? SDL_CreateTextureFromSurface(renderer_, pixelsSurface) : nullptr;
+  if (pixelsSurface) SDL_FreeSurface(pixelsSurface);
+  if (!slot) {
+    Log::Error(std::string("Renderer: cannot upload texture ") + tex->path + ": " + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
+  return slot;
+}
+
+const Renderer::Glyph* Renderer::GlyphFor(int font, int pixelSize, uint32_t cp) {
+  uint64_t key = (static_cast<uint64_t>(font & 0xFF) << 56) | (static_cast<uint64_t>(pixelSize & 0xFFFF) << 32) | cp;
+  auto it = glyphs_.find(key);
+  if (it != glyphs_.end()) return &it->second;
+  Glyph g;
+  if (TTF_Font* f = fonts_.Font(font, pixelSize)) {
+    if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255})) {
+      g.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      g.w = s->w;
+      g.h = s->h;
+      if (g.texture) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+      SDL_FreeSurface(s);
+    }
+  }
+  return &(glyphs_[key] = g);
+}
+
+void Renderer::DrawQuadScreen(const Vec2 p[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1) {
+  SDL_Color c = ToSdl(color);
+  if (c.a == 0) return;
+  float H = static_cast<float>(height_);
+  // Corners: bottom-left, top-left, top-right, bottom-right; SDL counts y from the top.
+  SDL_Vertex v[4];
+  const float us[4] = {u0, u0, u1, u1};
+  const float vs[4] = {v1, v0, v0, v1};
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {p[i].x, H - p[i].y};
+    v[i].color = c;
+    v[i].tex_coord = {us[i], vs[i]};
+  }
+  // Upright, unmirrored rectangles take the blitter, which the software renderer does many
+  // times faster than triangles.
+  const SDL_FPoint& bl = v[0].position;
+  const SDL_FPoint& tl = v[1].position;
+  const SDL_FPoint& tr = v[2].position;
+  const SDL_FPoint& br = v[3].position;
+  auto same = [](float a, float b) { return std::fabs(a - b) < 1e-3f; };
+  if (same(bl.x, tl.x) && same(tr.x, br.x) && same(tl.y, tr.y) && same(bl.y, br.y) && tl.x < tr.x && tl.y < bl.y) {
+    SDL_FRect dst{tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
+    if (!tex) {
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+      SDL_RenderFillRectF(renderer_, &dst);
+      return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
+    src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
+    src.h = static_cast<int>(std::lround(v1 * th)) - src.y;
+    if (src.w > 0 && src.h > 0) {
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_RenderCopyF(renderer_, tex, &src, &dst);
+      return;
+    }
+  }
+  const int idx[6] = {0, 1, 2, 0, 2, 3};
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
+  SDL_RenderGeometry(renderer_, tex, v, 4, idx, 6);
+}
+
+void Renderer::DrawImage(const Image& img, float alpha, const ViewMapping& view) {
+  Image::Quad q;
+  if (!img.ComputeQuad(q)) return;
+  bool grey = img.material == Material::GreyScale;
+  Color color = img.color * img.stateTint;
+  color.a *= alpha;
+  if (grey) color = Grey(color);
+  SDL_Texture* tex = nullptr;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (img.sprite) {
+    tex = TextureFor(*img.sprite, grey);
+    if (tex) {
+      const auto& s = *img.sprite;
+      float tw = static_cast<float>(s.texture->width), th = static_cast<float>(s.texture->height);
+      u0 = (s.rect.x + q.u0 * s.rect.width) / tw;
+      u1 = (s.rect.x + q.u1 * s.rect.width) / tw;
+      v0 = (s.rect.y + q.v0 * s.rect.height) / th;
+      v1 = (s.rect.y + q.v1 * s.rect.height) / th;
+    }
+  }
+  Affine m = img.rectTransform().LocalToWorld();
+  const Rect& r = q.local;
+  Vec2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  Vec2 screen[4];
+  for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(m.Apply(local[i]));
+  DrawQuadScreen(screen, color, tex, u0, v0, u1, v1);
+}
+
+void Renderer::DrawText(const Text& text, float alpha, const ViewMapping& view) {
+  if (text.text.empty() || !fonts_.ok()) return;
+  Affine m = text.rectTransform().LocalToWorld();
+  // Pixels per local unit along the text's own y axis.
+  float s = std::sqrt(m.c * m.c + m.d * m.d) * view.pixelsPerUnit;
+  int pixelSize = static_cast<int>(std::lround(text.fontSize * s));
+  if (pixelSize < 1 || s <= 0) return;
+  pixelSize = std::min(pixelSize, 512);
+  Rect r = text.rectTransform().rect();
+  auto layout = LayoutText(fonts_, text, pixelSize, r.width * s, r.height * s);
+  Color color = text.color * text.stateTint;
+  color.a *= alpha;
+  if (text.material == Material::GreyScale) color = Grey(color);
+  for (auto& g : layout.glyphs) {
+    if (g.codepoint == ' ') continue;
+    const Glyph* gl = GlyphFor(g.font, pixelSize, g.codepoint);
+    if (!gl || !gl->texture) continue;
+    float x0 = r.x + g.x / s, x1 = r.x + (g.x + gl->w) / s;
+    float yTop = r.y + r.height - g.y / s, yBot = r.y + r.height - (g.y + gl->h) / s;
+    Vec2 local[4] = {{x0, yBot}, {x0, yTop}, {x1, yTop}, {x1, yBot}};
+    Vec2 screen[4];
+    for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(m.Apply(local[i]));
+    DrawQuadScreen(screen, color, gl->texture, 0, 0, 1, 1);
+  }
+}
+
+void Renderer::DrawCustom(const DrawQuad& q, float alpha, const ViewMapping& view) {
+  Color color = q.color;
+  color.a *= alpha;
+  if (q.greyScale) color = Grey(color);
+  SDL_Texture* tex = nullptr;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  if (q.sprite && (tex = TextureFor(*q.sprite, q.greyScale))) {
+    const auto& s = *q.sprite;
+    float tw = static_cast<float>(s.texture->width), th = static_cast<float>(s.texture->height);
+    u0 = s.rect.x / tw;
+    u1 = (s.rect.x + s.rect.width) / tw;
+    v0 = s.rect.y / th;
+    v1 = (s.rect.y + s.rect.height) / th;
+  }
+  Vec2 screen[4];
+  for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(q.corners[i]);
+  DrawQuadScreen(screen, color, tex, u0, v0, u1, v1);
+}
+
+void Renderer::DrawTree(GameObject* g, float alpha, const ViewMapping& view) {
+  if (!g->activeSelf()) return;
+  for (auto* grp : g->GetComponents<CanvasGroup>()) {
+    if (!grp->enabled()) continue;
+    alpha = grp->ignoreParentGroups ? grp->alpha : alpha * grp->alpha;
+  }
+  std::vector<DrawQuad> quads;
+  for (size_t i = 0; i < g->componentCount(); ++i) {
+    Component* c = g->component(i);
+    if (!c->IsAlive() || !c->enabled()) continue;
+    if (auto* img = dynamic_cast<Image*>(c)) DrawImage(*img, alpha, view);
+    else if (auto* txt = dynamic_cast<Text*>(c)) DrawText(*txt, alpha, view);
+    else if (auto* cd = dynamic_cast<ICustomDrawable*>(c)) {
+      quads.clear();
+      cd->CollectQuads(quads);
+      for (auto& q : quads) DrawCustom(q, alpha, view);
+    }
+  }
+  for (size_t i = 0; i < g->childCount(); ++i) DrawTree(g->child(i), alpha, view);
+}
+
+void Renderer::DrawScene(Engine& engine) {
+  if (!renderer_) return;
+  if (!window_ && (Screen::width() != width_ || Screen::height() != height_)) Resize(Screen::width(), Screen::height());
+  if (window_) Resize(width_, height_);
+  if (!renderer_) return;
+  LayoutAll(engine);
+  if (++frames_ % 120 == 0) DropDeadTextures();
+  // Texts whose size is animated open many font sizes and glyphs; start afresh past a bound.
+  if (fonts_.openFonts() > 64) fonts_.CloseAll();
+  if (glyphs_.size() > 8192) {
+    for (auto& [k, g] : glyphs_)
+      if (g.texture) SDL_DestroyTexture(g.texture);
+    glyphs_.clear();
+  }
+  SDL_Color cc = ToSdl(clearColor);
+  SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
+  SDL_RenderClear(renderer_);
+  for (auto* canvas : Canvas::InDrawOrder(engine)) {
+    if (!canvas->IsVisible()) continue;
+    ViewMapping view = canvas->View();
+    view.screenSize = {static_cast<float>(width_), static_cast<float>(height_)};
+    DrawTree(canvas->gameObject(), 1.f, view);
+  }
+  SDL_RenderFlush(renderer_);
+}
+
+void Renderer::RenderFrame(Engine& engine) {
+  if (drawOnDemand && !window_) {
+    engine_ = &engine;
+    stale_ = true;
+    return;
+  }
+  DrawScene(engine);
+  if (window_ && renderer_) SDL_RenderPresent(renderer_);
+}
+
+SDL_Surface* Renderer::ReadFrame() {
+  if (!renderer_) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  if (window_) {
+    // The back buffer is gone after presenting: draw the same frame again and read it.
+    if (engine_) DrawScene(*engine_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+      SDL_FreeSurface(out);
+      return nullptr;
+    }
+  } else {
+    if (stale_ && engine_ && Engine::TryGet() == engine_) DrawScene(*engine_);
+    stale_ = false;
+    SDL_BlitSurface(surface_, nullptr, out, nullptr);  // converts to RGBA
+  }
+  return out;
+}
+
+bool Renderer::SaveScreenshot(const std::string& file) {
+  SDL_Surface* s = ReadFrame();
+  if (!s) {
+    Log::Error("Renderer: cannot read the frame for " + file);
+    return false;
+  }
+  auto parent = std::filesystem::path(file).parent_path();
+  if (!parent.empty()) Files::CreateDirectories(parent.string());
+  bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+  SDL_FreeSurface(s);
+  if (!ok) Log::Error("Renderer: cannot write screenshot " + file + ": " + IMG_GetError());
+  return ok;
+}
+
+uint32_t Renderer::PixelAt(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_ || !renderer_) return 0;
+  uint8_t px[4] = {0, 0, 0, 0};
+  if (surface_) {
+    if (stale_ && engine_ && Engine::TryGet() == engine_) DrawScene(*engine_);
+    stale_ = false;
+    SDL_RenderFlush(renderer_);
+    const uint8_t* p = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+    Uint32 v;
+    std::memcpy(&v, p, 4);
+    SDL_GetRGBA(v, surface_->format, &px[0], &px[1], &px[2], &px[3]);
+  } else {
+    if (engine_) DrawScene(*engine_);
+    SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return 0;
+  }
+  return (uint32_t(px[0]) << 24) | (uint32_t(px[1]) << 16) | (uint32_t(px[2]) << 8) | px[3];
+}
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+#pragma once
+// Draws the UI through SDL2: canvases in drawing order, objects in hierarchy order, colour times
+// the inherited canvas-group alpha, rotation about the pivot, scale, grey-scale material, fill,
+// texts from cached glyph textures, and the quads of custom drawables. A window gets SDL's
+// accelerated renderer; an offscreen target (headless runs, tests) gets the software renderer
+// drawing into a surface. Any frame can be saved as a PNG.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/resources.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Texture;
+struct _TTF_Font;
+
+namespace platform {
+
+class Engine;
+class Text;
+struct DrawQuad;
+
+// The primary font and its fallback for glyphs it lacks (CJK), opened per pixel size.
+class FontSet {
+ public:
+  FontSet();
+  ~FontSet();
+  FontSet(const FontSet&) = delete;
+  FontSet& operator=(const FontSet&) = delete;
+
+  // Font files found on this machine: the primary first, then fallbacks. Searched in
+  // Resources/UI/fonts.json (if the content has it), then in the usual system folders.
+  static std::vector<std::string> LocateFonts();
+  bool ok() const { return !files_.empty(); }
+  // The font that has `codepoint` at `pixelSize` (the primary when none has it), with its index.
+  _TTF_Font* FontFor(uint32_t codepoint, int pixelSize, int* index = nullptr);
+  _TTF_Font* Font(int index, int pixelSize);
+  size_t openFonts() const { return open_.size(); }
+  // Closes every opened size (they reopen on demand); never while a layout holds fonts.
+  void CloseAll();
+
+ private:
+  std::vector<std::string> files_;
+  std::unordered_map<uint64_t, _TTF_Font*> open_;
+};
+
+// One glyph placed by the text layout, in pixels from the text rectangle's top-left corner.
+struct PlacedGlyph {
+  uint32_t codepoint;
+  int font;
+  float x, y;  // pen position of the glyph's left edge and the line's top
+};
+
+struct TextLayoutResult {
+  std::vector<PlacedGlyph> glyphs;
+  int pixelSize = 0;
+  float lineHeight = 0;
+  int lines = 0;
+  float width = 0;  // widest line
+};
+
+// Lays a text out at a pixel size inside a box `boxWidth` x `boxHeight` pixels: wrapping at
+// spaces (and between CJK characters) when wrap is on, aligned by the text's alignment.
+TextLayoutResult LayoutText(FontSet& fonts, const Text& text, int pixelSize, float boxWidth, float boxHeight);
+
+class Renderer {
+ public:
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Software drawing into a w x h surface; null on failure (one error line).
+  static std::unique_ptr<Renderer> CreateOffscreen(int w, int h);
+  // SDL's accelerated renderer for a window (software when none is available).
+  static std::unique_ptr<Renderer> CreateForWindow(SDL_Window* window);
+
+  // Installs the render phase on the engine (removed with the renderer).
+  void Attach(Engine& engine);
+  // Draws one frame of every visible canvas (runs the layout pass first) and presents it.
+  void RenderFrame(Engine& engine);
+  // The offscreen target follows the screen size; a window follows its own size.
+  void Resize(int w, int h);
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  // Writes the last drawn frame as a PNG; false (and an error line) on failure.
+  bool SaveScreenshot(const std::string& file);
+  // The last drawn frame's pixel, 0xRRGGBBAA, y from the top.
+  uint32_t PixelAt(int x, int y);
+
+  Color clearColor{0.08f, 0.08f, 0.1f, 1};
+  // Offscreen only: frames are drawn when a screenshot or a pixel is asked for, not every frame
+  // (drawing changes nothing, so a headless run needs no pictures nobody looks at).
+  bool drawOnDemand = false;
+  FontSet& fonts() { return fonts_; }
+  size_t cachedGlyphs() const { return glyphs_.size(); }
+
+ private:
+  Renderer() = default;
+  struct CachedTexture {
+    std::weak_ptr<Texture> source;
+    SDL_Texture* normal = nullptr;
+    SDL_Texture* grey = nullptr;
+  };
+  struct Glyph {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+  SDL_Texture* TextureFor(const Sprite& sprite, bool grey);
+  const Glyph* GlyphFor(int font, int pixelSize, uint32_t codepoint);
+  void DrawTree(class GameObject* g, float alpha, const struct ViewMapping& view);
+  void DrawImage(const class Image& img, float alpha, const struct ViewMapping& view);
+  void DrawText(const Text& text, float alpha, const struct ViewMapping& view);
+  void DrawQuadScreen(const Vec2 screen[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1);
+  void DrawCustom(const DrawQuad& q, float alpha, const struct ViewMapping& view);
+  void DropDeadTextures();
+  void ClearCaches();
+  void DrawScene(Engine& engine);
+  SDL_Surface* ReadFrame();  // the drawn frame as an RGBA surface (caller frees)
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  int width_ = 0, height_ = 0;
+  int phaseId_ = 0;
+  Engine* engine_ = nullptr;
+  FontSet fonts_;
+  std::unordered_map<uint64_t, CachedTexture> textures_;
+  std::unordered_map<uint64_t, Glyph> glyphs_;
+  int frames_ = 0;
+  bool stale_ = false;  // a frame was stepped but not drawn (draw on demand)
+};
+
+}  // namespace platform

@@ -1,0 +1,221 @@
+// Offscreen drawing: colours, canvas-group alpha, grey scale, fill, rotation, text, custom
+// drawables, canvas order and screenshots. Pixels are checked only at points that show a rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/drawable.h"
+#include "platform/core/files.h"
+#include "platform/core/resources.h"
+#include "platform/ui/renderer.h"
+#include "ui_fixture.h"
+
+using namespace platform;
+using ui_testing::UiTest;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+Rgb Unpack(uint32_t v) { return {int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF)}; }
+
+void ExpectColor(uint32_t px, Rgb want, const char* what, int tol = 4) {
+  Rgb got = Unpack(px);
+  EXPECT_NEAR(got.r, want.r, tol) << what;
+  EXPECT_NEAR(got.g, want.g, tol) << what;
+  EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+class RenderTest : public UiTest {
+ protected:
+  RenderTest() { renderer = Renderer::CreateOffscreen(1136, 768); }
+  void Draw() {
+    Frames(1);
+    renderer->RenderFrame(*engine);
+  }
+  // Pixel at a canvas point (canvas units from the centre at the reference size).
+  uint32_t At(Vec2 canvasPoint) { return renderer->PixelAt(int(568 + canvasPoint.x), int(384 - canvasPoint.y)); }
+  std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(RenderTest, ShowcaseSceneDrawsEveryKindOfImageAndTheChineseText) {
+  ASSERT_TRUE(renderer);
+  Resources::SetContentRoot(testing_support::SourceDir() + "/tests/platform/ui/showcase");
+  Resources::InstallSceneLoader(*engine);
+  ASSERT_TRUE(engine->LoadSceneNow("Showcase"));
+  Draw();
+  const Rgb bg{0x30, 0x38, 0x40}, red{220, 40, 40}, yellow{240, 200, 30};
+  // Plain: the swatch's red upper-left quadrant.
+  ExpectColor(At({-450, 200}), red, "plain");
+  // Rotated 30 degrees and scaled (1.2, 0.7): local corners moved.
+  ExpectColor(renderer->PixelAt(398, 234), red, "rotated: upper-left quadrant turned down to the left");
+  ExpectColor(renderer->PixelAt(538, 234), yellow, "rotated: lower-right quadrant turned up to the right");
+  ExpectColor(renderer->PixelAt(373, 139), bg, "rotated: the unturned corner is empty");
+  // Half-transparent group: red halfway over the background.
+  ExpectColor(At({150, 200}), {(220 + bg.r) / 2, (40 + bg.g) / 2, (40 + bg.b) / 2}, "faded");
+  // Grey scale: red turned into its luminance.
+  int l = int(std::lround(0.299 * 220 + 0.587 * 40 + 0.114 * 40));
+  ExpectColor(At({-450, -100}), {l, l, l}, "grey");
+  // Half filled from the left: the left half shows, the right half is background.
+  ExpectColor(At({-150, -100}), red, "filled half");
+  ExpectColor(At({-50, -100}), bg, "empty half");
+  // The Chinese text drew yellow glyphs from the fallback font.
+  int index = -1;
+  renderer->fonts().FontFor(0x4F60, 48, &index);  // 你
+  EXPECT_GT(index, 0) << "CJK glyphs come from the fallback font";
+  index = -1;
+  renderer->fonts().FontFor(0x3042, 48, &index);  // あ
+  EXPECT_GT(index, 0) << "and so do Japanese kana";
+  renderer->fonts().FontFor('A', 48, &index);
+  EXPECT_EQ(index, 0) << "Latin comes from the primary font";
+  int lit = 0;
+  for (int y = 434; y < 634; y += 2)
+    for (int x = 638; x < 998; x += 2) {
+      Rgb p = Unpack(renderer->PixelAt(x, y));
+      if (p.r > 200 && p.g > 180 && p.b < 200) ++lit;
+    }
+  EXPECT_GT(lit, 300);
+}
+
+class Sparkles : public Component, public ICustomDrawable {
+ public:
+  Vec2 center;
+  float half = 10;
+  void CollectQuads(std::vector<DrawQuad>& out) const override {
+    DrawQuad q;
+    q.corners[0] = center + Vec2{-half, -half};
+    q.corners[1] = center + Vec2{-half, half};
+    q.corners[2] = center + Vec2{half, half};
+    q.corners[3] = center + Vec2{half, -half};
+    q.color = {1, 1, 1, 1};
+    out.push_back(q);
+  }
+};
+
+TEST_F(RenderTest, CustomDrawablesDrawInHierarchyOrderWithTheGroupAlpha) {
+  renderer->clearColor = Color::Black();
+  Canvas* canvas = MakeCanvas();
+  auto* layer = GameObject::Create("Layer", canvas->gameObject());
+  layer->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  auto* fx = layer->AddComponent<Sparkles>();
+  // World units: the gameplay view is 200 high, so (0, 0) +- 10 is 76.8 pixels wide.
+  fx->center = {0, 0};
+  Draw();
+  ExpectColor(At({0, 0}), {128, 128, 128}, "half alpha of the group");
+  ExpectColor(At({0, 30}), {128, 128, 128}, "inside the quad");
+  ExpectColor(At({0, 45}), {0, 0, 0}, "outside the quad");
+  // A later sibling draws over it.
+  MakeImage(canvas->gameObject(), "Cover", {0, 0}, {20, 20}, Color{1, 0, 0, 1});
+  Draw();
+  ExpectColor(At({0, 0}), {255, 0, 0}, "covered");
+  ExpectColor(At({0, 30}), {128, 128, 128}, "still shows around the cover");
+  // A disabled drawable draws nothing.
+  fx->SetEnabled(false);
+  Draw();
+  ExpectColor(At({0, 30}), {0, 0, 0}, "disabled");
+}
+
+TEST_F(RenderTest, CanvasesDrawBySortOrderOverlaysOnTopAndHiddenCamerasHideTheirLayers) {
+  renderer->clearColor = Color::Black();
+  auto* cam = GameObject::Create("Main Camera")->AddComponent<Camera>();
+  Canvas* overlay = MakeCanvas("Overlay", -10, RenderMode::ScreenSpaceOverlay);
+  Canvas* high = MakeCanvas("High", 3);
+  Canvas* low = MakeCanvas("Low", 1);
+  MakeImage(low->gameObject(), "Blue", {0, 0}, {100, 100}, Color{0, 0, 1, 1});
+  MakeImage(high->gameObject(), "Green", {0, 0}, {60, 60}, Color{0, 1, 0, 1});
+  MakeImage(overlay->gameObject(), "Red", {0, 0}, {20, 20}, Color{1, 0, 0, 1});
+  Draw();
+  ExpectColor(At({0, 0}), {255, 0, 0}, "overlay above all");
+  ExpectColor(At({20, 0}), {0, 255, 0}, "higher sort order in front");
+  ExpectColor(At({40, 0}), {0, 0, 255}, "lowest");
+  low->worldCamera = cam;
+  high->worldCamera = cam;
+  cam->SetEnabled(false);
+  Draw();
+  ExpectColor(At({40, 0}), {0, 0, 0}, "camera off: its canvases are hidden");
+  ExpectColor(At({0, 0}), {255, 0, 0}, "overlay stays");
+  // A faded-out image is gone.
+  cam->SetEnabled(true);
+  high->gameObject()->AddComponent<CanvasGroup>()->alpha = 0;
+  Draw();
+  ExpectColor(At({20, 0}), {0, 0, 255}, "alpha 0 shows what is below");
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheLastFrameAndFollowsTheScreenSize) {
+  renderer->clearColor = {0, 0, 0, 1};
+  Canvas* canvas = MakeCanvas();
+  MakeImage(canvas->gameObject(), "Left", {-284, 0}, {568, 768}, Color{1, 0.5f, 0, 1});
+  Draw();
+  std::string file = content.File("shots/frame.png");
+  ASSERT_TRUE(renderer->SaveScreenshot(file));
+  auto tex = Texture::Load(file);
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(tex->width, 1136);
+  EXPECT_EQ(tex->height, 768);
+  EXPECT_EQ(tex->PixelAt(10, 10) >> 8, 0xFF8000u);
+  EXPECT_EQ(tex->PixelAt(1000, 10) >> 8, 0x000000u);
+
+  // A new screen size relays the canvas out: the left half is still the left half.
+  Screen::SetSize(800, 600);
+  Draw();
+  EXPECT_EQ(renderer->width(), 800);
+  EXPECT_EQ(renderer->PixelAt(390, 300) >> 8, 0xFF8000u);
+  EXPECT_EQ(renderer->PixelAt(410, 300) >> 8, 0x000000u);
+  LogCapture quiet;
+  EXPECT_FALSE(renderer->SaveScreenshot("/proc/no/such/dir/x.png"));
+
+  // Drawn on demand, a frame shows the state of the last step when it is looked at.
+  renderer->drawOnDemand = true;
+  renderer->Attach(*engine);
+  canvas->gameObject()->FindChild("Left")->GetComponent<Image>()->color = {0, 0, 1, 1};
+  Frames(1);
+  EXPECT_EQ(renderer->PixelAt(390, 300) >> 8, 0x0000FFu);
+}
+
+TEST_F(RenderTest, TextLayoutWrapsAlignsAndCachesGlyphs) {
+  ASSERT_TRUE(renderer->fonts().ok());
+  Canvas* canvas = MakeCanvas();
+  auto* g = GameObject::Create("T", canvas->gameObject());
+  g->rect().sizeDelta = {200, 300};
+  auto* t = g->AddComponent<Text>();
+  t->fontSize = 20;
+  t->text = "one two three four five six seven";
+  t->alignment = TextAnchor::UpperLeft;
+  auto wrapped = LayoutText(renderer->fonts(), *t, 20, 200, 300);
+  EXPECT_GT(wrapped.lines, 1);
+  EXPECT_LE(wrapped.width, 200.5f);
+  t->wrap = false;
+  EXPECT_EQ(LayoutText(renderer->fonts(), *t, 20, 200, 300).lines, 1);
+  t->text = "a\nb\nc";
+  EXPECT_EQ(LayoutText(renderer->fonts(), *t, 20, 200, 300).lines, 3);
+
+  // Chinese breaks between characters; no line is wider than the box.
+  t->wrap = true;
+  t->text = "这是一个很长的中文句子需要换行显示";
+  auto cjk = LayoutText(renderer->fonts(), *t, 20, 100, 300);
+  EXPECT_GE(cjk.lines, 3);
+  EXPECT_LE(cjk.width, 100.5f);
+
+  // Right alignment ends lines at the box's right edge.
+  t->text = "ab";
+  t->alignment = TextAnchor::UpperRight;
+  auto right = LayoutText(renderer->fonts(), *t, 20, 200, 300);
+  ASSERT_EQ(right.glyphs.size(), 2u);
+  EXPECT_NEAR(right.glyphs[0].x + right.width, 200, 0.5f);
+  t->alignment = TextAnchor::LowerLeft;
+  auto lower = LayoutText(renderer->fonts(), *t, 20, 200, 300);
+  EXPECT_NEAR(lower.glyphs[0].y, 300 - lower.lineHeight, 0.5f);
+
+  // Drawing the same text again reuses its glyphs; invalid UTF-8 draws without harm.
+  t->text = "Hello 世界";
+  Draw();
+  size_t glyphs = renderer->cachedGlyphs();
+  EXPECT_GT(glyphs, 0u);
+  Draw();
+  EXPECT_EQ(renderer->cachedGlyphs(), glyphs);
+  t->text = std::string("bad \xC3\x28 \xFF bytes");
+  Draw();
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Input scripts: parsing, playing through the event system, and record-then-replay.
+#include <gtest/gtest.h>
+
+#include "platform/core/files.h"
+#include "platform/ui/input_script.h"
+#include "ui_fixture.h"
+
+using namespace platform;
+using ui_testing::EventLog;
+using ui_testing::UiTest;
+
+namespace {
+
+TEST(InputScriptParse, ReadsEveryStepAndSkipsCommentsAndBlankLines) {
+  std::string error;
+  auto s = InputScript::Parse(
+      "# a play\n"
+      "\n"
+      "tap Canvas/Door   # the door\n"
+      "tap 10 20\n"
+      "press 1 2\n"
+      "move 3 4\n"
+      "release 5.5 6\n"
+      "drag 1 2 3 4 0.5\n"
+      "wait 1.25\n"
+      "frames 3\n"
+      "screenshot hall",
+      "play.script", error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->steps.size(), 9u);
+  using K = ScriptStep::Kind;
+  EXPECT_EQ(s->steps[0].kind, K::TapPath);
+  EXPECT_EQ(s->steps[0].text, "Canvas/Door");
+  EXPECT_EQ(s->steps[0].line, 3);
+  EXPECT_EQ(s->steps[1].kind, K::TapAt);
+  EXPECT_EQ(s->steps[1].a, (Vec2{10, 20}));
+  EXPECT_EQ(s->steps[4].a, (Vec2{5.5f, 6}));
+  EXPECT_EQ(s->steps[5].kind, K::Drag);
+  EXPECT_EQ(s->steps[5].b, (Vec2{3, 4}));
+  EXPECT_FLOAT_EQ(s->steps[5].seconds, 0.5f);
+  EXPECT_FLOAT_EQ(s->steps[6].seconds, 1.25f);
+  EXPECT_EQ(s->steps[7].frames, 3);
+  EXPECT_EQ(s->steps[8].text, "hall");
+  EXPECT_EQ(s->steps[8].line, 11);
+}
+
+TEST(InputScriptParse, BadLinesFailWithTheirLineNumber) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"wait 1\n# ok\njump 3\n", "s:3: unknown step 'jump'"},
+      {"tap\n", "s:1: tap needs an object path or X Y"},
+      {"tap 1 2 3\n", "s:1: tap needs an object path or X Y"},
+      {"press a b\n", "s:1: press needs X Y"},
+      {"drag 1 2 3 4\n", "s:1: drag needs X1 Y1 X2 Y2 SECONDS"},
+      {"\nwait -1\n", "s:2: wait needs SECONDS"},
+      {"frames 1.5\n", "s:1: frames needs a whole number"},
+      {"screenshot ../escape\n", "s:1: screenshot needs a plain NAME"},
+      {"screenshot a/b\n", "s:1: screenshot needs a plain NAME"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(c.text, "s", error)) << c.text;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+class ScriptRunTest : public UiTest {
+ protected:
+  void SetUp() override {
+    canvas = MakeCanvas();
+    button = MakeImage(canvas->gameObject(), "Button", {-300, 0}, {200, 100});
+    button->AddComponent<EventLog>()->out = &log;
+    auto* track = MakeImage(canvas->gameObject(), "Track", {200, -200}, {400, 20});
+    slider = track->AddComponent<Slider>();
+    Frames(1);
+  }
+  // Plays a script to its end, feeding the event system (and a recorder when given).
+  ScriptPlayer::Status Play(const std::string& text, ScriptRecorder* rec = nullptr, std::string* error = nullptr) {
+    std::string perr;
+    auto s = InputScript::Parse(text, "t.script", perr);
+    EXPECT_TRUE(s) << perr;
+    if (!s) return ScriptPlayer::Status::Failed;
+    ScriptPlayer player(
+        *s, *engine,
+        [&](int kind, Vec2 p) {
+          if (rec) rec->Pointer(kind, p);
+          if (kind == 0) events->PointerDown(-1, p);
+          else if (kind == 1) events->PointerMove(-1, p);
+          else events->PointerUp(-1, p);
+        },
+        [&](const std::string& name) {
+          if (rec) rec->Screenshot(name);
+          shots.push_back(name + "@" + std::to_string(engine->frameCount()) + ":" + std::to_string(log.size()));
+          return true;
+        });
+    for (int guard = 0; guard < 10000; ++guard) {
+      auto st = player.BeforeFrame();
+      if (st != ScriptPlayer::Status::Running) {
+        if (error) *error = player.error();
+        return st;
+      }
+      Frames(1);
+    }
+    return ScriptPlayer::Status::Failed;
+  }
+  Canvas* canvas = nullptr;
+  GameObject* button = nullptr;
+  Slider* slider = nullptr;
+  std::vector<std::string> log;
+  std::vector<std::string> shots;
+};
+
+TEST_F(ScriptRunTest, TapsDragsWaitsAndScreenshotsAfterTheInputTookEffect) {
+  int start = engine->frameCount();
+  // Script points count y from the top: the slider's track centre is at (768, 584).
+  EXPECT_EQ(Play("tap Canvas/Button\n"
+                 "screenshot after_tap\n"
+                 "wait 0.5\n"
+                 "drag 668 584 868 584 0.25\n"
+                 "frames 2\n"
+                 "screenshot end\n"),
+            ScriptPlayer::Status::Done);
+  EXPECT_EQ(log, (std::vector<std::string>{"Button:Down", "Button:Up", "Button:Click"}));
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0], "after_tap@" + std::to_string(start + 2) + ":3") << "the click was handled before the shot";
+  EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
+  // 2 (tap) + 30 (wait) + 15 (drag) + 2 frames.
+  EXPECT_EQ(engine->frameCount() - start, 2 + 30 + 15 + 2);
+}
+
+TEST_F(ScriptRunTest, MissingTargetFailsWithTheLineAndResolverFindsNames) {
+  std::string error;
+  EXPECT_EQ(Play("frames 1\ntap Canvas/Nowhere\n", nullptr, &error), ScriptPlayer::Status::Failed);
+  EXPECT_EQ(error, "t.script:2: no active object 'Canvas/Nowhere' to tap");
+  button->SetActive(false);
+  EXPECT_EQ(Play("tap Canvas/Button\n", nullptr, &error), ScriptPlayer::Status::Failed);
+  button->SetActive(true);
+
+  ScriptPlayer::SetNameResolver([&](const std::string& name) { return name == "door_01" ? button : nullptr; });
+  EXPECT_EQ(Play("tap door_01\n"), ScriptPlayer::Status::Done);
+  ScriptPlayer::SetNameResolver(nullptr);
+  EXPECT_EQ(log.back(), "Button:Click");
+}
+
+TEST_F(ScriptRunTest, RecordedPlayReplaysToTheSameEvents) {
+  std::string file = content.File("rec.script");
+  int start = engine->frameCount();
+  {
+    ScriptRecorder rec(file, *engine);
+    ASSERT_EQ(Play("tap 268 384\nwait 0.2\ndrag 600 584 700 590 0.3\nscreenshot mid\npress 10 10\nframes 3\nrelease 12 10\n"
+                   "frames 4\n",
+                   &rec),
+              ScriptPlayer::Status::Done);
+    EXPECT_TRUE(rec.Finish());
+  }
+  auto firstLog = log;
+  auto firstShots = shots;
+  float firstValue = slider->value();
+  int firstFrames = engine->frameCount() - start;
+  auto text = Files::ReadAllText(file);
+  ASSERT_TRUE(text);
+
+  // Replay from the same starting state.
+  log.clear();
+  shots.clear();
+  slider->SetValueWithoutNotify(0);
+  int replayStart = engine->frameCount();
+  ASSERT_EQ(Play(*text), ScriptPlayer::Status::Done) << *text;
+  EXPECT_EQ(log, firstLog);
+  EXPECT_FLOAT_EQ(slider->value(), firstValue);
+  EXPECT_EQ(engine->frameCount() - replayStart, firstFrames);
+  ASSERT_EQ(shots.size(), firstShots.size());
+  // Screenshots fall on the same frame of the play.
+  auto frameOf = [](const std::string& s, int base) { return std::stoi(s.substr(s.find('@') + 1)) - base; };
+  EXPECT_EQ(frameOf(shots[0], replayStart), frameOf(firstShots[0], start));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The game program run headless: options, screenshots, scripts, recording and replay.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/core/files.h"
+#include "platform/core/resources.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Files;
+
+struct RunResult {
+  int code = -1;
+  std::string err;
+};
+
+// The game program sits beside the tests folder of the build.
+std::string GameProgram() {
+  std::error_code ec;
+  auto self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  auto p = self.parent_path().parent_path() / "escape";
+  return fs::exists(p) ? p.string() : "";
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program = GameProgram();
+    if (program.empty()) GTEST_SKIP() << "the escape program is not built";
+    demo = testing_support::SourceDir() + "/content";
+  }
+  RunResult Escape(std::vector<std::string> args) {
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string errFile = tmp.File("stderr.txt");
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    RunResult r;
+    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    r.err = Files::ReadAllText(errFile).value_or("");
+    return r;
+  }
+  std::string program, demo;
+  testing_support::TempDir tmp;
+};
+
+TEST_F(ShellTest, HeadlessFramesWriteScreenshotsOfTheWindowSize) {
+  std::string dir = tmp.File("shots");
+  auto r = Escape({"--headless", "--content", demo, "--data-dir", tmp.File("data"), "--frames", "5", "--screenshot-dir", dir});
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* name : {"first.png", "final.png"}) {
+    auto tex = platform::Texture::Load(dir + "/" + name);
+    ASSERT_TRUE(tex) << name;
+    EXPECT_EQ(tex->width, 1136);
+    EXPECT_EQ(tex->height, 768);
+  }
+  r = Escape({"--headless", "--content", demo, "--data-dir", tmp.File("data"), "--frames", "1", "--window", "640x480",
+              "--screenshot-dir", dir});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto small = platform::Texture::Load(dir + "/final.png");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->width, 640);
+}
+
+TEST_F(ShellTest, RecordedPlayReplayedGivesTheSameScreens) {
+  std::string rec = tmp.File("play.script");
+  std::string a = tmp.File("a"), b = tmp.File("b");
+  auto r = Escape({"--headless", "--content", demo, "--data-dir", tmp.File("data"), "--script", demo + "/demo.script",
+                   "--record", rec, "--screenshot-dir", a});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Escape({"--headless", "--content", demo, "--data-dir", tmp.File("data"), "--script", rec, "--screenshot-dir", b});
+  ASSERT_EQ(r.code, 0) << r.err;
+  int compared = 0;
+  for (auto& name : Files::ListDirectory(a)) {
+    auto x = Files::ReadAllText(a + "/" + name), y = Files::ReadAllText(b + "/" + name);
+    ASSERT_TRUE(y) << name << " missing from the replay";
+    EXPECT_TRUE(*x == *y) << name << " differs";
+    ++compared;
+  }
+  EXPECT_GE(compared, 3);
+}
+
+TEST_F(ShellTest, FaultsEndWithOneClearMessageAndNonZeroExit) {
+  std::string bad = tmp.Write("bad.script", "wait 0.1\njump 3 4\n");
+  auto r = Escape({"--headless", "--content", demo, "--data-dir", tmp.File("data"), "--script", bad});
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("bad.script:2: unknown step 'jump'"), std::string::npos) << r.err;
+
+  std::string missing = tmp.Write("missing.script", "frames 2\n\ntap Canvas/NoSuchButton\n");
+  r = Escape({"--headless", "--content", demo, "--data-dir", tmp.File("data"), "--script", missing});
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("missing.script:3: no active object 'Canvas/NoSuchButton'"), std::string::npos) << r.err;
+
+  r = Escape({"--headless", "--content", tmp.File("nowhere"), "--frames", "1"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("content folder not found"), std::string::npos) << r.err;
+
+  r = Escape({"--headless", "--content", demo, "--data-dir", tmp.File("data"), "--scene", "NoSuchScene", "--frames", "1"});
+  EXPECT_NE(r.code, 0);
+  EXPECT_NE(r.err.find("cannot load scene 'NoSuchScene'"), std::string::npos) << r.err;
+
+  EXPECT_EQ(Escape({"--help"}).code, 0);
+  EXPECT_EQ(Escape({"--frobnicate"}).code, 2);
+  EXPECT_EQ(Escape({"--window", "12by3"}).code, 2);
+}
+
+}  // namespace
