@@ -25,7 +25,7 @@ play-build: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape
 
 play: play-build
-	@$(BUILD_PLAY)/escape --content content $(ARGS)
+	@bash scripts/play.sh $(BUILD_PLAY)/escape $(ARGS)
 
 test: deps $(BUILD_TEST)/CMakeCache.txt
 	@cmake --build $(BUILD_TEST) -j $(JOBS)
