@@ -78,14 +78,14 @@ bool TypeRegistry::Add(Entry e) {
       return false;
     }
   }
+  byName_.emplace(e.name, entries_.size());
   entries_.push_back(std::move(e));
   return true;
 }
 
 const TypeRegistry::Entry* TypeRegistry::Find(std::string_view name) const {
-  for (auto& e : entries_)
-    if (e.name == name) return &e;
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : &entries_[it->second];
 }
 
 const TypeRegistry::Entry* TypeRegistry::Find(std::type_index type) const {

@@ -8,6 +8,7 @@
 // other code knows a field by name.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -188,6 +189,7 @@ class TypeRegistry {
  private:
   bool Add(Entry e);
   std::vector<Entry> entries_;
+  std::map<std::string, size_t, std::less<>> byName_;  // index into entries_: readers look names up per record
 };
 
 std::string DemangledName(const std::type_info& t);

@@ -1,0 +1,146 @@
+// Save-file records: reading scene files into records against pugixml's own parse of the same
+// bytes, and writing one large scene.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <pugixml.hpp>
+#include <random>
+
+#include "game/persistence/game_data.h"
+#include "platform/core/files.h"
+
+namespace {
+
+// A scene like the authored ones: mostly image + behaviour composites, some children.
+std::unique_ptr<SceneDataPersister> MakeScene(int containers, uint32_t seed) {
+  std::mt19937 rng(seed);
+  auto f = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto scene = std::make_unique<SceneDataPersister>();
+  scene->SceneName = "Scene" + std::to_string(seed);
+  scene->GameSceneBG._spriteName = "BG_" + std::to_string(seed);
+  for (int i = 0; i < containers; ++i) {
+    auto* list = scene->Saveables[rng() % scene->Saveables.size()];
+    ContainerType type = ContainerType::PICKABLE;
+    for (auto& [t, l] : scene->SaveablesDicts)
+      if (l == list) type = t;
+    SaveableContainerXmlData c("Container_" + std::to_string(i), "Template_" + std::to_string(rng() % 40), type, rng() % 4 == 0);
+    c._composites.push_back(std::make_unique<DrawableXmlData>(1, "Sprite_" + std::to_string(rng() % 300), f(10, 400),
+                                                              f(10, 400), f(-568, 568), f(-384, 384),
+                                                              platform::Color(1, 1, 1, 1), false, f(-30, 30), false));
+    switch (rng() % 4) {
+      case 0: c._composites.push_back(std::make_unique<PickableXmlData>(2, "Item_" + std::to_string(i), false)); break;
+      case 1: c._composites.push_back(std::make_unique<ToGameSceneXmlData>(2, "Scene" + std::to_string(rng() % 30), false)); break;
+      case 2:
+        c._composites.push_back(std::make_unique<SoundXmlData>(2, "sfx_" + std::to_string(rng() % 50), f(0, 2), true,
+                                                               false, false, false, true, true, 1, true, false));
+        break;
+      default:
+        c._composites.push_back(std::make_unique<RequireInventoryXmlData>(2, "Item_" + std::to_string(rng() % 99), false, false));
+        c._composites.push_back(std::make_unique<TextableXmlData>(3, "text_" + std::to_string(i)));
+    }
+    if (rng() % 5 == 0) {
+      SaveableContainerXmlData child("Child_" + std::to_string(i), "ChildTemplate", ContainerType::PUZZLE, false);
+      child._composites.push_back(std::make_unique<PuzzleableXmlData>(1, false));
+      c._children.push_back(std::move(child));
+    }
+    list->push_back(std::move(c));
+  }
+  return scene;
+}
+
+// 100 scene files of about 40 KB.
+const std::vector<std::string>& SceneFiles() {
+  static const std::vector<std::string> files = [] {
+    std::vector<std::string> out;
+    for (uint32_t i = 0; i < 100; ++i) {
+      int n = 40;
+      std::string text;
+      while ((text = XMLDataSerializer::Write(*MakeScene(n, i))).size() < 40000) n += 4;
+      out.push_back(std::move(text));
+    }
+    return out;
+  }();
+  return files;
+}
+
+constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+void BM_RawParse100Scenes(benchmark::State& state) {
+  auto& files = SceneFiles();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (auto& t : files) {
+      pugi::xml_document doc;
+      auto r = doc.load_buffer(t.data(), t.size(), kParseFlags, pugi::encoding_auto);
+      benchmark::DoNotOptimize(r.status);
+      bytes += t.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_RawParse100Scenes)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRecords100Scenes(benchmark::State& state) {
+  auto& files = SceneFiles();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (auto& t : files) {
+      auto r = XMLDataSerializer::Read(t);
+      if (!r) state.SkipWithError(r.error.c_str());
+      benchmark::DoNotOptimize(r.record.get());
+      bytes += t.size();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_ReadRecords100Scenes)->Unit(benchmark::kMillisecond);
+
+// Both in the same iterations; "ratio" is reading into records over the raw parse.
+void BM_ReadVsRawParseRatio(benchmark::State& state) {
+  auto& files = SceneFiles();
+  using Clock = std::chrono::steady_clock;
+  double raw = 0, records = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    for (auto& t : files) {
+      pugi::xml_document doc;
+      benchmark::DoNotOptimize(doc.load_buffer(t.data(), t.size(), kParseFlags, pugi::encoding_auto).status);
+    }
+    auto t1 = Clock::now();
+    for (auto& t : files) benchmark::DoNotOptimize(XMLDataSerializer::Read(t).record.get());
+    auto t2 = Clock::now();
+    raw += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    records += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  }
+  state.counters["raw_ms"] = raw / static_cast<double>(state.iterations());
+  state.counters["records_ms"] = records / static_cast<double>(state.iterations());
+  state.counters["ratio"] = records / raw;
+}
+BENCHMARK(BM_ReadVsRawParseRatio)->Unit(benchmark::kMillisecond);
+
+void BM_WriteScene200Containers(benchmark::State& state) {
+  auto scene = MakeScene(200, 7);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = XMLDataSerializer::Write(*scene);
+    bytes += text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+  state.counters["file_bytes"] = static_cast<double>(XMLDataSerializer::Write(*scene).size());
+}
+BENCHMARK(BM_WriteScene200Containers)->Unit(benchmark::kMicrosecond);
+
+// For information: the same with the atomic file write, fsync included.
+void BM_SaveScene200ContainersToDisk(benchmark::State& state) {
+  auto scene = MakeScene(200, 7);
+  std::string path = "/tmp/bench_records_scene.xml";
+  XMLDataSerializer s;
+  for (auto _ : state) benchmark::DoNotOptimize(s.Save(*scene, path));
+  platform::Files::Delete(path);
+}
+BENCHMARK(BM_SaveScene200ContainersToDisk)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1 @@
+add_bench(records MODULES game_persistence)

@@ -1,0 +1,279 @@
+#include "game/persistence/game_data.h"
+
+#include <ctime>
+
+#include <filesystem>
+
+#include "game/persistence/game_constant.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+
+PLATFORM_REGISTER_TYPE(GameData, "GameData");
+
+using platform::Files;
+using platform::Log;
+
+// ---- XMLDataSerializer ----------------------------------------------------------------------
+
+std::string XMLDataSerializer::Write(const AbstractDataPersister& dataPersister) {
+  return platform::xml::WriteDocument(dataPersister, ROOT, ROOT);
+}
+
+platform::xml::ReadResult XMLDataSerializer::Read(std::string_view text, const platform::xml::ReadOptions& options) {
+  return platform::xml::ReadDocumentAs<AbstractDataPersister>(text, ROOT, ROOT, options);
+}
+
+bool XMLDataSerializer::Save(const AbstractDataPersister& dataPersister, const std::string& path) {
+  return Files::WriteAllText(path, Write(dataPersister));
+}
+
+std::unique_ptr<AbstractDataPersister> XMLDataSerializer::Load(std::unique_ptr<AbstractDataPersister> dp,
+                                                               const std::string& path, std::string* error) {
+  if (!Exists(path)) {
+    dp->Reset();
+    Save(*dp, path);
+    return dp;
+  }
+  return ReadFile(path, error);
+}
+
+std::unique_ptr<AbstractDataPersister> XMLDataSerializer::ReadFile(const std::string& path, std::string* error) {
+  auto fail = [&](std::string why) -> std::unique_ptr<AbstractDataPersister> {
+    if (error) *error = std::move(why);
+    return nullptr;
+  };
+  std::error_code ec;
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) return fail("it cannot be read");
+  if (size > MAX_FILE_BYTES) return fail("it is larger than " + std::to_string(MAX_FILE_BYTES >> 20) + " MB");
+  auto text = Files::ReadAllText(path, MAX_FILE_BYTES);
+  if (!text) return fail("it cannot be read");
+  auto r = Read(*text);
+  if (!r) return fail(r.error);
+  return std::unique_ptr<AbstractDataPersister>(static_cast<AbstractDataPersister*>(r.record.release()));
+}
+
+namespace {
+std::string UtcStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+}  // namespace
+
+std::unique_ptr<AbstractDataPersister> XMLDataSerializer::LoadOrRecoverAny(
+    std::unique_ptr<AbstractDataPersister> dp, const std::string& path,
+    const std::function<std::string(const AbstractDataPersister&)>& accept) {
+  if (!Exists(path)) return Load(std::move(dp), path);
+  std::string error;
+  auto loaded = ReadFile(path, &error);
+  if (loaded) {
+    error = accept(*loaded);
+    if (error.empty()) return loaded;
+  }
+  std::string aside = path + ".corrupt-" + UtcStamp();
+  for (int n = 1; Exists(aside); ++n) aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+  bool moved = Files::Move(path, aside);
+  Log::Error("Save file " + path + " could not be used (" + error + "); " +
+             (moved ? "kept as " + aside : std::string("it could not be moved aside")) + " and rebuilt from its default");
+  if (!moved) Delete(path);
+  dp->Reset();
+  Save(*dp, path);
+  return dp;
+}
+
+bool XMLDataSerializer::Exists(const std::string& path) const { return Files::Exists(path); }
+
+void XMLDataSerializer::Delete(const std::string& path) {
+  if (Exists(path)) Files::Delete(path);
+}
+
+// ---- GameData -------------------------------------------------------------------------------
+
+namespace {
+struct Hook {
+  int id;
+  GameData::StartHook fn;
+};
+std::vector<Hook>& Hooks() {
+  static std::vector<Hook> h;
+  return h;
+}
+int nextHookId = 1;
+}  // namespace
+
+int GameData::AddStartHook(StartHook hook) {
+  Hooks().push_back({nextHookId, std::move(hook)});
+  return nextHookId++;
+}
+
+void GameData::RemoveStartHook(int id) {
+  std::erase_if(Hooks(), [&](const Hook& h) { return h.id == id; });
+}
+
+GameData::GameData()
+    : _playerData(std::make_unique<PlayerDataPersister>()),
+      _hintPersister(std::make_unique<HintsPersister>()),
+      _settingsData(std::make_unique<SettingsData>()) {}
+
+GameData::~GameData() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameData::Awake() {
+  if (Instance && Instance != this) {
+    platform::Destroy(gameObject());
+    return;
+  }
+  if (auto* e = platform::Engine::TryGet()) e->SetTargetFrameRate(60);
+  Instance = this;
+  _isPrimary = true;
+  platform::DontDestroyOnLoad(gameObject());
+  LoadAll();
+}
+
+void GameData::Start() {
+  if (!_isPrimary) return;
+  auto hooks = Hooks();  // a hook may add or remove hooks
+  for (auto& h : hooks) h.fn(*this);
+}
+
+void GameData::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+namespace {
+bool IsPlainName(const std::string& s) { return !s.empty() && s.find('/') == std::string::npos && Files::IsSafeRelativePath(s); }
+}  // namespace
+
+void GameData::LoadScenes(bool overwriteEditable) {
+  for (const std::string& res : platform::Resources::ListFolder(GameConstant::SAVED_DATA_FOLDER, {".xml"})) {
+    auto text = platform::Resources::LoadText(res);
+    if (!text) {
+      Log::Error("Fixed scene file " + res + " cannot be read");
+      continue;
+    }
+    auto r = XMLDataSerializer::Read(*text);
+    auto* scene = dynamic_cast<SceneDataPersister*>(r.record.get());
+    if (!scene) {
+      Log::Error("Fixed scene file " + res + ": " + (r ? "it does not hold a SceneDataPersister" : r.error));
+      continue;
+    }
+    std::unique_ptr<SceneDataPersister> fixed(static_cast<SceneDataPersister*>(r.record.release()));
+    std::string name = fixed->SceneName;
+    // The scene name becomes a file name in the data folder.
+    if (!IsPlainName(name)) {
+      Log::Error("Fixed scene file " + res + ": scene name '" + name + "' cannot name a file");
+      continue;
+    }
+    if (_editableSceneDatas.count(name)) {
+      Log::Error("Fixed scene file " + res + ": scene '" + name + "' is already defined by another file");
+      continue;
+    }
+    std::string path = GetEditablePath(name);
+    std::unique_ptr<SceneDataPersister> rec;
+    if (overwriteEditable) {
+      _dataSerializer.Save(*fixed, path);
+      rec = std::move(fixed);
+    } else {
+      rec = _dataSerializer.LoadOrRecover<SceneDataPersister>(
+          std::move(fixed), path, [&](const SceneDataPersister& s) -> std::string {
+            return s.SceneName == name ? "" : "it holds scene '" + s.SceneName + "', not '" + name + "'";
+          });
+    }
+    _editableSceneDatas[name] = std::move(rec);
+  }
+}
+
+void GameData::LoadAll() {
+  _editableSceneDatas.clear();
+  _currentSceneData = nullptr;
+  LoadScenes(false);
+  _settingsData = _dataSerializer.LoadOrRecover(std::make_unique<SettingsData>(), GetSettingsDataPath());
+  _playerData = _dataSerializer.LoadOrRecover(std::make_unique<PlayerDataPersister>(), GetPlayerDataPath());
+  SetCurrentSceneData(_playerData->_currentScene);
+  _hintPersister = _dataSerializer.LoadOrRecover(std::make_unique<HintsPersister>(), GetHintDataPath());
+}
+
+SceneDataPersister* GameData::GetEditableSceneData(const std::string& sceneName) const {
+  auto it = _editableSceneDatas.find(sceneName);
+  return it == _editableSceneDatas.end() ? nullptr : it->second.get();
+}
+
+bool GameData::SetCurrentSceneData(const std::string& curScene) {
+  SceneDataPersister* s = GetEditableSceneData(curScene);
+  if (!s) return false;
+  _currentSceneData = s;
+  return true;
+}
+
+bool GameData::SaveScene(const SceneDataPersister& scene) {
+  return _dataSerializer.Save(scene, GetEditablePath(scene.SceneName));
+}
+
+bool GameData::SaveCurrentScene() {
+  if (!_currentSceneData) return false;
+  return SaveScene(*_currentSceneData);
+}
+
+bool GameData::SaveAllScene() {
+  bool ok = true;
+  for (auto& [name, scene] : _editableSceneDatas) ok &= SaveScene(*scene);
+  return ok;
+}
+
+bool GameData::SavePlayerData() { return _dataSerializer.Save(*_playerData, GetPlayerDataPath()); }
+
+bool GameData::SavePlayerData(const std::string& curScene, const std::string& nextScene) {
+  _playerData->_previousScene = curScene;
+  _playerData->_currentScene = nextScene;
+  return SavePlayerData();
+}
+
+bool GameData::SaveHintData() { return _dataSerializer.Save(*_hintPersister, GetHintDataPath()); }
+
+bool GameData::SaveSettingsData() { return _dataSerializer.Save(*_settingsData, GetSettingsDataPath()); }
+
+void GameData::SaveNote(uint32_t noteIndex) { _playerData->_notes.push_back(noteIndex); }
+
+bool GameData::DoesNoteExist(EntryName noteSolution) const {
+  for (uint32_t n : _playerData->_notes)
+    if (n == static_cast<uint32_t>(noteSolution)) return true;
+  return false;
+}
+
+void GameData::SaveInventory(InventoryXmlData inventory) { _playerData->_inventories.push_back(std::move(inventory)); }
+
+void GameData::ResetGameData() {
+  _currentSceneData = nullptr;
+  _editableSceneDatas.clear();
+  Log::Info("Editable scene data count: " + std::to_string(_editableSceneDatas.size()));
+  LoadScenes(true);
+  _hintPersister->Reset();
+  SaveHintData();
+  _playerData->Reset();
+  SavePlayerData();
+}
+
+namespace {
+std::string DataFile(std::string_view name) {
+  return Files::Combine(Files::PersistentDataPath(), std::string(name) + std::string(GameConstant::SAVED_FILE_FORMAT));
+}
+}  // namespace
+
+std::string GameData::GetEditablePath(const std::string& curScene) const {
+  return DataFile(curScene + std::string(GameConstant::EDITABLE_SAVED_DATA_SUFFIX));
+}
+std::string GameData::GetPlayerDataPath() const { return DataFile(GameConstant::SAVED_PLAYER_DATA_NAME); }
+std::string GameData::GetHintDataPath() const { return DataFile(GameConstant::SAVED_HINT_DATA_NAME); }
+std::string GameData::GetSettingsDataPath() const { return DataFile(GameConstant::SAVED_SETTINGS_DATA_NAME); }
+
+std::string GameData::GetFixedDataPath(const std::string& curScene) const {
+  return Files::Combine(platform::Resources::ContentRoot() + "/Resources/" + std::string(GameConstant::SAVED_DATA_FOLDER) + "/",
+                        curScene + std::string(GameConstant::SAVED_FILE_FORMAT));
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The game's store of persistent state: every scene record, the player's progress, the hints and
+// the settings, loaded when the store is created and written at fixed moments.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/persistence/persisters.h"
+#include "platform/xml/xml_records.h"
+
+// Reads and writes save files. Every write is atomic; a file that cannot be read is never lost.
+class XMLDataSerializer {
+ public:
+  static constexpr size_t MAX_FILE_BYTES = 32u << 20;
+  static constexpr std::string_view ROOT = "AbstractDataPersister";
+
+  // The document text of a record, and a record from document text.
+  static std::string Write(const AbstractDataPersister& dataPersister);
+  static platform::xml::ReadResult Read(std::string_view text, const platform::xml::ReadOptions& options = {});
+
+  // Creates or overwrites the file atomically; false (and an error line) when it failed.
+  bool Save(const AbstractDataPersister& dataPersister, const std::string& path);
+  // A missing file: `dp` is Reset(), written and returned. Otherwise the record in the file, or
+  // null with `error` set when the file cannot be read (too large, malformed, unknown type).
+  std::unique_ptr<AbstractDataPersister> Load(std::unique_ptr<AbstractDataPersister> dp, const std::string& path,
+                                              std::string* error = nullptr);
+  // Load, insisting on a T (and on `accept` when given). A file that cannot be read or holds
+  // the wrong record is moved aside as "<path>.corrupt-<UTC time>", logged, and rebuilt from
+  // `dp` as if it were missing.
+  template <class T>
+  std::unique_ptr<T> LoadOrRecover(std::unique_ptr<T> dp, const std::string& path,
+                                   const std::function<std::string(const T&)>& accept = {});
+
+  bool Exists(const std::string& path) const;
+  void Delete(const std::string& path);
+
+ private:
+  std::unique_ptr<AbstractDataPersister> ReadFile(const std::string& path, std::string* error);
+  std::unique_ptr<AbstractDataPersister> LoadOrRecoverAny(
+      std::unique_ptr<AbstractDataPersister> dp, const std::string& path,
+      const std::function<std::string(const AbstractDataPersister&)>& accept);
+};
+
+template <class T>
+std::unique_ptr<T> XMLDataSerializer::LoadOrRecover(std::unique_ptr<T> dp, const std::string& path,
+                                                    const std::function<std::string(const T&)>& accept) {
+  auto check = [&](const AbstractDataPersister& r) -> std::string {
+    auto* t = dynamic_cast<const T*>(&r);
+    if (!t) return "it holds a " + std::string(r.TypeName()) + ", not a " + platform::TypeNameOf<T>();
+    return accept ? accept(*t) : std::string();
+  };
+  auto r = LoadOrRecoverAny(std::move(dp), path, check);
+  return std::unique_ptr<T>(static_cast<T*>(r.release()));
+}
+
+// Callers keep and change the very records the store writes: the pointers and references it
+// hands out stay valid until ResetGameData() or LoadAll() replaces the records.
+class GameData : public platform::Component {
+ public:
+  static inline GameData* Instance = nullptr;
+
+  // Steps run once before the store's first frame, after the start-up load (the music and effect
+  // managers take the saved volumes here).
+  using StartHook = std::function<void(GameData&)>;
+  static int AddStartHook(StartHook hook);
+  static void RemoveStartHook(int id);
+
+  GameData();
+  ~GameData() override;
+
+  SceneDataPersister* GetSceneData() const { return _currentSceneData; }
+  // The record of that scene, or null.
+  SceneDataPersister* GetEditableSceneData(const std::string& sceneName) const;
+  // Makes a known scene's record current; false (and no change) for an unknown scene.
+  bool SetCurrentSceneData(const std::string& curScene);
+
+  // Each returns false (after an error line) when the file could not be written; the records in
+  // memory are kept either way.
+  bool SaveCurrentScene();
+  bool SaveAllScene();
+  bool SaveScene(const SceneDataPersister& scene);
+  bool SavePlayerData();
+  bool SavePlayerData(const std::string& curScene, const std::string& nextScene);
+  bool SaveHintData();
+  bool SaveSettingsData();
+
+  PlayerDataPersister& GetPlayerData() { return *_playerData; }
+  HintsPersister& GetHintData() { return *_hintPersister; }
+  SettingsData& GetSettingsData() { return *_settingsData; }
+  const std::map<std::string, std::unique_ptr<SceneDataPersister>>& EditableSceneDatas() const {
+    return _editableSceneDatas;
+  }
+
+  void SaveNote(uint32_t noteIndex);
+  bool DoesNoteExist(EntryName noteSolution) const;
+  void SaveInventory(InventoryXmlData inventory);
+
+  // Every editable scene file is overwritten from its fixed resource, and the hints and the
+  // player go back to their defaults. Settings are kept.
+  void ResetGameData();
+
+  std::string GetEditablePath(const std::string& curScene) const;
+  std::string GetPlayerDataPath() const;
+  std::string GetHintDataPath() const;
+  std::string GetSettingsDataPath() const;
+  // Where the scene builder writes a fixed scene file among the game's source assets.
+  std::string GetFixedDataPath(const std::string& curScene) const;
+
+  // Runs the start-up load again from the files (tests and tools; the live store loads on creation).
+  void LoadAll();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void LoadScenes(bool overwriteEditable);
+
+  XMLDataSerializer _dataSerializer;
+  std::map<std::string, std::unique_ptr<SceneDataPersister>> _editableSceneDatas;
+  SceneDataPersister* _currentSceneData = nullptr;
+  std::unique_ptr<PlayerDataPersister> _playerData;
+  std::unique_ptr<HintsPersister> _hintPersister;
+  std::unique_ptr<SettingsData> _settingsData;
+  bool _isPrimary = false;
+};

@@ -1,0 +1,140 @@
+#pragma once
+// The four save documents and the plain records inside them. Every file's root element is
+// "AbstractDataPersister", marked with the concrete record class.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/persistence/composite_records.h"
+
+class AbstractDataPersister : public platform::Reflectable {
+ public:
+  // Sets the record's starting state.
+  virtual void Reset() {}
+};
+
+// One saveable container with its saveable children and its composites' records.
+class SaveableContainerXmlData : public platform::Reflectable {
+ public:
+  SaveableContainerXmlData() = default;
+  SaveableContainerXmlData(std::string uniqueName, std::string prefabName, ContainerType containerType, bool isInvalid);
+  // Copies are deep: the composite records are cloned.
+  SaveableContainerXmlData(const SaveableContainerXmlData& o);
+  SaveableContainerXmlData& operator=(const SaveableContainerXmlData& o);
+  SaveableContainerXmlData(SaveableContainerXmlData&&) = default;
+  SaveableContainerXmlData& operator=(SaveableContainerXmlData&&) = default;
+
+  std::string _uniqueName;
+  std::string _prefabName;
+  ContainerType _containerType = ContainerType::PICKABLE;
+  bool _isInvalid = false;
+  std::vector<SaveableContainerXmlData> _children;
+  std::vector<std::unique_ptr<CompositeXmlData>> _composites;
+
+  void reflect(platform::Reflector& r) override;
+};
+
+using SaveableList = std::vector<SaveableContainerXmlData>;
+
+// The state of one game scene: its background and every saveable container, filed by type.
+class SceneDataPersister : public AbstractDataPersister {
+ public:
+  SceneDataPersister();
+  // The views point into this object, so it stays where it was made.
+  SceneDataPersister(const SceneDataPersister&) = delete;
+  SceneDataPersister& operator=(const SceneDataPersister&) = delete;
+
+  std::string SceneName;
+  DrawableXmlData GameSceneBG;
+  SaveableList Pickables, ToGameScenes, BackToGameScenes, ToPuzzleScenes, StoryTexts, Entries, PuzzleObjects, FXs,
+      Tweens, OverlayImages, Animatables, RequireInventories, OverlayPuzzles, AddOnImages, BGAnimations,
+      CounterSolvedPuzzles, Sounds, ParticleTriggers, BehindAnimImages, SwitchableToGameScenes, MapUpdaters,
+      BGMStoppers, SFXStoppers, RequireInventoryWithTexts;
+
+  // Views over the lists above (not written): the lists in the order records are applied, and
+  // the list of each container type. EMPTY and MULTI_SPRITE_ADD_ON have none.
+  std::vector<SaveableList*> Saveables;
+  std::map<ContainerType, SaveableList*> SaveablesDicts;
+
+  // Builds the views when both are empty; never clears records.
+  void Reset() override;
+  void reflect(platform::Reflector& r) override;
+
+  // Appends to the list of the record's type; a type without a list drops the record.
+  void AddNewSaveables(SaveableContainerXmlData xmlData);
+  // Replaces every top-level record of the same type and unique name, in every list, by a copy
+  // of `xmlData`. A record with no match is not added.
+  void UpdateSaveables(const SaveableContainerXmlData& xmlData);
+  // In each list, at the first top-level record of that type and name, replaces the first
+  // composite record of exactly componentData's type by a copy of it that keeps the replaced
+  // record's component index.
+  void UpdateSpecificComponent(ContainerType containerType, const std::string& uniqueName,
+                               const CompositeXmlData& componentData);
+  // Index of the first record of exactly the candidate's type, or -1.
+  static int GetComponentDataIndex(const std::vector<std::unique_ptr<CompositeXmlData>>& composites,
+                                   const CompositeXmlData& candidateComposite);
+  // The number of top-level records in all lists.
+  size_t RecordCount() const;
+};
+
+// An item in the inventory bar.
+class InventoryXmlData : public platform::Reflectable {
+ public:
+  InventoryXmlData() = default;
+  InventoryXmlData(std::string spriteName, std::string collectibleName)
+      : _spriteName(std::move(spriteName)), _collectibleName(std::move(collectibleName)) {}
+  std::string _spriteName;       // the item's picture
+  std::string _collectibleName;  // the item's name, the key of every item requirement
+  void reflect(platform::Reflector& r) override;
+};
+
+class PlayerDataPersister : public AbstractDataPersister {
+ public:
+  std::string _previousScene;
+  std::string _currentScene;
+  int _burnManorCounter = 0;
+  bool _hasPlayedIntro = false;
+  std::vector<InventoryXmlData> _inventories;
+  std::vector<uint32_t> _notes;    // EntryName numbers, in the order taken
+  std::vector<uint32_t> _diaries;  // DiaryName numbers, in the order taken
+  std::vector<std::string> _openedScenes;
+
+  void Reset() override;
+  void reflect(platform::Reflector& r) override;
+};
+
+class HintData : public platform::Reflectable {
+ public:
+  HintData() = default;
+  HintData(std::string hintId, std::string textId, bool hasImage, bool hasSolved)
+      : _hintId(std::move(hintId)), _textId(std::move(textId)), _hasImage(hasImage), _hasSolved(hasSolved) {}
+  std::string _hintId;
+  std::string _textId;  // localised hint text
+  bool _hasImage = false;
+  bool _hasSolved = false;
+  void reflect(platform::Reflector& r) override;
+};
+
+class HintsPersister : public AbstractDataPersister {
+ public:
+  std::vector<HintData> _hints;
+
+  // The 55 default hints, all unsolved.
+  void Reset() override;
+  void reflect(platform::Reflector& r) override;
+  // The first hint with that id, or null.
+  HintData* GetHint(const std::string& hintId);
+  // Marks that hint solved when it exists.
+  void UpdateHint(const std::string& hintId);
+};
+
+class SettingsData : public AbstractDataPersister {
+ public:
+  float _fxVolume = 0;
+  float _bgVolume = 0;
+  std::string _language;
+
+  void Reset() override;
+  void reflect(platform::Reflector& r) override;
+};

@@ -1,0 +1,304 @@
+#include "game/persistence/game_data.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "game/persistence/game_constant.h"
+#include "platform/core/files.h"
+#include "platform/core/resources.h"
+#include "platform/xml/record_ops.h"
+#include "support/test_support.h"
+
+using platform::Files;
+using platform::LogCapture;
+using platform::LogLevel;
+
+namespace {
+
+std::string SceneText(const std::string& name, const std::string& bg, int pickables) {
+  SceneDataPersister s;
+  s.SceneName = name;
+  s.GameSceneBG._spriteName = bg;
+  for (int i = 0; i < pickables; ++i) {
+    SaveableContainerXmlData c(name + "_Key" + std::to_string(i), "PickableContainer", ContainerType::PICKABLE, false);
+    c._composites.push_back(std::make_unique<PickableXmlData>(2, "Key" + std::to_string(i), false));
+    s.AddNewSaveables(std::move(c));
+  }
+  return XMLDataSerializer::Write(s);
+}
+
+std::string Read(const std::string& path) { return Files::ReadAllText(path).value_or("<missing>"); }
+
+std::vector<std::string> CorruptCopies(const std::string& path) {
+  std::vector<std::string> out;
+  auto dir = std::filesystem::path(path).parent_path();
+  std::string stem = std::filesystem::path(path).filename().string() + ".corrupt-";
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind(stem, 0) == 0) out.push_back(e.path().string());
+  return out;
+}
+
+class GameDataTest : public testing_support::EngineTest {
+ protected:
+  GameDataTest() {
+    scene1 = SceneText("Scene1", "BG_Hall", 2);
+    scene2 = SceneText("Scene2", "BG_Garden", 1);
+    WriteResource("XmlData/Scene1.xml", scene1);
+    WriteResource("XmlData/Scene2.xml", scene2);
+    data = Files::PersistentDataPath();
+  }
+  ~GameDataTest() override { GameData::Instance = nullptr; }
+
+  // Creates the store as the first scene does, and lets its first frame run.
+  GameData* Start() {
+    auto* go = platform::GameObject::Create("GameData");
+    auto* gd = go->AddComponent<GameData>();
+    Frames(1);
+    return gd;
+  }
+  void Stop(GameData* gd) {
+    platform::Destroy(gd->gameObject());
+    Frames(1);
+    platform::Resources::ClearCache();
+  }
+  std::string File(const std::string& name) const { return data + "/" + name; }
+
+  std::string scene1, scene2, data;
+};
+
+}  // namespace
+
+TEST_F(GameDataTest, FirstRunCreatesEveryFileWithItsDefault) {
+  GameData* gd = Start();
+  ASSERT_EQ(GameData::Instance, gd);
+  EXPECT_EQ(engine->targetFrameRate(), 60);
+  EXPECT_EQ(Read(File("Scene1_Editable.xml")), scene1);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), scene2);
+  ASSERT_EQ(gd->EditableSceneDatas().size(), 2u);
+  ASSERT_NE(gd->GetSceneData(), nullptr);
+  EXPECT_EQ(gd->GetSceneData()->SceneName, "Scene1");
+  EXPECT_EQ(gd->GetSceneData()->Pickables.size(), 2u);
+
+  PlayerDataPersister player;
+  player.Reset();
+  EXPECT_EQ(Read(File("PlayerData.xml")), XMLDataSerializer::Write(player));
+  HintsPersister hints;
+  hints.Reset();
+  EXPECT_EQ(Read(File("HintsData.xml")), XMLDataSerializer::Write(hints));
+  EXPECT_EQ(gd->GetHintData()._hints.size(), 55u);
+  EXPECT_EQ(gd->GetSettingsData()._fxVolume, 1.f);
+  EXPECT_EQ(gd->GetSettingsData()._bgVolume, 1.f);
+  EXPECT_EQ(gd->GetSettingsData()._language, "en");
+  EXPECT_NE(Read(File("SettingsData.xml")).find("fxVolume=\"1\" bgVolume=\"1\" language=\"en\""), std::string::npos);
+
+  EXPECT_EQ(gd->GetEditablePath("Scene1"), File("Scene1_Editable.xml"));
+  EXPECT_EQ(gd->GetFixedDataPath("Scene1"), content.path() + "/Resources/XmlData/Scene1.xml");
+}
+
+TEST_F(GameDataTest, OneLiveStoreThatSurvivesSceneLoads) {
+  GameData* first = Start();
+  EXPECT_EQ(first->gameObject()->scene(), platform::kPersistentScene);
+  auto* go = platform::GameObject::Create("Second");
+  go->AddComponent<GameData>();
+  Frames(1);
+  EXPECT_EQ(GameData::Instance, first);
+  EXPECT_EQ(engine->Find("Second"), nullptr);
+  Stop(first);
+  EXPECT_EQ(GameData::Instance, nullptr);
+}
+
+TEST_F(GameDataTest, StartHooksGetTheLoadedSettingsOnce) {
+  Files::WriteAllText(File("SettingsData.xml"),
+                      "<AbstractDataPersister xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                      "xsi:type=\"SettingsData\" fxVolume=\"0.25\" bgVolume=\"0.5\" language=\"it\"/>");
+  std::vector<float> seen;
+  int id = GameData::AddStartHook([&](GameData& gd) {
+    seen.push_back(gd.GetSettingsData()._fxVolume);
+    seen.push_back(gd.GetSettingsData()._bgVolume);
+  });
+  Start();
+  Frames(3);
+  GameData::RemoveStartHook(id);
+  EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f}));
+}
+
+TEST_F(GameDataTest, SecondRunReadsTheEditableFilesAndIgnoresChangedFixedOnes) {
+  GameData* gd = Start();
+  SceneDataPersister* s2 = gd->GetEditableSceneData("Scene2");
+  ASSERT_NE(s2, nullptr);
+  s2->Pickables[0]._isInvalid = true;
+  ASSERT_TRUE(gd->SetCurrentSceneData("Scene2"));
+  EXPECT_TRUE(gd->SaveCurrentScene());
+  EXPECT_TRUE(gd->SavePlayerData("Scene1", "Scene2"));
+  EXPECT_FALSE(gd->SetCurrentSceneData("Nowhere"));
+  EXPECT_EQ(gd->GetSceneData(), s2);
+  Stop(gd);
+
+  WriteResource("XmlData/Scene1.xml", SceneText("Scene1", "BG_Changed", 5));
+  gd = Start();
+  EXPECT_EQ(gd->GetPlayerData()._previousScene, "Scene1");
+  EXPECT_EQ(gd->GetPlayerData()._currentScene, "Scene2");
+  ASSERT_NE(gd->GetSceneData(), nullptr);
+  EXPECT_EQ(gd->GetSceneData()->SceneName, "Scene2");
+  EXPECT_TRUE(gd->GetSceneData()->Pickables[0]._isInvalid);
+  EXPECT_EQ(gd->GetEditableSceneData("Scene1")->GameSceneBG._spriteName, "BG_Hall");
+  EXPECT_EQ(Read(File("Scene1_Editable.xml")), scene1);
+  // The same scene as previous and current.
+  gd->SavePlayerData("Scene2", "Scene2");
+  EXPECT_NE(Read(File("PlayerData.xml")).find("previousScene=\"Scene2\" currentScene=\"Scene2\""), std::string::npos);
+}
+
+TEST_F(GameDataTest, ResetRestoresScenesHintsAndPlayerButKeepsSettings) {
+  GameData* gd = Start();
+  gd->GetEditableSceneData("Scene1")->Pickables.clear();
+  gd->SaveAllScene();
+  gd->GetHintData().UpdateHint("HintPuzzleLamp");
+  gd->SaveHintData();
+  gd->SaveNote(static_cast<uint32_t>(EntryName::HARP));
+  EXPECT_TRUE(gd->DoesNoteExist(EntryName::HARP));
+  gd->SaveInventory({"Key", "Key"});
+  gd->SavePlayerData("Scene1", "Scene2");
+  gd->GetSettingsData()._bgVolume = 0.3f;
+  gd->SaveSettingsData();
+  std::string settings = Read(File("SettingsData.xml"));
+  WriteResource("XmlData/Scene2.xml", SceneText("Scene2", "BG_Patched", 3));
+  platform::Resources::ClearCache();
+
+  LogCapture log;
+  gd->ResetGameData();
+  EXPECT_TRUE(log.Contains("Editable scene data count: 0"));
+  EXPECT_EQ(gd->GetSceneData(), nullptr);
+  EXPECT_EQ(Read(File("Scene1_Editable.xml")), scene1);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), Read(content.File("Resources/XmlData/Scene2.xml")));
+  EXPECT_EQ(gd->GetEditableSceneData("Scene1")->Pickables.size(), 2u);
+  EXPECT_EQ(gd->GetEditableSceneData("Scene2")->GameSceneBG._spriteName, "BG_Patched");
+  EXPECT_FALSE(gd->GetHintData().GetHint("HintPuzzleLamp")->_hasSolved);
+  EXPECT_FALSE(gd->DoesNoteExist(EntryName::HARP));
+  EXPECT_TRUE(gd->GetPlayerData()._inventories.empty());
+  EXPECT_EQ(gd->GetPlayerData()._currentScene, "Scene1");
+  HintsPersister hints;
+  hints.Reset();
+  EXPECT_EQ(Read(File("HintsData.xml")), XMLDataSerializer::Write(hints));
+  PlayerDataPersister player;
+  player.Reset();
+  EXPECT_EQ(Read(File("PlayerData.xml")), XMLDataSerializer::Write(player));
+  EXPECT_EQ(Read(File("SettingsData.xml")), settings);
+  EXPECT_EQ(gd->GetSettingsData()._bgVolume, 0.3f);
+}
+
+TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
+  PlayerDataPersister player;
+  player.Reset();
+  player._inventories.emplace_back("Lamp", "Lamp");
+  std::string playerText = XMLDataSerializer::Write(player);
+  struct Case {
+    std::string file;
+    std::string text;
+    std::string why;
+  } cases[] = {
+      {"PlayerData.xml", playerText.substr(0, playerText.size() / 2), "line"},
+      {"SettingsData.xml", playerText, "holds a PlayerDataPersister, not a SettingsData"},
+      {"HintsData.xml", "", "empty"},
+      {"Scene2_Editable.xml", SceneText("Scene1", "BG", 0), "holds scene 'Scene1', not 'Scene2'"},
+      {"Scene1_Editable.xml", "<AbstractDataPersister xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                              "xsi:type=\"SceneDataPersister\"><Pickables><Pickable containerType=\"KEY\"/>"
+                              "</Pickables></AbstractDataPersister>", "'KEY' is not a member of ContainerType"},
+  };
+  for (auto& c : cases) Files::WriteAllText(File(c.file), c.text);
+
+  LogCapture log;
+  GameData* gd = Start();
+  for (auto& c : cases) {
+    auto aside = CorruptCopies(File(c.file));
+    ASSERT_EQ(aside.size(), 1u) << c.file;
+    EXPECT_EQ(Read(aside[0]), c.text) << c.file;
+    bool logged = false;
+    for (auto& line : log.Texts(LogLevel::Error))
+      logged |= line.find(File(c.file)) != std::string::npos && line.find(c.why) != std::string::npos;
+    EXPECT_TRUE(logged) << c.file << " should be reported with: " << c.why;
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 5);
+  // Each is rebuilt from its default, and the rest of the start-up went on.
+  EXPECT_EQ(gd->GetPlayerData()._currentScene, "Scene1");
+  EXPECT_TRUE(gd->GetPlayerData()._inventories.empty());
+  EXPECT_EQ(gd->GetSettingsData()._language, "en");
+  EXPECT_EQ(gd->GetHintData()._hints.size(), 55u);
+  EXPECT_EQ(Read(File("Scene1_Editable.xml")), scene1);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), scene2);
+  EXPECT_EQ(gd->GetSceneData()->SceneName, "Scene1");
+  // A second run finds good files and sets nothing more aside.
+  Stop(gd);
+  LogCapture quiet;
+  Start();
+  EXPECT_EQ(quiet.Count(LogLevel::Error), 0);
+  EXPECT_EQ(CorruptCopies(File("PlayerData.xml")).size(), 1u);
+}
+
+TEST_F(GameDataTest, BadFixedScenesAreSkipped) {
+  WriteResource("XmlData/Broken.xml", "<AbstractDataPersister");
+  WriteResource("XmlData/Player.xml", XMLDataSerializer::Write(PlayerDataPersister()));
+  WriteResource("XmlData/Escape.xml", SceneText("../outside", "BG", 0));
+  WriteResource("XmlData/Twin.xml", SceneText("Scene1", "BG_Twin", 0));
+  LogCapture log;
+  GameData* gd = Start();
+  EXPECT_EQ(log.Count(LogLevel::Error), 4);
+  EXPECT_EQ(gd->EditableSceneDatas().size(), 2u);
+  EXPECT_FALSE(Files::Exists(content.path() + "/outside_Editable.xml"));
+}
+
+TEST_F(GameDataTest, FailedWriteIsReportedAndMemoryKept) {
+  GameData* gd = Start();
+  std::string blocker = content.File("blocker");
+  Files::WriteAllText(blocker, "a file, not a folder");
+  Files::SetPersistentDataPath(blocker + "/data");
+  LogCapture log;
+  gd->GetPlayerData()._burnManorCounter = 5;
+  EXPECT_FALSE(gd->SavePlayerData());
+  EXPECT_FALSE(gd->SaveSettingsData());
+  EXPECT_GE(log.Count(LogLevel::Error), 2);
+  EXPECT_EQ(gd->GetPlayerData()._burnManorCounter, 5);
+  Files::SetPersistentDataPath(data);
+  EXPECT_TRUE(gd->SavePlayerData());
+}
+
+TEST_F(GameDataTest, ACrashMidSaveLeavesTheOldFileWhole) {
+  GameData* gd = Start();
+  std::string path = gd->GetPlayerDataPath();
+  std::string before = Read(path);
+  PlayerDataPersister big;
+  big.Reset();
+  for (int i = 0; i < 20000; ++i) big._openedScenes.push_back("Scene_" + std::to_string(i));
+  std::string after = XMLDataSerializer::Write(big);
+  for (int delayUs : {0, 200, 1000, 3000, 8000}) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) Files::WriteAllText(path, after);
+    }
+    usleep(static_cast<useconds_t>(delayUs));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string now = Read(path);
+    EXPECT_TRUE(now == before || now == after) << "a torn file of " << now.size() << " bytes";
+    auto r = XMLDataSerializer::Read(now);
+    EXPECT_TRUE(r) << r.error;
+  }
+}
+
+TEST_F(GameDataTest, AnOversizedFileIsSetAsideUnread) {
+  std::string path = File("SettingsData.xml");
+  Files::WriteAllText(path, "<");
+  std::filesystem::resize_file(path, 100u << 20);  // sparse: cheap to make
+  LogCapture log;
+  GameData* gd = Start();
+  EXPECT_TRUE(log.Contains("larger than 32 MB"));
+  ASSERT_EQ(CorruptCopies(path).size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(CorruptCopies(path)[0]), 100u << 20);
+  EXPECT_EQ(gd->GetSettingsData()._language, "en");
+  EXPECT_LT(std::filesystem::file_size(path), 1000u);
+}
