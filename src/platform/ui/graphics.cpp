@@ -204,8 +204,10 @@ CanvasGroup::State CanvasGroup::Of(const GameObject* obj) {
   State s;
   for (const GameObject* g = obj; g; g = g->parent()) {
     bool stop = false;
-    for (auto* grp : g->GetComponents<CanvasGroup>()) {
-      if (!grp->enabled()) continue;
+    // Walked for every hit test and control each frame: no allocation here.
+    for (size_t i = 0; i < g->componentCount(); ++i) {
+      auto* grp = dynamic_cast<CanvasGroup*>(g->component(i));
+      if (!grp || !grp->IsAlive() || !grp->enabled()) continue;
       s.alpha *= grp->alpha;
       s.interactable = s.interactable && grp->interactable;
       s.blocksRaycasts = s.blocksRaycasts && grp->blocksRaycasts;

@@ -126,3 +126,75 @@ TEST_F(ShellTest, FaultsEndWithOneClearMessageAndNonZeroExit) {
 }
 
 }  // namespace
+
+#include "platform/core/engine.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/shell.h"
+
+namespace {
+
+TEST(GameShellInProcess, ScriptDrivesARealRunAndTheTreeStaysForInspection) {
+  testing_support::TempDir tmp;
+  std::string script = tmp.Write("play.script", "tap Canvas/PlayButton\ndrag 400 584 694 584 0.2\nscreenshot dragged\n");
+  platform::ShellOptions o;
+  o.headless = true;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = tmp.File("data");
+  o.script = script;
+  o.screenshotDir = tmp.File("shots");
+  platform::GameShell shell(o);
+  int clicks = 0;
+  bool ready = false;
+  shell.onEngineReady = [&](platform::Engine&) { ready = true; };
+  ASSERT_EQ(shell.Start(), platform::shell_exit::Ok) << shell.error();
+  EXPECT_TRUE(ready);
+  shell.engine().Find("Canvas/PlayButton")->GetComponent<platform::Button>()->onClick.AddListener([&] { ++clicks; });
+  ASSERT_EQ(shell.Run(), platform::shell_exit::Ok) << shell.error();
+  EXPECT_EQ(clicks, 1);
+  // The track spans x 358..778 of the window: 694 is 80% along.
+  auto* slider = shell.engine().Find("Canvas/Volume")->GetComponent<platform::Slider>();
+  EXPECT_NEAR(slider->value(), 0.8f, 1e-3f);
+  EXPECT_TRUE(Files::Exists(tmp.File("shots/dragged.png")));
+  EXPECT_EQ(shell.screenshotsWritten(), 3);  // first, dragged, final
+}
+
+TEST(GameShellOptions, ParsesTheOptionsAndRefusesBadValues) {
+  auto parse = [](std::vector<std::string> args, platform::ShellOptions& o, std::string& err) {
+    args.insert(args.begin(), "escape");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return platform::ParseShellOptions(static_cast<int>(argv.size()), argv.data(), o, err);
+  };
+  platform::ShellOptions o;
+  std::string err;
+  ASSERT_EQ(parse({"--content", "c", "--data-dir", "d", "--headless", "--frames", "5", "--fixed-dt", "0.02", "--seed", "7",
+                   "--scene", "Gameplay", "--script", "s", "--screenshot-dir", "shots", "--window", "800x600", "--record", "r"},
+                  o, err),
+            0)
+      << err;
+  EXPECT_EQ(o.content, "c");
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 5);
+  EXPECT_FLOAT_EQ(o.fixedDt, 0.02f);
+  EXPECT_EQ(o.seed, 7);
+  EXPECT_EQ(o.scene, "Gameplay");
+  EXPECT_EQ(o.script, "s");
+  EXPECT_EQ(o.screenshotDir, "shots");
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  EXPECT_EQ(o.record, "r");
+  platform::ShellOptions d;
+  EXPECT_EQ(d.scene, "MainMenu");
+  EXPECT_EQ(d.width, 1136);
+  EXPECT_EQ(d.height, 768);
+  EXPECT_EQ(parse({"--help"}, d, err), 1);
+  for (auto bad : std::vector<std::vector<std::string>>{
+           {"--frames", "-1"}, {"--frames", "2.5"}, {"--fixed-dt", "0"}, {"--window", "800"}, {"--window", "5x5"}, {"--seed"}, {"--nope"}}) {
+    err.clear();
+    EXPECT_EQ(parse(bad, d, err), 2) << bad[0];
+    EXPECT_FALSE(err.empty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+add_bench(ui MODULES platform_ui)

@@ -1,0 +1,333 @@
+// The game shell's options, start-up and main loop.
+#include "platform/ui/shell.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/resources.h"
+#include "platform/ui/events.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/input_script.h"
+#include "platform/ui/renderer.h"
+
+namespace platform {
+
+const char* const kShellUsage =
+    "usage: escape [options]\n"
+    "  --content DIR         content folder (default: the demo content beside the program or in the source tree)\n"
+    "  --data-dir DIR        per-user data folder (default: the platform's per-user data path)\n"
+    "  --headless            offscreen drawing, no window, no audio device\n"
+    "  --frames N            stop after N frames\n"
+    "  --fixed-dt S          step every frame by S seconds (headless default 1/60)\n"
+    "  --seed N              random seed (headless default 1)\n"
+    "  --scene NAME          first platform scene (default MainMenu)\n"
+    "  --script FILE         play an input script; the run ends with it\n"
+    "  --screenshot-dir DIR  where screenshots go (first.png and final.png are always written there)\n"
+    "  --window WxH          window size in pixels (default 1136x768)\n"
+    "  --record FILE         write the player's input as a script that replays the play\n"
+    "  --help                this text\n";
+
+namespace {
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+bool ParseNumber(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == 0;
+}
+
+// The demo content: beside the program (installed), up from a build folder, or the source tree.
+std::string FindContent() {
+  std::string base;
+  if (char* b = SDL_GetBasePath()) {
+    base = b;
+    SDL_free(b);
+  }
+  for (const char* rel : {"content", "../content", "../../content", "../../../content"}) {
+    std::string p = base + rel;
+    if (!base.empty() && Files::IsDirectory(p + "/Scenes")) return p;
+  }
+#ifdef ESCAPE_SOURCE_DIR
+  if (Files::IsDirectory(std::string(ESCAPE_SOURCE_DIR) + "/content/Scenes")) return std::string(ESCAPE_SOURCE_DIR) + "/content";
+#endif
+  return "content";
+}
+
+}  // namespace
+
+int ParseShellOptions(int argc, char** argv, ShellOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    double num = 0;
+    if (a == "--help" || a == "-h") return 1;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--content") {
+      if (!value(o.content)) return 2;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return 2;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return 2;
+    } else if (a == "--script") {
+      if (!value(o.script)) return 2;
+    } else if (a == "--screenshot-dir") {
+      if (!value(o.screenshotDir)) return 2;
+    } else if (a == "--record") {
+      if (!value(o.record)) return 2;
+    } else if (a == "--frames") {
+      if (!value(v)) return 2;
+      if (!ParseNumber(v, num) || num < 0 || num > 1e9 || num != static_cast<double>(static_cast<long long>(num))) {
+        error = "--frames needs a whole number, not '" + v + "'";
+        return 2;
+      }
+      o.frames = static_cast<int>(num);
+    } else if (a == "--fixed-dt") {
+      if (!value(v)) return 2;
+      if (!ParseNumber(v, num) || !(num > 0) || num > 1) {
+        error = "--fixed-dt needs seconds between 0 and 1, not '" + v + "'";
+        return 2;
+      }
+      o.fixedDt = static_cast<float>(num);
+    } else if (a == "--seed") {
+      if (!value(v)) return 2;
+      if (!ParseNumber(v, num) || num < 0 || num > 9e18) {
+        error = "--seed needs a number, not '" + v + "'";
+        return 2;
+      }
+      o.seed = static_cast<long long>(num);
+    } else if (a == "--window") {
+      if (!value(v)) return 2;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--window needs WxH, not '" + v + "'";
+        return 2;
+      }
+    } else {
+      error = "unknown option '" + a + "'";
+      return 2;
+    }
+  }
+  return 0;
+}
+
+GameShell::GameShell(ShellOptions options) : o_(std::move(options)) {}
+
+GameShell::~GameShell() {
+  player_.reset();
+  if (recorder_) recorder_->Finish();
+  recorder_.reset();
+  if (engine_) engine_->Clear();
+  events_.reset();
+  engine_.reset();
+  renderer_.reset();
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlUp_) SDL_Quit();
+}
+
+Engine& GameShell::engine() { return *engine_; }
+EventSystem& GameShell::events() { return *events_; }
+Renderer& GameShell::renderer() { return *renderer_; }
+
+int GameShell::Fail(std::string message, int code) {
+  error_ = std::move(message);
+  std::fprintf(stderr, "escape: %s\n", error_.c_str());
+  return code;
+}
+
+int GameShell::Start() {
+  if (started_) return error_.empty() ? shell_exit::Ok : shell_exit::Fault;
+  started_ = true;
+  if (o_.content.empty()) o_.content = FindContent();
+  if (!Files::IsDirectory(o_.content) || !Files::IsDirectory(o_.content + "/Scenes"))
+    return Fail("content folder not found (no Scenes/ in '" + o_.content + "')");
+
+  std::optional<InputScript> script;
+  if (!o_.script.empty()) {
+    auto text = Files::ReadAllText(o_.script, 16u << 20);
+    if (!text) return Fail("cannot read script '" + o_.script + "'");
+    std::string error;
+    script = InputScript::Parse(*text, o_.script, error);
+    if (!script) return Fail(error);
+  }
+
+  if (!o_.dataDir.empty()) Files::SetPersistentDataPath(o_.dataDir);
+  if (o_.headless) {
+    if (o_.seed < 0) o_.seed = 1;
+    if (o_.fixedDt <= 0) o_.fixedDt = 1.f / 60.f;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  if (o_.seed >= 0) Random::InitState(static_cast<uint64_t>(o_.seed));
+  if (o_.frames < 0 && o_.headless && !script) o_.frames = 60;
+
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
+    sdlUp_ = true;
+  } else {
+    if (!o_.headless) return Fail(std::string("cannot open a window: ") + SDL_GetError(), shell_exit::NoWindow);
+    // Offscreen drawing needs no video driver; the run goes on without one.
+    sdlUp_ = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  }
+  if (o_.headless) {
+    renderer_ = Renderer::CreateOffscreen(o_.width, o_.height);
+  } else {
+    // These drivers open no visible window: there is no display to play on.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string d = driver ? driver : "";
+    if (d.empty() || d == "offscreen" || d == "dummy" || d == "evdev")
+      return Fail("cannot open a window: no display (video driver '" + d + "')", shell_exit::NoWindow);
+    window_ = SDL_CreateWindow("Escape", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width, o_.height, SDL_WINDOW_RESIZABLE);
+    if (!window_) return Fail(std::string("cannot open a window: ") + SDL_GetError(), shell_exit::NoWindow);
+    renderer_ = Renderer::CreateForWindow(window_);
+  }
+  if (!renderer_) return Fail("cannot start drawing");
+
+  engine_ = std::make_unique<Engine>();
+  engine_->SetFixedDeltaTime(o_.fixedDt);
+  events_ = std::make_unique<EventSystem>(*engine_);
+  renderer_->Attach(*engine_);
+  renderer_->drawOnDemand = o_.headless;  // headless frames are drawn only for screenshots
+  Resources::SetContentRoot(o_.content);
+  Resources::InstallSceneLoader(*engine_);
+  if (onEngineReady) onEngineReady(*engine_);
+  if (!engine_->LoadSceneNow(o_.scene)) return Fail("cannot load scene '" + o_.scene + "' from " + o_.content + "/Scenes");
+
+  if (!o_.record.empty()) recorder_ = std::make_unique<ScriptRecorder>(o_.record, *engine_);
+  shotDir_ = o_.screenshotDir.empty() ? Files::Combine(Files::PersistentDataPath(), "screenshots") : o_.screenshotDir;
+  if (script)
+    player_ = std::make_unique<ScriptPlayer>(
+        std::move(*script), *engine_, [this](int kind, Vec2 p) { Feed(kind, p.x, p.y, -1); },
+        [this](const std::string& name) { return Screenshot(name, true); });
+  return shell_exit::Ok;
+}
+
+bool GameShell::Screenshot(const std::string& name, bool record) {
+  if (!renderer_) return false;
+  if (recorder_ && record) recorder_->Screenshot(name);
+  bool ok = renderer_->SaveScreenshot(Files::Combine(shotDir_, name + ".png"));
+  shots_ += ok;
+  return ok;
+}
+
+// Every pointer change, from the player or a script, goes through here. A script has one
+// pointer: the recording follows the mouse or the first finger down.
+void GameShell::Feed(int kind, float x, float y, int pointer) {
+  if (!events_) return;
+  Vec2 p{x, y};
+  if (recorder_) {
+    if (kind == 0 && !recordingPointer_) {
+      recordingPointer_ = true;
+      recordedPointer_ = pointer;
+    }
+    if (recordingPointer_ && recordedPointer_ == pointer) {
+      recorder_->Pointer(kind, p);
+      if (kind == 2) recordingPointer_ = false;
+    }
+  }
+  if (kind == 0) events_->PointerDown(pointer, p);
+  else if (kind == 1) events_->PointerMove(pointer, p);
+  else events_->PointerUp(pointer, p);
+}
+
+bool GameShell::PumpEvents() {
+  SDL_Event ev;
+  bool open = true;
+  while (SDL_PollEvent(&ev)) {
+    float h = static_cast<float>(Screen::height());
+    switch (ev.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer_->Resize(ev.window.data1, ev.window.data2);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+        Feed(ev.type == SDL_MOUSEBUTTONDOWN ? 0 : 2, static_cast<float>(ev.button.x), h - static_cast<float>(ev.button.y), -1);
+        break;
+      case SDL_MOUSEMOTION:
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+        Feed(1, static_cast<float>(ev.motion.x), h - static_cast<float>(ev.motion.y), -1);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int kind = ev.type == SDL_FINGERDOWN ? 0 : ev.type == SDL_FINGERMOTION ? 1 : 2;
+        Feed(kind, ev.tfinger.x * static_cast<float>(Screen::width()), h - ev.tfinger.y * h,
+             static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF));
+        break;
+      }
+      case SDL_KEYDOWN:
+        if (ev.key.keysym.sym == SDLK_F12) Screenshot("shot_" + std::to_string(engine_->frameCount()));
+        break;
+      default: break;
+    }
+  }
+  return open;
+}
+
+int GameShell::Run() {
+  if (!started_) {
+    int rc = Start();
+    if (rc != shell_exit::Ok) return rc;
+  } else if (!engine_) {
+    return shell_exit::Fault;
+  }
+  int exitCode = shell_exit::Ok;
+  auto frameStart = std::chrono::steady_clock::now();
+  while (true) {
+    if (!PumpEvents()) break;
+    if (player_) {
+      auto st = player_->BeforeFrame();
+      if (st == ScriptPlayer::Status::Failed) {
+        exitCode = Fail(player_->error());
+        break;
+      }
+      if (st == ScriptPlayer::Status::Done) break;
+    }
+    if (o_.frames >= 0 && engine_->frameCount() >= o_.frames) break;
+    engine_->Step();
+    if (engine_->frameCount() == 1 && !o_.screenshotDir.empty()) Screenshot("first", false);
+    if (window_ && engine_->targetFrameRate() > 0) {
+      auto budget = std::chrono::duration<double>(1.0 / engine_->targetFrameRate());
+      auto spent = std::chrono::steady_clock::now() - frameStart;
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+      frameStart = std::chrono::steady_clock::now();
+    }
+  }
+  if (exitCode == shell_exit::Ok && !o_.screenshotDir.empty()) Screenshot("final", false);
+  if (recorder_) {
+    bool ok = recorder_->Finish();
+    recorder_.reset();
+    if (!ok && exitCode == shell_exit::Ok) exitCode = Fail("cannot write the recording '" + o_.record + "'");
+  }
+  std::printf("escape: ran %d frames of scene %s\n", engine_->frameCount(), engine_->activeScene().name.c_str());
+  if (shots_ > 0) std::printf("escape: %d screenshots in %s\n", shots_, shotDir_.c_str());
+  return exitCode;
+}
+
+}  // namespace platform

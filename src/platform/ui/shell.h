@@ -1,0 +1,90 @@
+#pragma once
+// The game shell: options, a window or an offscreen target, the main loop at the target frame
+// rate, mouse and touch input, input scripts, recording and screenshots. The `escape` program is
+// a thin main() over it; in-process harnesses run it the same way and then look at the object
+// tree and the save files.
+#include <functional>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace platform {
+
+class Engine;
+class EventSystem;
+class Renderer;
+class ScriptPlayer;
+class ScriptRecorder;
+
+struct ShellOptions {
+  std::string content;  // empty: the demo content beside the program or in the source tree
+  std::string dataDir, scene = "MainMenu", script, screenshotDir, record;
+  bool headless = false;
+  int frames = -1;    // -1: no limit (headless without a script: 60)
+  float fixedDt = 0;  // 0: the real clock (headless: 1/60)
+  long long seed = -1;
+  int width = 1136, height = 768;
+};
+
+extern const char* const kShellUsage;
+// 0: run; 1: help asked for; 2: bad usage (`error` says why).
+int ParseShellOptions(int argc, char** argv, ShellOptions& out, std::string& error);
+
+// Exit codes of a run.
+namespace shell_exit {
+constexpr int Ok = 0;
+constexpr int Fault = 1;     // missing content, a failing script step, an unwritable file
+constexpr int Usage = 2;
+constexpr int NoWindow = 3;  // no display: a launcher may fall back to a headless run
+}  // namespace shell_exit
+
+class GameShell {
+ public:
+  explicit GameShell(ShellOptions options);
+  ~GameShell();
+  GameShell(const GameShell&) = delete;
+  GameShell& operator=(const GameShell&) = delete;
+
+  // Runs before the first scene loads, with the engine and event system in place: the place to
+  // install game services or ScriptPlayer::SetNameResolver.
+  std::function<void(Engine&)> onEngineReady;
+
+  // Opens the window or the offscreen target and loads the first scene. Returns an exit code
+  // (Ok to go on); on failure `error()` holds the one message.
+  int Start();
+  // Runs frames until the window closes, the frames are done or the script ends (Start first
+  // when not yet started). Returns the exit code. The engine stays alive until the shell dies.
+  int Run();
+
+  Engine& engine();
+  EventSystem& events();
+  Renderer& renderer();
+  const ShellOptions& options() const { return o_; }
+  const std::string& error() const { return error_; }
+  int screenshotsWritten() const { return shots_; }
+  const std::string& screenshotDir() const { return shotDir_; }
+
+  // Raw pointer input in screen pixels (bottom-left origin); kind 0 down, 1 move, 2 up.
+  void Feed(int kind, float x, float y, int pointer);
+  bool Screenshot(const std::string& name, bool record = true);
+
+ private:
+  int Fail(std::string message, int code = shell_exit::Fault);
+  bool PumpEvents();  // false when the window was closed
+
+  ShellOptions o_;
+  std::string error_, shotDir_;
+  bool sdlUp_ = false, started_ = false;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<EventSystem> events_;
+  std::unique_ptr<ScriptPlayer> player_;
+  std::unique_ptr<ScriptRecorder> recorder_;
+  int recordedPointer_ = 0;
+  bool recordingPointer_ = false;
+  int shots_ = 0;
+};
+
+}  // namespace platform
