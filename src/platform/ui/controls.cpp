@@ -14,6 +14,7 @@ void Button::reflect(Reflector& r) {
   r.field("normalColor", normalColor);
   r.field("pressedColor", pressedColor);
   r.field("disabledColor", disabledColor);
+  r.field("onClick", onClickCalls);
 }
 
 void Button::OnPointerDown(PointerEventData&) {
@@ -42,7 +43,10 @@ bool Button::IsInteractable() const {
 }
 
 void Button::OnPointerClick(PointerEventData&) {
-  if (IsInteractable()) onClick.Invoke();
+  if (!IsInteractable()) return;
+  onClick.Invoke();
+  auto calls = onClickCalls;  // a call may change the button
+  for (auto& c : calls) c.Invoke();
 }
 
 // ---- Slider --------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 // Controls and layout: buttons, sliders and the horizontal, vertical and grid layout groups.
+#include "platform/core/methods.h"
 #include "platform/core/object.h"
 #include "platform/ui/events.h"
 
@@ -15,6 +16,8 @@ class Button : public Component, public IPointerClickHandler, public IPointerDow
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   Signal<> onClick;
+  // Calls set up in content, run after the code listeners.
+  std::vector<PersistentCall> onClickCalls;
 
   void reflect(Reflector& r) override;
   bool IsInteractable() const;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/methods.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -204,6 +205,54 @@ TEST_F(LifecycleTest, ReparentingIntoInactiveBranchDisablesAndBack) {
   EXPECT_TRUE(c->activeInHierarchy());
   Frames(1);
   EXPECT_EQ(r->updates, 2);
+}
+
+}  // namespace
+
+// ---- methods callable by name ----------------------------------------------------------------
+
+namespace {
+
+class Door : public Component {
+ public:
+  std::vector<std::string> log;
+  void Open() { log.push_back("open"); }
+  void Say(const std::string& s) { log.push_back(s); }
+  void Turn(int n) { log.push_back("turn " + std::to_string(n)); }
+};
+PLATFORM_REGISTER_TYPE(Door, "MethodsDoor");
+PLATFORM_METHOD(Door, Open);
+PLATFORM_METHOD(Door, Say);
+PLATFORM_METHOD(Door, Turn);
+
+class Wall : public Component {};
+PLATFORM_REGISTER_TYPE(Wall, "MethodsWall");
+
+using MethodsTest = testing_support::EngineTest;
+
+TEST_F(MethodsTest, ContentCallsReachRegisteredMethods) {
+  auto* go = GameObject::Create("door");
+  auto* door = go->AddComponent<Door>();
+  auto* wall = go->AddComponent<Wall>();
+  std::vector<PersistentCall> calls(3);
+  calls[0].target = door;
+  calls[0].method = "Open";
+  calls[1].target = door;
+  calls[1].method = "Say";
+  calls[1].args.stringArg = "creak";
+  calls[2].target = door;
+  calls[2].method = "Turn";
+  calls[2].args.intArg = 3;
+  for (auto& c : calls) c.Invoke();
+  EXPECT_EQ(door->log, (std::vector<std::string>{"open", "creak", "turn 3"}));
+
+  LogCapture log;
+  EXPECT_FALSE(Methods::Call(wall, "Open")) << "a method of another type does not fit";
+  EXPECT_FALSE(Methods::Call(door, "Close"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+  Destroy(door);
+  calls[0].Invoke();  // a destroyed target is skipped
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
 }  // namespace
