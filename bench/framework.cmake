@@ -1,0 +1,1 @@
+add_bench(framework MODULES framework_tween platform_motion)

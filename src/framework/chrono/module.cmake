@@ -1,0 +1,1 @@
+add_module(framework_chrono DIR src/framework/chrono DEPS framework_extensions)

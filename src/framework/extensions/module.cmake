@@ -1,0 +1,1 @@
+add_module(framework_extensions DIR src/framework/extensions DEPS platform_core platform_ui platform_motion)

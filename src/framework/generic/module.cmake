@@ -1,0 +1,1 @@
+add_module(framework_generic DIR src/framework/generic DEPS framework_chrono framework_extensions)

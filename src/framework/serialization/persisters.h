@@ -1,0 +1,110 @@
+#pragma once
+// The framework's small persistence: a JSON file serialiser, persister components and the engine
+// system that hosts them.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/core/engine.h"
+#include "platform/core/json_tree.h"
+
+namespace Brindle::Serialization {
+
+using platform::Json;
+
+class IDataSerializer {
+ public:
+  virtual ~IDataSerializer() = default;
+  virtual bool SaveText(const Json& data, const std::string& path) = 0;
+  virtual std::optional<Json> LoadText(const std::string& path) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  virtual void Delete(const std::string& path) = 0;
+
+  // T is a reflected record (or a JSON value).
+  template <class T>
+  bool Save(T& data, const std::string& path) {
+    if constexpr (std::is_same_v<T, Json>) return SaveText(data, path);
+    else return SaveText(platform::WritePlainValue(platform::ValueRef{&data, platform::Describe<T>()}), path);
+  }
+  // Empty when the file is missing or is not a readable record.
+  template <class T>
+  std::optional<T> Load(const std::string& path);
+};
+
+
+
+class JsonDataSerializer final : public IDataSerializer {
+ public:
+  // Compact JSON, written atomically.
+  bool SaveText(const Json& data, const std::string& path) override;
+  std::optional<Json> LoadText(const std::string& path) override;
+  bool Exists(const std::string& path) override;
+  void Delete(const std::string& path) override;
+};
+
+class GamePersisters;
+
+class IPersister {
+ public:
+  virtual ~IPersister() = default;
+  virtual void Save(IDataSerializer* serializer) = 0;
+  virtual void Reset(IDataSerializer* serializer) = 0;
+  virtual void Init(IDataSerializer* serializer) = 0;
+  virtual void StartPersister(GamePersisters* persisters) = 0;
+};
+
+// A persister of records of type T.
+template <class T>
+class IPersisterOf : public IPersister {
+ public:
+  using Record = T;
+};
+
+class GamePersisters : public platform::Component, public Core::ISystem {
+ public:
+  GamePersisters() = default;
+  void InitSystem(Core::BrindleEngine* gameEngine) override;
+  void StartSystem(Core::BrindleEngine*) override {}
+  void UpdateSystem(float) override {}
+  void OnChangeScene(int) override {}
+
+  template <class T>
+  T* GetPersister() const {
+    for (auto& p : m_persisters)
+      if (auto* live = p.get())
+        if (auto* t = dynamic_cast<T*>(live)) return t;
+    return nullptr;
+  }
+  void SaveAll();
+  void ResetPersisters();
+  IDataSerializer* Serializer() { return &m_serializer; }
+  size_t Count() const { return m_persisters.size(); }
+
+ private:
+  struct PersisterRef {
+    IPersister* p = nullptr;
+    std::shared_ptr<bool> life;
+    IPersister* get() const { return (!life || *life) ? p : nullptr; }
+  };
+  std::vector<PersisterRef> m_persisters;
+  JsonDataSerializer m_serializer;
+};
+
+template <class T>
+std::optional<T> IDataSerializer::Load(const std::string& path) {
+  auto j = LoadText(path);
+  if (!j) return std::nullopt;
+  if constexpr (std::is_same_v<T, Json>) {
+    return j;
+  } else {
+    T out{};
+    std::string err = platform::ReadPlainValue(*j, platform::ValueRef{&out, platform::Describe<T>()});
+    if (!err.empty()) {
+      platform::Log::Error(path + ": " + err);
+      return std::nullopt;
+    }
+    return out;
+  }
+}
+
+}  // namespace Brindle::Serialization

@@ -1,0 +1,1 @@
+add_module(framework_ui DIR src/framework/ui DEPS framework_core framework_tween framework_generic framework_extensions framework_audio platform_ui)

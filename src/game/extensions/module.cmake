@@ -1,0 +1,1 @@
+add_module(game_extensions DIR src/game/extensions DEPS framework_extensions platform_ui platform_motion platform_core)
