@@ -3,8 +3,13 @@
 # archive; `link_modules` works out the closure of a module's dependencies for that.
 
 function(add_module name)
-  cmake_parse_arguments(M "" "DIR" "DEPS;LIBS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${M_DIR}/*.cpp)
+  # FLAT: only the folder's own files; its subfolders may hold modules of their own.
+  cmake_parse_arguments(M "FLAT" "DIR" "DEPS;LIBS" ${ARGN})
+  if(M_FLAT)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${M_DIR}/*.cpp)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${M_DIR}/*.cpp)
+  endif()
   # A folder with no sources yet is an empty interface module, so it breaks no one.
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -18,6 +23,7 @@ function(add_module name)
   set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_DEPS "${M_DEPS}")
   set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_STATIC "${srcs}")
   set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_DIR "${M_DIR}")
+  set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_FLAT "${M_FLAT}")
   set_property(GLOBAL APPEND PROPERTY ESCAPE_MODULES ${name})
 endfunction()
 
@@ -73,8 +79,12 @@ endfunction()
 
 # A test program per module folder: tests/<folder>/*.cpp, linked with gtest_main.
 function(add_module_test name)
-  cmake_parse_arguments(T "" "DIR" "MODULES" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp)
+  cmake_parse_arguments(T "FLAT" "DIR" "MODULES" ${ARGN})
+  if(T_FLAT)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp)
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp)
+  endif()
   if(NOT srcs)
     return()
   endif()
