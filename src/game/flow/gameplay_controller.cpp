@@ -1,0 +1,282 @@
+#include "game/flow/gameplay_controller.h"
+
+#include "game/audio/game_audio.h"
+#include "game/extensions/game_extensions.h"
+#include "game/inventory/inventory.h"
+#include "game/journal/journal.h"
+#include "game/journal/story_text.h"
+#include "game/persistence/game_data.h"
+#include "platform/core/methods.h"
+#include "platform/core/engine.h"
+#include "platform/motion/tween.h"
+#include "platform/motion/ui_tweens.h"
+
+PLATFORM_REGISTER(GameplaySubsceneController);
+
+using platform::Ref;
+
+void GameplaySubsceneController::reflect(platform::Reflector& r) {
+  SubsceneController::reflect(r);
+  r.field("InventoryBarControllerRef", InventoryBarControllerRef);
+  r.field("StoryTextUIRef", StoryTextUIRef);
+  r.field("DiaryUIRef", DiaryUIRef);
+  r.field("FXManagerRef", FXManagerRef);
+  r.field("_particleCollection", _particleCollection);
+  r.field("_subsceneCanvas", _subsceneCanvas);
+  r.field("_mainCamera", _mainCamera);
+  r.field("_bgCamera", _bgCamera);
+  r.field("_mgCamera", _mgCamera);
+  r.field("_fgCamera", _fgCamera);
+  r.field("_inGameParticlesCamera", _inGameParticlesCamera);
+  r.field("_puzzleParticlesCamera", _puzzleParticlesCamera);
+  r.field("_weatherGO", _weatherGO);
+  r.field("_overlayCanvas", _overlayCanvas);
+  r.field("_hud", _hud);
+  r.field("_pauseButton", _pauseButton);
+  r.field("_hintButton", _hintButton);
+  r.field("_mapButton", _mapButton);
+}
+
+void GameplaySubsceneController::Awake() {
+  SubsceneController::Awake();
+  if (Instance && Instance != this) {
+    platform::Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  gameState = GameState::IDLE;
+  AddSubsceneByName();
+}
+
+void GameplaySubsceneController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void GameplaySubsceneController::Start() {
+  FadeOutOverlay(2, platform::Ease::InQuint);
+  Init();
+  LoadScene(curScene, true);
+  SubsceneController::Start();
+}
+
+void GameplaySubsceneController::Update(float) { UpdateVisibilityParticlesCamera(); }
+
+// ---- scenes --------------------------------------------------------------------------------
+
+void GameplaySubsceneController::Init() {
+  auto* gd = GameData::Instance;
+  if (!gd) return;
+  auto& player = gd->GetPlayerData();
+  if (auto* inv = InventoryBarControllerRef.get()) {
+    auto items = player._inventories;  // AddInventory of a rebuild writes no record, but copy anyway
+    for (auto& rec : items) inv->AddInventory(rec._collectibleName, false);
+  }
+  curScene = player._currentScene;
+}
+
+void GameplaySubsceneController::LoadScene(const std::string& sceneName, bool isFirstTimeLoaded) {
+  auto* gd = GameData::Instance;
+  if (!gd || !gd->SetCurrentSceneData(sceneName)) return;
+  SceneDataPersister* data = gd->GetSceneData();
+  if (!data) return;
+  curScene = sceneName;
+  auto subs = SubsceneRefs;
+  for (auto& s : subs)
+    if (auto* g = dynamic_cast<GameplaySubscene*>(s.get())) g->LoadSubscene(*data, isFirstTimeLoaded);
+}
+
+void GameplaySubsceneController::SaveScene() {
+  auto* gd = GameData::Instance;
+  SceneDataPersister* data = gd ? gd->GetSceneData() : nullptr;
+  if (!data) return;
+  for (auto& s : SubsceneRefs) {
+    auto* g = dynamic_cast<GameplaySubscene*>(s.get());
+    if (!g) continue;
+    for (auto& pool : g->ItemsPoolsRef) {
+      if (!pool) continue;
+      for (auto& obj : pool->GetCollectiblesList())
+        if (obj) data->UpdateSaveables(*obj->GetSaveableData());
+    }
+    if (auto* puzzles = dynamic_cast<PuzzleSubscene*>(g); puzzles && puzzles->subsceneName == SubsceneName::Gameplay_Puzzle)
+      for (auto& [name, c] : puzzles->puzzleContainers)
+        if (c) data->UpdateSaveables(*c->GetSaveableData());
+  }
+  gd->SaveCurrentScene();
+}
+
+void GameplaySubsceneController::SavePlayerData(const std::string& sceneName) {
+  auto* gd = GameData::Instance;
+  if (!gd) return;
+  gd->SavePlayerData(curScene, sceneName);
+  gd->SaveHintData();
+}
+
+void GameplaySubsceneController::SaveAll(const std::string& sceneName) {
+  SaveScene();
+  SavePlayerData(sceneName);
+}
+
+void GameplaySubsceneController::ToMainMenu() {
+  SaveScene();
+  SavePlayerData(curScene);
+  platform::Engine::Get().LoadScene("MainMenu");
+  if (auto* sfx = SFXManager::Instance) sfx->StopAllAudio();
+}
+
+void GameplaySubsceneController::ShowSceneAndBackAgain(const std::string& nextScene, float delay) {
+  std::string back = curScene;
+  SaveScene();
+  SavePlayerData(nextScene);
+  LoadScene(nextScene, false);
+  Ref<GameplaySubsceneController> self(this);
+  ProcessEnumerator(
+      [self, back] {
+        if (!self) return;
+        self->SaveScene();
+        self->SavePlayerData(back);
+        self->LoadScene(back, false);
+      },
+      delay);
+}
+
+// ---- HUD -----------------------------------------------------------------------------------
+
+void GameplaySubsceneController::OnPause() {
+  if (!CanUseHud()) return;
+  SetButtonTap();
+  SetVisibleHUD(false);
+  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Pause));
+}
+
+void GameplaySubsceneController::OnResume() {
+  if (!CanUseHud()) return;
+  SetButtonTap();
+  SetVisibleHUD(true);
+  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Game));
+}
+
+void GameplaySubsceneController::OnShowMap() {
+  if (!CanUseHud()) return;
+  SetButtonTap();
+  SetVisibleHUD(false);
+  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Map));
+}
+
+void GameplaySubsceneController::OnShowHint() {
+  if (!CanUseHud()) return;
+  SetButtonTap();
+  SetVisibleHUD(false);
+  ShowAnotherOverlayView(GetSubsceneByName(SubsceneName::Gameplay_Hint));
+}
+
+namespace {
+platform::Sequence ReleaseTapLock(Ref<GameplaySubsceneController> ctl) {
+  co_await platform::WaitSeconds{0.5f};
+  if (ctl) ctl->_buttonTapped = false;
+}
+}  // namespace
+
+void GameplaySubsceneController::SetButtonTap() {
+  _buttonTapped = true;
+  StartSequence(ReleaseTapLock(Ref<GameplaySubsceneController>(this)));
+}
+
+void GameplaySubsceneController::SetVisibleHUD(bool isVisible) {
+  if (auto* hud = _hud.get()) {
+    hud->alpha = isVisible ? 1.f : 0.f;
+    hud->interactable = isVisible;
+    hud->blocksRaycasts = isVisible;
+  }
+}
+
+// ---- journal -------------------------------------------------------------------------------
+
+GameplaySubscene* GameplaySubsceneController::GameSubsceneRef() const {
+  return dynamic_cast<GameplaySubscene*>(GetSubsceneByName(SubsceneName::Gameplay_Game));
+}
+
+PuzzleSubscene* GameplaySubsceneController::PuzzleSubsceneRef() const {
+  return dynamic_cast<PuzzleSubscene*>(GetSubsceneByName(SubsceneName::Gameplay_Puzzle));
+}
+
+void GameplaySubsceneController::AddNewDiary(DiaryName diaryEntry) {
+  if (auto* game = GameSubsceneRef())
+    if (auto* glow = game->GetSaveableContainer(ContainerType::PARTICLE_TRIGGER, "ParticleDiaryGlow"))
+      glow->BroadcastEventFromRoot(ComponentEvent::DEACTIVATE_PARTICLE, glow);
+  if (auto* inv = InventoryBarControllerRef.get()) inv->SetVisible(false, false);
+  uint32_t number = static_cast<uint32_t>(diaryEntry);
+  if (auto* gd = GameData::Instance) gd->GetPlayerData()._diaries.push_back(number);
+  if (auto* diary = DiaryUIRef.get()) diary->SetDiaryText(static_cast<int>(number));
+}
+
+void GameplaySubsceneController::AddNewNoteSolution(EntryName noteSolution) {
+  if (auto* inv = InventoryBarControllerRef.get()) inv->SetOpenDiary();
+  if (auto* gd = GameData::Instance) gd->GetPlayerData()._notes.push_back(static_cast<uint32_t>(noteSolution));
+}
+
+bool GameplaySubsceneController::DoesNoteExist(EntryName noteSolution) const {
+  auto* gd = GameData::Instance;
+  if (!gd) return false;
+  auto& notes = gd->GetPlayerData()._notes;
+  return std::find(notes.begin(), notes.end(), static_cast<uint32_t>(noteSolution)) != notes.end();
+}
+
+// ---- texts, effects, utilities -------------------------------------------------------------
+
+void GameplaySubsceneController::ShowTextById(const std::string& textId) {
+  if (!LocalizedTextManager::Instance) return;
+  if (auto* line = StoryTextUIRef.get()) line->ShowStoryText(LocalizedTextManager::Get(textId));
+}
+
+void GameplaySubsceneController::ShakeScene(float duration, float magnitude) {
+  StartSequence(ScreenUtilities::ScreenUtil::DoShakeScene(Ref<platform::GameObject>(gameObject()), duration, magnitude));
+}
+
+platform::Sequence GameplaySubsceneController::DoEnumerator(std::function<void()> callback, float delay) {
+  co_await platform::WaitSeconds{delay};
+  if (callback) callback();
+}
+
+void GameplaySubsceneController::ProcessEnumerator(std::function<void()> callback, float delay) {
+  StartSequence(DoEnumerator(std::move(callback), delay));
+}
+
+void GameplaySubsceneController::FadeOutOverlay(float time, platform::Ease ease) {
+  auto* o = _overlayCanvas.get();
+  if (!o) return;
+  o->alpha = 1;
+  platform::DOFade(o, 0, 0.5f * time).SetEase(ease);
+}
+
+void GameplaySubsceneController::FadeInOverlay(float time, platform::Ease ease) {
+  auto* o = _overlayCanvas.get();
+  if (!o) return;
+  o->alpha = 0;
+  platform::DOFade(o, 1, 0.5f * time).SetEase(ease);
+}
+
+void GameplaySubsceneController::ShowWeatherObject(bool isVisible) {
+  if (auto* w = _weatherGO.get()) w->SetActive(isVisible);
+  _hideWeatherCamera = !isVisible;
+}
+
+void GameplaySubsceneController::ShowWeatherCamera(bool isVisible) {
+  bool on = isVisible && !_hideWeatherCamera;
+  for (auto* cam : {_bgCamera.get(), _mgCamera.get(), _fgCamera.get()})
+    if (cam && cam->activeSelf() != on) cam->SetActive(on);
+}
+
+void GameplaySubsceneController::UpdateVisibilityParticlesCamera() {
+  UIView* cur = curActiveView.get();
+  bool game = cur && cur == GetSubsceneByName(SubsceneName::Gameplay_Game);
+  bool puzzle = cur && cur == GetSubsceneByName(SubsceneName::Gameplay_Puzzle);
+  ShowWeatherCamera(game || puzzle);
+  if (auto* c = _inGameParticlesCamera.get(); c && c->activeSelf() != game) c->SetActive(game);
+  if (auto* c = _puzzleParticlesCamera.get(); c && c->activeSelf() != puzzle) c->SetActive(puzzle);
+}
+
+PLATFORM_METHOD(GameplaySubsceneController, OnPause);
+PLATFORM_METHOD(GameplaySubsceneController, OnResume);
+PLATFORM_METHOD(GameplaySubsceneController, OnShowMap);
+PLATFORM_METHOD(GameplaySubsceneController, OnShowHint);
+PLATFORM_METHOD(GameplaySubsceneController, ToMainMenu);

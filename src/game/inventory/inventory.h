@@ -1,0 +1,147 @@
+#pragma once
+// The inventory bar: pages of six slots (one of the first page is the journal), a selected item
+// named on a label, and the player record's list of held items kept in step with the slots.
+#include <string>
+#include <vector>
+
+#include "game/persistence/persisters.h"
+#include "game/ui/views.h"
+#include "platform/core/object.h"
+#include "platform/motion/animator.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+
+class InventoryBarController;
+
+class IInventoryItem {
+ public:
+  virtual ~IInventoryItem() = default;
+  virtual void OnSelect() = 0;
+};
+
+class InventoryItem : public platform::Component, public IInventoryItem {
+ public:
+  platform::Ref<InventoryBarController> _inventoryBarController;
+  platform::Ref<platform::Image> _border;
+  platform::Ref<platform::Image> _content;
+  std::string _collectibleName;
+
+  void reflect(platform::Reflector& r) override;
+  virtual InventoryXmlData GetSaveableData() const;
+  virtual void Setup(const InventoryXmlData& record) { _collectibleName = record._collectibleName; }
+  void OnSelect() override;
+  void ClearSelection();
+  void SetContent(platform::SpriteRef sprite, bool isNewEntry);
+  platform::SpriteRef GetContent() const;
+  bool IsEmpty() const { return !GetContent(); }
+  const std::string& GetCollectibleName() const { return _collectibleName; }
+  void SetCollectibleName(std::string n) { _collectibleName = std::move(n); }
+  std::string GetLocalizedName() const;
+
+ protected:
+  void Awake() override;
+};
+
+class InventoryDiary : public platform::Component, public IInventoryItem {
+ public:
+  void OnSelect() override {}
+};
+
+class InventoryBar : public platform::Component {
+ public:
+  static constexpr int MAX_INVENTORY_ITEM = 6;
+  platform::Ref<platform::GameObject> _slotTemplate;
+  platform::Ref<platform::CanvasGroup> _canvasGroup;
+  std::vector<IInventoryItem*> _inventoryItems;  // components of this page's children
+  platform::Ref<InventoryBarController> _inventoryBarController;
+  int _index = 0;
+
+  void reflect(platform::Reflector& r) override;
+  bool IsFull() const;
+  bool HasAtLeastOneItem() const;
+  InventoryItem* GetAvailableInventoryItem();
+  void AddInventory(const std::string& collectibleName, bool isNewEntry);
+  void RemoveInventory(InventoryItem* slot);
+  void RemoveFirstIndexInventory();
+  InventoryItem* GetInventoryItemByIndex(int index) const;
+  bool IsInventoryItemInBar(const InventoryItem* slot) const;
+  void ClearSelection();
+  void Show();
+  void Hide();
+  void SetIndex(int i) { _index = i; }
+  int GetIndex() const { return _index; }
+
+ protected:
+  void Awake() override;
+};
+
+class InventoryBarController : public platform::Component {
+ public:
+  platform::RectTransform* _rectTransform = nullptr;
+  platform::Vec2 _initialInventoryPos;
+  platform::Ref<platform::Button> _inventoryButton;
+  platform::Ref<platform::GameObject> _selectedTextPanel;
+  platform::Ref<platform::Text> _selectedText;
+  std::vector<platform::Ref<InventoryBar>> _inventoryBars;
+  int _curShownInventoryBar = 0;
+  bool isVisible = true;
+  platform::Ref<InventoryItem> _selectedInventoryItem;
+  platform::Ref<platform::Animator> _diaryAnimator;
+  std::string _slideInventorySound;  // effect clip played when the player toggles the bar
+
+  void reflect(platform::Reflector& r) override;
+
+  void SetVisible(bool visible, bool force);
+  void ToggleVisible();
+  void SetSelectedInventory(InventoryItem* item);
+  InventoryItem* GetSelectedInventory() const { return _selectedInventoryItem.get(); }
+  void ClearSelection();
+  void AddInventory(const std::string& collectibleName, bool isNewEntry);
+  void RemoveCurrentSelectedInventory() { RemoveInventory(GetSelectedInventory()); }
+  void RemoveInventory(InventoryItem* slot);
+  InventoryBar* GetAvailableInventoryBar();
+  InventoryBar* GetInventoryBarByItem(const InventoryItem* item) const;
+  void SwapVisibilityBars(int newShownBar);
+  void ShowNextInventoryBar();
+  void ShowPrevInventoryBar();
+  void UpdateVisibilityInventoryBar();
+  void SetOpenDiary();
+
+ protected:
+  void Awake() override;
+};
+
+// Sprites by name from the content's sheets, shared by the inventory, the scene images and menus.
+class SpriteCollection : public platform::Component {
+ public:
+  static inline SpriteCollection* Instance = nullptr;
+  std::vector<std::string> Atlases;  // resource paths of sprite sheets
+  std::vector<platform::SpriteRef> Atlas12Sprites;
+  std::map<std::string, platform::SpriteRef> spriteLists;
+
+  void reflect(platform::Reflector& r) override;
+  platform::SpriteRef GetSprite(const std::string& spriteName) const;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+// A puzzle slot that takes the selected item and gives it back when toggled off.
+class UITogglePickableRequire : public UIView {
+ public:
+  static constexpr platform::Color DISABLED_COLOR{1, 1, 1, 0};
+  std::string _requireInventoryName;
+  platform::Ref<platform::Image> _image;
+  platform::Ref<platform::Image> _hasSolvedImage;
+  platform::Ref<platform::Image> _drawable;  // the image whose colour tells whether the slot was solved
+  bool _hasSolved = false;
+
+  void reflect(platform::Reflector& r) override;
+  void SetEnabled(bool isEnabled, bool isInitial) override;
+  bool HasSolved() const { return _hasSolved; }
+  void SetHasSolved(bool s) { _hasSolved = s; }
+
+ protected:
+  void Start() override;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// The story text line: one message at a time, faded in, held, faded out. A request to repeat the
+// message still on view is ignored.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/ui/graphics.h"
+
+class StoryTextUI : public platform::Component {
+ public:
+  platform::Ref<platform::Text> StoryText;
+  platform::Ref<platform::CanvasGroup> PanelCanvasGroup;
+  platform::Color DefaultTextColor{0.8f, 0.4f, 0, 1};
+  float ShowDuration = 2.5f;
+  float FadeDuration = 0.5f;
+  std::vector<std::string> _wrongInventoryTextIds;
+  std::string _curMessage;
+
+  void reflect(platform::Reflector& r) override;
+  void ShowStoryText(const std::string& msg, std::optional<platform::Color> color = std::nullopt);
+  void ShowRandomWrongInventoryText();
+  void SetVisible(bool isVisible);
+  void Reset() { _curMessage.clear(); }
+
+ protected:
+  void Awake() override;
+};

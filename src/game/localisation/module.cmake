@@ -1,0 +1,1 @@
+add_module(game_localisation DIR src/game/localisation DEPS game_persistence framework_serialization platform_ui platform_core)

@@ -1,0 +1,252 @@
+#include "game/scene/containers.h"
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/resources.h"
+
+PLATFORM_REGISTER(ContainerObject);
+PLATFORM_REGISTER(SaveableContainerObject);
+PLATFORM_REGISTER(OverlayPuzzleContainerObject);
+PLATFORM_REGISTER(ContainerInvalidator);
+
+std::optional<ComponentEvent> TapEventFor(ContainerType type) {
+  switch (type) {
+    case ContainerType::PICKABLE: return ComponentEvent::ON_CLICK_PICKABLE;
+    case ContainerType::TO_GAME_SCENE:
+    case ContainerType::BACK_TO_GAME_SCENE:
+    case ContainerType::SWITCHABLE_TO_GAME_SCENE: return ComponentEvent::ON_CLICK_TO_GAME_SCENE;
+    case ContainerType::TO_PUZZLE_SCENE: return ComponentEvent::ON_CLICK_TO_PUZZLE_SCENE;
+    case ContainerType::STORY_TEXT: return ComponentEvent::ON_CLICK_STORY_TEXT;
+    case ContainerType::ENTRY: return ComponentEvent::ON_CLICK_ENTRY;
+    case ContainerType::PUZZLE: return ComponentEvent::ON_CLICK_PUZZLE;
+    case ContainerType::REQUIRE_INVENTORY:
+    case ContainerType::REQUIRE_INVENTORY_WITH_TEXT: return ComponentEvent::ON_CLICK_REQUIRE_INVENTORY;
+    default: return std::nullopt;
+  }
+}
+
+// ---- Composite -----------------------------------------------------------------------------
+
+void Composite::SendEvent(ComponentEvent cEv) {
+  if (auto* parent = _parentContainer.get()) parent->BroadcastEventFromRoot(cEv, parent, this);
+}
+
+std::unique_ptr<CompositeXmlData> Composite::GetSaveableData() {
+  return std::make_unique<CompositeXmlData>(GetComponentIndex());
+}
+
+int Composite::GetComponentIndex() {
+  if (auto* parent = _parentContainer.get()) return parent->GetComponentIndex(this);
+  if (auto* own = GetComponent<SaveableContainerObject>()) return own->GetComponentIndex(this);
+  return -1;
+}
+
+bool Composite::IsParentInvalid() const {
+  auto* s = dynamic_cast<SaveableContainerObject*>(_parentContainer.get());
+  return s && s->_isInvalid;
+}
+
+void Composite::SetParentInvalid(bool invalid) {
+  if (auto* s = dynamic_cast<SaveableContainerObject*>(_parentContainer.get())) s->_isInvalid = invalid;
+}
+
+// ---- ContainerObject -----------------------------------------------------------------------
+
+void ContainerObject::reflect(platform::Reflector& r) {
+  r.field("_children", _children);
+  r.field("_components", _components);
+}
+
+void ContainerObject::Awake() { LinkTree(); }
+
+void ContainerObject::LinkTree() {
+  for (auto& c : _components)
+    if (c) c->RegisterParent(this);
+  for (auto& ch : _children)
+    if (ch) ch->SetParent(this);
+  ContainerObject* top = this;
+  while (top->_parent) top = top->_parent.get();
+  _root = top;
+}
+
+void ContainerObject::BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender) {
+  GetRoot()->BroadcastEvent(cEv, sender, nullptr);
+}
+
+void ContainerObject::BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender, Composite* composite) {
+  GetRoot()->BroadcastEvent(cEv, sender, composite);
+}
+
+void ContainerObject::BroadcastEvent(ComponentEvent cEv, IContainerObject* sender, Composite* skip) {
+  // Receivers may destroy or reset things while we walk: copy the lists and re-check each.
+  auto children = _children;
+  for (auto& ch : children)
+    if (auto* c = ch.get()) c->BroadcastEvent(cEv, sender, skip);
+  auto comps = _components;
+  for (auto& r : comps) {
+    Composite* c = r.get();
+    if (c && c != skip) c->ReceiveEvent(cEv, sender);
+  }
+}
+
+int ContainerObject::GetComponentIndex(Composite* child) {
+  for (size_t i = 0; i < _components.size(); ++i)
+    if (_components[i].get() == child) return static_cast<int>(i);
+  return -1;
+}
+
+void ContainerObject::Reset() {
+  for (auto& ch : _children)
+    if (ch) ch->Reset();
+  for (auto& c : _components)
+    if (c) c->Reset();
+}
+
+std::vector<SaveableContainerXmlData> ContainerObject::GetChildrenXmlDatas() {
+  std::vector<SaveableContainerXmlData> out;
+  for (auto& ch : _children) {
+    auto* c = ch.get();
+    // Only plain saveable children are saved; overlays rebuild theirs from templates.
+    if (!c || typeid(*c) != typeid(SaveableContainerObject)) continue;
+    out.push_back(std::move(*static_cast<SaveableContainerObject*>(c)->GetSaveableData()));
+  }
+  return out;
+}
+
+void ContainerObject::SetChildrenXmlDatas(const std::vector<SaveableContainerXmlData>& records) {
+  for (auto& ch : _children) {
+    auto* c = ch.get();
+    if (!c || typeid(*c) != typeid(SaveableContainerObject)) continue;
+    auto* child = static_cast<SaveableContainerObject*>(c);
+    std::string name = child->GetUniqueName();
+    for (auto& rec : records) {
+      if (rec._uniqueName == name) {
+        child->SetSaveableData(rec);
+        break;
+      }
+    }
+  }
+}
+
+std::vector<std::unique_ptr<CompositeXmlData>> ContainerObject::GetComponentXmlDatas() {
+  std::vector<std::unique_ptr<CompositeXmlData>> out;
+  for (auto& r : _components)
+    if (auto* c = r.get())
+      if (auto rec = c->GetSaveableData()) out.push_back(std::move(rec));
+  return out;
+}
+
+void ContainerObject::SetComponentXmlDatas(const std::vector<std::unique_ptr<CompositeXmlData>>& records) {
+  for (auto& rec : records) {
+    if (!rec) continue;
+    if (auto* c = GetComponentXmlDataByTypeAndIndex(typeid(*rec), rec->_componentIndex)) c->SetSaveableData(*rec);
+  }
+}
+
+Composite* ContainerObject::GetComponentXmlDataByTypeAndIndex(const std::type_info& recordType, int index) {
+  for (auto& r : _components) {
+    auto* c = r.get();
+    if (!c) continue;
+    auto own = c->GetSaveableData();
+    if (own && typeid(*own) == recordType && own->_componentIndex == index) return c;
+  }
+  return nullptr;
+}
+
+Composite* ContainerObject::GetComponentByType(const std::type_info& type) {
+  for (auto& r : _components) {
+    auto* c = r.get();
+    if (c && typeid(*c) == type && c->GetSaveableData()) return c;
+  }
+  return nullptr;
+}
+
+// ---- SaveableContainerObject ---------------------------------------------------------------
+
+void SaveableContainerObject::reflect(platform::Reflector& r) {
+  ContainerObject::reflect(r);
+  r.field("_uniqueName", _uniqueName);
+  r.field("_containerType", _containerType);
+  r.field("_isInvalid", _isInvalid);
+  r.field("_prefabName", _prefabName);
+}
+
+std::string SaveableContainerObject::GetUniqueName() const {
+  return _uniqueName.empty() ? platform::Random::NewGuid() : _uniqueName;
+}
+
+std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableData() {
+  auto rec = std::make_unique<SaveableContainerXmlData>(GetUniqueName(), _prefabName.empty() ? gameObject()->name() : _prefabName,
+                                                        _containerType, _isInvalid);
+  rec->_children = GetChildrenXmlDatas();
+  rec->_composites = GetComponentXmlDatas();
+  return rec;
+}
+
+void SaveableContainerObject::SetSaveableData(const SaveableContainerXmlData& xmlData) {
+  _uniqueName = xmlData._uniqueName;
+  _containerType = xmlData._containerType;
+  SetChildrenXmlDatas(xmlData._children);
+  SetComponentXmlDatas(xmlData._composites);
+  _isInvalid = xmlData._isInvalid;
+  _prefabName = xmlData._prefabName;
+  GetRoot()->BroadcastEvent(ComponentEvent::TO_ACTIVATE, this);
+}
+
+void SaveableContainerObject::Activate(bool isInvalid, bool isForce) {
+  if (!isForce) {
+    GetRoot()->BroadcastEvent(isInvalid ? ComponentEvent::TO_ACTIVATE : ComponentEvent::TO_DEACTIVATE, this);
+    return;
+  }
+  _uniqueName.clear();
+  GetRoot()->Reset();
+  gameObject()->SetActive(isInvalid);
+}
+
+bool SaveableContainerObject::isAllChildInvalid() const {
+  for (auto& ch : _children) {
+    auto* s = dynamic_cast<SaveableContainerObject*>(ch.get());
+    if (!s || !s->_isInvalid) return false;
+  }
+  return true;
+}
+
+// ---- OverlayPuzzleContainerObject ----------------------------------------------------------
+
+void OverlayPuzzleContainerObject::SetSaveableData(const SaveableContainerXmlData& xmlData) {
+  if (xmlData._containerType == ContainerType::OVERLAY_PUZZLE) {
+    if (xmlData._children.empty()) {
+      platform::Log::Error("Overlay puzzle record '" + xmlData._uniqueName + "' has no child record");
+    } else {
+      const SaveableContainerXmlData& child = xmlData._children.front();
+      if (child._isInvalid) return;
+      const platform::GameObject* tmpl = platform::Resources::LoadTemplate("Puzzles/" + child._prefabName);
+      if (tmpl) {
+        platform::GameObject* copy = platform::Instantiate(tmpl, gameObject());
+        copy->SetName(child._prefabName);
+        if (auto* saveable = copy->GetComponent<SaveableContainerObject>()) {
+          gameObject()->SetActive(true);
+          saveable->SetSaveableData(child);
+          _children.emplace_back(saveable);
+        }
+      }
+    }
+  }
+  SaveableContainerObject::SetSaveableData(xmlData);
+}
+
+void OverlayPuzzleContainerObject::Activate(bool isInvalid, bool isForce) {
+  SaveableContainerObject::Activate(isInvalid, isForce);
+  if (isForce) _children.clear();
+}
+
+// ---- ContainerInvalidator ------------------------------------------------------------------
+
+void ContainerInvalidator::ReceiveEvent(ComponentEvent, IContainerObject*) {
+  auto* parent = _parentContainer.get();
+  if (!parent) return;
+  auto* root = dynamic_cast<SaveableContainerObject*>(parent->GetRoot());
+  if (!root || root->_isInvalid || !root->isAllChildInvalid()) return;
+  SendEvent(ComponentEvent::ALL_PUZZLE_SOLVED_SET_INVALID);
+  root->_isInvalid = true;
+}

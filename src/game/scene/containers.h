@@ -1,0 +1,137 @@
+#pragma once
+// Containers and composites: the scene object model.
+//
+// A container holds an ordered list of composites and an ordered list of child containers.
+// Composites never call one another: they send ComponentEvents, which the container tree delivers
+// synchronously to every composite of the sender's root tree except the sender itself. Saveable
+// containers turn their subtree into one SaveableContainerXmlData record and back; composites
+// are matched to their records by record type and position, never by name.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/persistence/persisters.h"
+#include "game/scene/component_event.h"
+#include "platform/core/object.h"
+
+class ContainerObject;
+class Composite;
+
+class IContainerObject {
+ public:
+  virtual ~IContainerObject() = default;
+  virtual void BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender) = 0;
+  virtual void BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender, Composite* composite) = 0;
+  virtual ContainerObject* GetRoot() = 0;
+  virtual ContainerObject* GetParent() = 0;
+  virtual int GetComponentIndex(Composite* child) = 0;
+};
+
+class IComposite {
+ public:
+  virtual ~IComposite() = default;
+  virtual void RegisterParent(IContainerObject* container) = 0;
+  virtual void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) = 0;
+  virtual void SendEvent(ComponentEvent cEv) = 0;
+};
+
+// A record of T, or none (null) for something that saves nothing.
+template <class T>
+class ISaveable {
+ public:
+  virtual ~ISaveable() = default;
+  virtual std::unique_ptr<T> GetSaveableData() = 0;
+  virtual void SetSaveableData(const T& xmlData) = 0;
+};
+
+class Composite : public platform::Component, public IComposite, public ISaveable<CompositeXmlData> {
+ public:
+  // The container whose component list holds this composite; set by it at its creation.
+  platform::Ref<IContainerObject> _parentContainer;
+  // The index last restored from a record; -1 after a reset.
+  int _componentIndex = -1;
+
+  void RegisterParent(IContainerObject* container) override { _parentContainer = container; }
+  void SendEvent(ComponentEvent cEv) override;
+  void ReceiveEvent(ComponentEvent, IContainerObject*) override {}
+  virtual void Reset() { _componentIndex = -1; }
+  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
+  void SetSaveableData(const CompositeXmlData& xmlData) override { _componentIndex = xmlData._componentIndex; }
+
+  // Position in the container's component list (-1 when not in one).
+  int GetComponentIndex();
+  bool IsParentContainer(const IContainerObject* candidate) const { return candidate && _parentContainer.get() == candidate; }
+  bool IsParentInvalid() const;
+  void SetParentInvalid(bool invalid);
+};
+
+class ContainerObject : public platform::Component, public IContainerObject {
+ public:
+  platform::Ref<ContainerObject> _parent;
+  platform::Ref<ContainerObject> _root;
+  std::vector<platform::Ref<ContainerObject>> _children;
+  std::vector<platform::Ref<Composite>> _components;
+
+  void reflect(platform::Reflector& r) override;
+
+  void BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender) override;
+  void BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender, Composite* composite) override;
+  ContainerObject* GetRoot() override { return _root ? _root.get() : this; }
+  ContainerObject* GetParent() override { return _parent.get(); }
+  int GetComponentIndex(Composite* child) override;
+
+  void Reset();
+  void SetParent(ContainerObject* parent) { _parent = parent; }
+  void BroadcastEvent(ComponentEvent cEv, IContainerObject* sender) { BroadcastEvent(cEv, sender, nullptr); }
+  void BroadcastEvent(ComponentEvent cEv, IContainerObject* sender, Composite* skip);
+
+  std::vector<SaveableContainerXmlData> GetChildrenXmlDatas();
+  void SetChildrenXmlDatas(const std::vector<SaveableContainerXmlData>& records);
+  std::vector<std::unique_ptr<CompositeXmlData>> GetComponentXmlDatas();
+  void SetComponentXmlDatas(const std::vector<std::unique_ptr<CompositeXmlData>>& records);
+  // The first saving composite whose record is exactly of `recordType` and carries `index`.
+  Composite* GetComponentXmlDataByTypeAndIndex(const std::type_info& recordType, int index);
+  // The first saving composite whose exact type is `type`.
+  Composite* GetComponentByType(const std::type_info& type);
+  template <class T> T* GetComponentByType() { return static_cast<T*>(GetComponentByType(typeid(T))); }
+
+ protected:
+  // Links the composites and child containers to this one and finds the root.
+  void Awake() override;
+  void LinkTree();
+};
+
+class SaveableContainerObject : public ContainerObject, public ISaveable<SaveableContainerXmlData> {
+ public:
+  std::string _uniqueName;
+  ContainerType _containerType = ContainerType::PICKABLE;
+  bool _isInvalid = false;
+  std::string _prefabName;  // the template the container was made from
+
+  void reflect(platform::Reflector& r) override;
+
+  std::unique_ptr<SaveableContainerXmlData> GetSaveableData() override;
+  void SetSaveableData(const SaveableContainerXmlData& xmlData) override;
+  // A true first argument makes the container active (the name is historical).
+  virtual void Activate(bool isInvalid, bool isForce);
+
+  // `_uniqueName`, or a fresh random identifier when it is empty (new on every call).
+  std::string GetUniqueName() const;
+  const std::string& GetPrefabName() const { return _prefabName; }
+  std::unique_ptr<SaveableContainerXmlData> GetNewSaveableData() { return GetSaveableData(); }
+  bool isAllChildInvalid() const;
+};
+
+// Hosts a puzzle close-up built from "Puzzles/" + the template named in its record's first child.
+class OverlayPuzzleContainerObject : public SaveableContainerObject {
+ public:
+  void SetSaveableData(const SaveableContainerXmlData& xmlData) override;
+  void Activate(bool isInvalid, bool isForce) override;
+};
+
+// When every child of its root is invalid, marks the root invalid (once) and says so.
+class ContainerInvalidator : public Composite {
+ public:
+  void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
+  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+};

@@ -1,0 +1,226 @@
+// Effects: loop counts, fades by speed, the player pool, stopping, and scene-object requests.
+#include <gtest/gtest.h>
+
+#include "game_audio_fixture.h"
+
+using namespace game_audio_test;
+
+namespace {
+
+class EffectsTest : public GameAudioTest {
+ protected:
+  EffectsTest() {
+    EffectClips();
+    Spawn();
+    Frames(1);
+  }
+};
+
+TEST_F(EffectsTest, PoolPlayersStartFreeAndClipsAreKeyedByName) {
+  ASSERT_NE(sfx(), nullptr);
+  ASSERT_EQ(sfx()->_soundFXs.size(), 8u);
+  EXPECT_EQ(BusyPlayers(), 0);
+  EXPECT_EQ(sfx()->_audioClips.size(), 3u);
+  EXPECT_TRUE(sfx()->_audioClips.count("click"));
+}
+
+TEST_F(EffectsTest, LoopCountSetsHowOftenTheClipIsHeard) {
+  struct Case {
+    int loopCount;
+    size_t starts;
+    float freedAt;  // seconds, within a few frames
+  } cases[] = {
+      {0, 0, kFrame},  // ends on the next step, unheard
+      {1, 1, 0.5f},
+      {3, 3, 1.5f},    // back to back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.loopCount);
+    int stopped = 0;
+    sfx()->PlaySound("click", c.loopCount, false, [&] { ++stopped; });
+    BaseSound* p = fx(0);
+    ASSERT_TRUE(p->gameObject()->activeSelf());
+    Watch w = Run(p, 2.5f);
+    EXPECT_EQ(w.starts.size(), c.starts);
+    EXPECT_NEAR(w.freedAt, c.freedAt, 5 * kFrame);
+    for (size_t i = 1; i < w.starts.size(); ++i) EXPECT_NEAR(w.starts[i].at - w.starts[i - 1].at, 0.5f, 2 * kFrame);
+    EXPECT_EQ(stopped, 1);
+    EXPECT_EQ(p->GetAudioName(), "");
+    EXPECT_EQ(BusyPlayers(), 0);
+  }
+}
+
+TEST_F(EffectsTest, EndlessLoopRepeatsUntilStoppedAndDropsItsCallback) {
+  int stopped = 0;
+  sfx()->PlaySound("click", -1, false, [&] { ++stopped; });
+  Watch w = Run(fx(0), 3.f);
+  EXPECT_EQ(w.starts.size(), 6u);
+  EXPECT_TRUE(sfx()->IsSoundPlaying("click"));
+  sfx()->StopAudioByName("click", false, 1);
+  EXPECT_FALSE(fx(0)->gameObject()->activeSelf());
+  EXPECT_FALSE(fx(0)->IsPlaying());
+  Seconds(1);
+  EXPECT_EQ(stopped, 0);
+}
+
+TEST_F(EffectsTest, FadeInRisesAtHalfAUnitPerSecondToTheChannelVolume) {
+  struct Case {
+    float setting, reachedAt;
+  } cases[] = {{1.f, 2.f}, {0.4f, 0.8f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    sfx()->SetFXVolume(c.setting);
+    sfx()->PlaySound("long", 1, true, nullptr);
+    BaseSound* p = fx(0);
+    EXPECT_EQ(p->GetVolume(), 0.f);
+    EXPECT_EQ(p->GetFadeState(), FadeType::IN);
+    float reached = -1, peak = 0;
+    for (int i = 1; i <= FramesFor(3); ++i) {
+      Frames(1);
+      if (i == FramesFor(c.reachedAt / 2)) {
+        EXPECT_NEAR(p->GetVolume(), c.setting / 2, 0.02f);
+      }
+      peak = std::max(peak, p->GetVolume());
+      if (reached < 0 && p->GetVolume() >= c.setting - 1e-5f) reached = i * kFrame;
+    }
+    EXPECT_NEAR(reached, c.reachedAt, 2 * kFrame);
+    EXPECT_LE(peak, c.setting + 1e-6f);  // never louder than the setting
+    EXPECT_EQ(p->GetFadeState(), FadeType::NONE);
+    sfx()->StopAllAudio();
+  }
+}
+
+TEST_F(EffectsTest, StoppingByNameFreesThePlayerWithoutItsCallback) {
+  struct Case {
+    const char* what;
+    int loopCount;
+    bool fadeIn;
+    float playFor;
+    bool fadeOut;
+    float speed;
+    float freedWithin;
+  } cases[] = {
+      {"fade at speed 1 from full volume", -1, false, 0.2f, true, 1, 1.f + 2 * kFrame},
+      {"at once", -1, false, 0.2f, false, 1, kFrame / 2},
+      {"fade speed 0 stops at once", -1, false, 0.2f, true, 0, 2 * kFrame},
+      // The fade-out crosses a clip end: the restart must not fade the sound back in.
+      {"counted loop with fade-in", 5, true, 0.4f, true, 1, 0.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int stopped = 0;
+    sfx()->PlaySound("click", c.loopCount, c.fadeIn, [&] { ++stopped; });
+    sfx()->PlaySound("chime", -1, false, nullptr);
+    Seconds(c.playFor);
+    float before = fx(0)->GetVolume();
+    sfx()->StopAudioByName("click", c.fadeOut, c.speed);
+    if (c.freedWithin < kFrame) {
+      EXPECT_FALSE(fx(0)->gameObject()->activeSelf());
+    } else {
+      EXPECT_EQ(fx(0)->GetFadeState(), FadeType::OUT);
+    }
+    Watch w = Run(fx(0), 2.f);
+    EXPECT_TRUE(w.starts.empty());
+    EXPECT_LE(w.peak, before + 1e-6f);
+    if (c.freedWithin >= kFrame) {
+      EXPECT_GT(w.freedAt, 0.f);
+      EXPECT_LE(w.freedAt, c.freedWithin);
+    }
+    EXPECT_FALSE(fx(0)->gameObject()->activeSelf());
+    EXPECT_EQ(stopped, 0);
+    EXPECT_TRUE(sfx()->IsSoundPlaying("chime"));  // only that name
+    EXPECT_EQ(fx(1)->GetAudioName(), "chime");
+    sfx()->StopAllAudio();
+  }
+}
+
+TEST_F(EffectsTest, RequestsTakeTheFirstFreePlayerAndAreDroppedWhenNoneIs) {
+  for (int i = 0; i < 8; ++i) sfx()->PlaySound("long", 1, false, nullptr);
+  EXPECT_EQ(BusyPlayers(), 8);
+  int dropped = 0;
+  sfx()->PlaySound("click", 1, false, [&] { ++dropped; });
+  EXPECT_EQ(BusyPlayers(), 8);
+  EXPECT_FALSE(sfx()->IsSoundPlaying("click"));
+
+  fx(5)->StopSoundImmediate();
+  fx(2)->StopSoundImmediate();
+  sfx()->PlaySound("click", 1, false, nullptr);
+  EXPECT_EQ(fx(2)->GetAudioName(), "click");
+  EXPECT_EQ(fx(5)->GetAudioName(), "");
+  EXPECT_EQ(sfx()->GetAvailableSound(), fx(5));
+  EXPECT_EQ(sfx()->GetAvailableSound(), nullptr);
+
+  // Unknown names take no player.
+  fx(5)->StopSoundImmediate();
+  sfx()->PlaySound("Click", 1, false, [&] { ++dropped; });
+  sfx()->PlaySound("", 1, false, nullptr);
+  EXPECT_EQ(BusyPlayers(), 7);
+  Seconds(1);
+  EXPECT_EQ(dropped, 0);
+}
+
+TEST_F(EffectsTest, IsSoundPlayingFromTheRequestUntilTheEnd) {
+  EXPECT_FALSE(sfx()->IsSoundPlaying("click"));
+  sfx()->PlaySound("click", 2, false, nullptr);
+  EXPECT_TRUE(sfx()->IsSoundPlaying("click"));  // before its first step starts it
+  EXPECT_FALSE(sfx()->IsSoundPlaying("chime"));
+  Frames(31);  // the first play has ended, the second starts on the next step
+  EXPECT_FALSE(fx(0)->IsPlaying());
+  EXPECT_TRUE(sfx()->IsSoundPlaying("click"));
+  Frames(15);
+  EXPECT_TRUE(fx(0)->IsPlaying());
+  Seconds(0.5f);
+  EXPECT_FALSE(sfx()->IsSoundPlaying("click"));
+}
+
+TEST_F(EffectsTest, StopAllFreesEveryPlayerAtOnce) {
+  int stopped = 0;
+  for (int i = 0; i < 3; ++i) sfx()->PlaySound("chime", -1, true, [&] { ++stopped; });
+  Seconds(0.5f);
+  sfx()->StopAllAudio();
+  EXPECT_EQ(BusyPlayers(), 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(fx(i)->IsPlaying());
+    EXPECT_EQ(fx(i)->GetVolume(), 1.f);  // the channel volume is back for the next sound
+    EXPECT_EQ(fx(i)->GetFadeState(), FadeType::NONE);
+  }
+  Seconds(1);
+  EXPECT_EQ(stopped, 0);
+}
+
+// ---- requests from scene objects ---------------------------------------------------------------
+
+TEST_F(EffectsTest, ExclusiveAndPlayOnceRequestsAreIgnoredWhenTheyShouldBe) {
+  SoundRequest empty;
+  EXPECT_FALSE(empty.PlaySound());
+  EXPECT_FALSE(empty._hasPlayed);
+
+  SoundRequest exclusive{"click", 1};
+  exclusive._isExclusive = true;
+  EXPECT_TRUE(exclusive.PlaySound());
+  EXPECT_FALSE(exclusive.PlaySound());  // the first has not started yet, but it is there
+  Seconds(0.3f);
+  EXPECT_FALSE(exclusive.PlaySound());
+  EXPECT_EQ(BusyPlayers(), 1);
+  SoundRequest plain{"click", 1};
+  EXPECT_TRUE(plain.PlaySound());
+  EXPECT_EQ(BusyPlayers(), 2);
+  Seconds(0.6f);
+  EXPECT_EQ(BusyPlayers(), 0);
+  EXPECT_TRUE(exclusive.PlaySound());  // free again once it has ended
+
+  SoundRequest once{"chime", 1};
+  once._playOnceOnly = true;
+  EXPECT_TRUE(once.PlaySound());
+  EXPECT_TRUE(once._hasPlayed);
+  Seconds(2);
+  EXPECT_FALSE(once.PlaySound());
+  EXPECT_FALSE(sfx()->IsSoundPlaying("chime"));
+  SoundRequest restored{"chime", 1};  // a request restored from a save that has played
+  restored._playOnceOnly = true;
+  restored._hasPlayed = true;
+  EXPECT_FALSE(restored.PlaySound());
+  EXPECT_FALSE(sfx()->IsSoundPlaying("chime"));
+}
+
+}  // namespace

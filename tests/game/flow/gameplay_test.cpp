@@ -1,0 +1,258 @@
+// The gameplay controller on a small two-scene fixture: the state gate, the tap lock, saving and
+// loading scenes, the cross-fade, the puzzle overlay and the journal records.
+#include <gtest/gtest.h>
+
+#include "game/flow/gameplay_controller.h"
+#include "game/inventory/inventory.h"
+#include "game/journal/story_text.h"
+#include "game/persistence/game_data.h"
+#include "platform/motion/animator.h"
+#include "platform/core/files.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+// Returns its container to the pool at once when it is told to leave (as a faded-out image does).
+class Leaver : public Composite {
+ public:
+  void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
+    if (IsParentContainer(sender) && ev == ComponentEvent::TO_DEACTIVATE)
+      static_cast<SaveableContainerObject*>(_parentContainer.get())->Activate(false, true);
+  }
+  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+};
+PLATFORM_REGISTER_TYPE(Leaver, "FlowTestLeaver");
+
+class Listener : public Component, public IViewListener {
+ public:
+  std::vector<std::string> calls;
+  void OnShow() override { calls.push_back("show"); }
+  void OnHide() override { calls.push_back("hide"); }
+  void WillHide() override { calls.push_back("will"); }
+};
+PLATFORM_REGISTER_TYPE(Listener, "FlowTestListener");
+
+std::string SceneFile(const std::string& name, const std::vector<std::string>& pickables, const std::string& puzzle = "",
+                      bool puzzleInvalid = false) {
+  SceneDataPersister s;
+  s.SceneName = name;
+  s.GameSceneBG._spriteName = "BG_" + name;
+  for (auto& p : pickables) s.AddNewSaveables(SaveableContainerXmlData(p, "Pickable", ContainerType::PICKABLE, false));
+  if (!puzzle.empty()) s.AddNewSaveables(SaveableContainerXmlData(puzzle + "_in_" + name, puzzle, ContainerType::PUZZLE, puzzleInvalid));
+  return XMLDataSerializer::Write(s);
+}
+
+class GameplayTest : public testing_support::EngineTest {
+ protected:
+  GameplayTest() {
+    WriteResource("XmlData/Scene1.xml", SceneFile("Scene1", {"key", "coin"}, "Clock"));
+    WriteResource("XmlData/Scene2.xml", SceneFile("Scene2", {"rope"}, "Safe", true));
+    WriteResource("Puzzles/Clock.json", R"({"name": "Clock", "components": [
+        {"type": "SaveableContainerObject", "_containerType": "PUZZLE"}, {"type": "FlowTestListener"}]})");
+    GameObject::Create("GameData")->AddComponent<GameData>();
+    Build();
+  }
+  ~GameplayTest() override {
+    engine->Clear();
+    GameData::Instance = nullptr;
+  }
+
+  template <class T>
+  T* Sub(GameObject* parent, const std::string& name, SubsceneName tag) {
+    auto* go = GameObject::Create(name, parent);
+    go->AddComponent<CanvasGroup>();
+    auto* s = go->AddComponent<T>();
+    s->subsceneName = tag;
+    return s;
+  }
+
+  void Build() {
+    pickable = GameObject::CreateDetached("Pickable");
+    auto* sc = pickable->AddComponent<SaveableContainerObject>();
+    sc->_containerType = ContainerType::PICKABLE;
+    sc->_components.emplace_back(pickable->AddComponent<Leaver>());
+
+    auto root = GameObject::CreateDetached("Gameplay");
+    root->SetActive(false);  // wire everything, then bring it to life like a loaded scene
+    GameObject* r = root.get();
+    engine->AddRoot(std::move(root));
+    ctl = r->AddComponent<GameplaySubsceneController>();
+
+    game = Sub<GameSubscene>(r, "Game", SubsceneName::Gameplay_Game);
+    auto* poolObj = GameObject::Create("Pool", game->gameObject());
+    pool = poolObj->AddComponent<ItemsPool>();
+    pool->_template = pickable.get();
+    pool->_itemType = ContainerType::PICKABLE;
+    game->ItemsPoolsRef.emplace_back(pool);
+    auto* bg = GameObject::Create("BG", game->gameObject());
+    transition = bg->AddComponent<SceneTransition>();
+    transition->CurrentImage = GameObject::Create("Cur", bg)->AddComponent<Image>();
+    transition->NextImage = GameObject::Create("Next", bg)->AddComponent<Image>();
+    game->SceneTransitionRef = transition;
+
+    puzzle = Sub<PuzzleSubscene>(r, "Puzzle", SubsceneName::Gameplay_Puzzle);
+    // The puzzle panel appears and disappears through its animator, as in the game's content.
+    WriteResource("Anims/Subscene.json", R"({
+      "parameters": [{"name": "OnAppear", "type": "Trigger"}, {"name": "OnDisappear", "type": "Trigger"}],
+      "states": [{"name": "Idle", "loop": true}, {"name": "Appear", "tag": "OnAppear", "clip": "fade"},
+                 {"name": "Disappear", "tag": "OnDisappear", "clip": "fade"}],
+      "transitions": [{"from": "*", "to": "Appear", "conditions": [{"parameter": "OnAppear"}]},
+                      {"from": "*", "to": "Disappear", "conditions": [{"parameter": "OnDisappear"}]}],
+      "clips": {"fade": {"length": 0.25, "tracks": []}}})");
+    auto* anim = puzzle->gameObject()->AddComponent<Animator>();
+    anim->SetController("Anims/Subscene");
+    puzzle->animator = anim;
+    pause = Sub<PauseSubscene>(r, "Pause", SubsceneName::Gameplay_Pause);
+    auto* hud = GameObject::Create("HUD", r);
+    ctl->_hud = hud->AddComponent<CanvasGroup>();
+    ctl->_pauseButton = GameObject::Create("Pause", hud);
+    auto* story = GameObject::Create("Story", r);
+    ctl->StoryTextUIRef = story->AddComponent<StoryTextUI>();
+    for (Subscene* s : std::initializer_list<Subscene*>{game, puzzle, pause}) {
+      ctl->_views.emplace_back(s);
+      ctl->SubsceneRefs.emplace_back(s);
+    }
+    ctl->defaultShownView = game;
+    r->SetActive(true);
+  }
+
+  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+  int LivePickables() {
+    int n = 0;
+    for (auto& s : pool->SaveableObjects) n += s->gameObject()->activeSelf();
+    return n;
+  }
+  std::string File(const std::string& name) { return Files::Combine(Files::PersistentDataPath(), name); }
+
+  std::unique_ptr<GameObject> pickable;
+  GameplaySubsceneController* ctl = nullptr;
+  GameSubscene* game = nullptr;
+  PuzzleSubscene* puzzle = nullptr;
+  PauseSubscene* pause = nullptr;
+  ItemsPool* pool = nullptr;
+  SceneTransition* transition = nullptr;
+};
+
+TEST_F(GameplayTest, StartLoadsTheSavedSceneAndPlaysAfterTheCrossFade) {
+  EXPECT_EQ(GameplaySubsceneController::Instance, ctl);
+  Frames(1);
+  EXPECT_EQ(ctl->curScene, "Scene1");
+  EXPECT_EQ(ctl->gameState, GameState::IN_TRANSITION);
+  EXPECT_EQ(LivePickables(), 2);
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+  ASSERT_EQ(puzzle->puzzleContainers.size(), 1u);
+  EXPECT_FALSE(puzzle->puzzleContainers["Clock"]->gameObject()->activeSelf());
+  Seconds(0.6f);
+  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_TRUE(transition->CanChangScene);
+
+  auto* second = GameObject::Create("Second")->AddComponent<GameplaySubsceneController>();
+  Ref<GameplaySubsceneController> weak(second);
+  EXPECT_FALSE(weak) << "a second controller destroys itself";
+}
+
+TEST_F(GameplayTest, HudButtonsNeedPlayAndRespectTheTapLock) {
+  Frames(1);
+  ctl->OnPause();
+  EXPECT_EQ(ctl->curActiveView.get(), game) << "refused during the cross-fade";
+  Seconds(0.6f);
+  ctl->OnPause();
+  EXPECT_EQ(ctl->curActiveView.get(), pause);
+  EXPECT_EQ(ctl->_hud->alpha, 0);
+  ctl->OnResume();
+  EXPECT_EQ(ctl->curActiveView.get(), pause) << "a second tap within 0.5 s is ignored";
+  Seconds(0.5f);
+  ctl->OnResume();
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+  EXPECT_EQ(ctl->_hud->alpha, 1);
+  Seconds(0.5f);
+  ctl->gameState = GameState::SHOWING_ANIMATION;
+  ctl->OnPause();
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+}
+
+TEST_F(GameplayTest, SaveAllThenLoadSceneWritesFilesAndSwapsObjects) {
+  Seconds(0.6f);
+  pool->GetSaveableContainer("key")->_isInvalid = true;  // picked up
+  ctl->SaveAll("Scene2");
+  ctl->LoadScene("Scene2", false);
+  EXPECT_TRUE(Files::Exists(File("Scene1_Editable.xml")));
+  EXPECT_TRUE(Files::Exists(File("PlayerData.xml")));
+  EXPECT_TRUE(Files::Exists(File("HintsData.xml")));
+  auto& player = GameData::Instance->GetPlayerData();
+  EXPECT_EQ(player._previousScene, "Scene1");
+  EXPECT_EQ(player._currentScene, "Scene2");
+  EXPECT_EQ(ctl->curScene, "Scene2");
+  EXPECT_EQ(ctl->gameState, GameState::IN_TRANSITION);
+  EXPECT_EQ(LivePickables(), 1);
+  EXPECT_NE(pool->GetSaveableContainer("rope"), nullptr);
+  EXPECT_TRUE(puzzle->puzzleContainers.empty()) << "the invalid puzzle record builds nothing";
+  Seconds(0.6f);
+
+  // Back in Scene1 the picked key does not come back.
+  ctl->SaveAll("Scene1");
+  ctl->LoadScene("Scene1", false);
+  EXPECT_EQ(pool->GetSaveableContainer("key"), nullptr);
+  EXPECT_NE(pool->GetSaveableContainer("coin"), nullptr);
+  auto text = Files::ReadAllText(File("Scene1_Editable.xml")).value_or("");
+  EXPECT_NE(text.find("uniqueName=\"key\""), std::string::npos);
+  EXPECT_NE(text.find("isInvalid=\"true\""), std::string::npos);
+
+  ctl->LoadScene("Nowhere", false);
+  EXPECT_EQ(ctl->curScene, "Scene1") << "an unknown scene changes nothing";
+}
+
+TEST_F(GameplayTest, ShowSceneAndBackAgainSavesBothWays) {
+  Seconds(0.6f);
+  ctl->ShowSceneAndBackAgain("Scene2", 1.0f);
+  EXPECT_EQ(ctl->curScene, "Scene2");
+  EXPECT_EQ(GameData::Instance->GetPlayerData()._currentScene, "Scene2");
+  Seconds(1.1f);
+  EXPECT_EQ(ctl->curScene, "Scene1");
+  EXPECT_EQ(GameData::Instance->GetPlayerData()._previousScene, "Scene2");
+  EXPECT_EQ(GameData::Instance->GetPlayerData()._currentScene, "Scene1");
+  EXPECT_TRUE(Files::Exists(File("Scene2_Editable.xml")));
+}
+
+TEST_F(GameplayTest, PuzzleOverlayTellsItsListeners) {
+  Seconds(0.6f);
+  auto* clock = puzzle->puzzleContainers["Clock"].get();
+  auto* listener = clock->GetComponent<Listener>();
+  puzzle->ShowPuzzleContainer("Clock");
+  EXPECT_EQ(ctl->curActiveView.get(), puzzle);
+  EXPECT_EQ(ctl->prevView.get(), game);
+  EXPECT_TRUE(clock->gameObject()->activeSelf());
+  EXPECT_EQ(listener->calls, std::vector<std::string>{"show"});
+  Seconds(0.6f);
+  puzzle->OnBackPuzzle();
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"show", "will"}));
+  Seconds(0.5f);
+  EXPECT_FALSE(clock->gameObject()->activeSelf()) << "close-ups are put away after the disappear animation";
+  EXPECT_EQ(listener->calls, (std::vector<std::string>{"show", "will", "hide"}));
+  EXPECT_FALSE(puzzle->gameObject()->activeSelf());
+  puzzle->ShowPuzzleContainer("Nothing");
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+}
+
+TEST_F(GameplayTest, JournalRecordsAndDelayedSteps) {
+  Seconds(0.6f);
+  ctl->AddNewNoteSolution(EntryName::HARP);
+  ctl->AddNewNoteSolution(EntryName::HARP);
+  EXPECT_EQ(GameData::Instance->GetPlayerData()._notes, (std::vector<uint32_t>{1, 1})) << "no duplicate check here";
+  EXPECT_TRUE(ctl->DoesNoteExist(EntryName::HARP));
+  EXPECT_FALSE(ctl->DoesNoteExist(EntryName::LAMPS));
+  ctl->AddNewDiary(DiaryName::DIARY_35);
+  EXPECT_EQ(GameData::Instance->GetPlayerData()._diaries, std::vector<uint32_t>{3});
+
+  int calls = 0;
+  ctl->ProcessEnumerator([&] { ++calls; }, 0.25f);
+  Seconds(0.2f);
+  EXPECT_EQ(calls, 0);
+  Seconds(0.1f);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+// Event delivery, saving and restoring, activation and invalidation of containers.
+#include <gtest/gtest.h>
+
+#include "game/scene/containers.h"
+#include "platform/core/engine.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+struct Heard {
+  std::string who;
+  ComponentEvent ev;
+  IContainerObject* sender;
+};
+std::vector<Heard>* g_heard = nullptr;
+
+class CountXmlData : public CompositeXmlData {
+ public:
+  int _count = 0;
+  void reflect(Reflector& r) override {
+    CompositeXmlData::reflect(r);
+    r.field("count", _count);
+  }
+};
+PLATFORM_REGISTER_TYPE(CountXmlData, "TestCountXmlData");
+
+// Hears everything; saves a counter; can be told to send an event when it hears another.
+class Listener : public Composite {
+ public:
+  std::string tag;
+  int _count = 0;
+  std::optional<ComponentEvent> replyTo, reply;
+  void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
+    if (g_heard) g_heard->push_back({tag, ev, sender});
+    if (replyTo && ev == *replyTo) SendEvent(*reply);
+  }
+  void Reset() override {
+    Composite::Reset();
+    _count = 0;
+  }
+  std::unique_ptr<CompositeXmlData> GetSaveableData() override {
+    auto r = std::make_unique<CountXmlData>();
+    r->_componentIndex = GetComponentIndex();
+    r->_count = _count;
+    return r;
+  }
+  void SetSaveableData(const CompositeXmlData& d) override {
+    Composite::SetSaveableData(d);
+    _count = static_cast<const CountXmlData&>(d)._count;
+  }
+};
+PLATFORM_REGISTER_TYPE(Listener, "TestListener");
+
+class ContainersTest : public testing_support::EngineTest {
+ protected:
+  ContainersTest() { g_heard = &heard; }
+  ~ContainersTest() override { g_heard = nullptr; }
+
+  // A root saveable container with two listeners and `kids` saveable children with one each.
+  // Built detached and brought to life at once, so creation hooks link it parents first.
+  SaveableContainerObject* Build(int kids, const std::string& name = "root") {
+    auto root = GameObject::CreateDetached(name);
+    auto* rc = root->AddComponent<SaveableContainerObject>();
+    rc->_uniqueName = name;
+    for (const char* t : {"r1", "r2"}) {
+      auto* l = root->AddComponent<Listener>();
+      l->tag = t;
+      rc->_components.emplace_back(l);
+    }
+    for (int i = 0; i < kids; ++i) {
+      auto child = GameObject::CreateDetached("kid" + std::to_string(i));
+      auto* cc = child->AddComponent<SaveableContainerObject>();
+      cc->_uniqueName = "kid" + std::to_string(i);
+      auto* l = child->AddComponent<Listener>();
+      l->tag = "k" + std::to_string(i);
+      cc->_components.emplace_back(l);
+      rc->_children.emplace_back(cc);
+      root->AdoptChild(std::move(child));
+    }
+    return engine->AddRoot(std::move(root))->GetComponent<SaveableContainerObject>();
+  }
+  Listener* L(ContainerObject* c, size_t i) { return c->_components[i].get() ? static_cast<Listener*>(c->_components[i].get()) : nullptr; }
+  std::string Tags() const {
+    std::string s;
+    for (auto& h : heard) s += h.who + " ";
+    return s;
+  }
+  std::vector<Heard> heard;
+};
+
+TEST_F(ContainersTest, SenderDoesNotHearItselfAndChildEventsReachTheWholeTree) {
+  auto* root = Build(2);
+  auto* kid0 = root->_children[0].get();
+  EXPECT_EQ(kid0->GetRoot(), root);
+  EXPECT_EQ(kid0->GetParent(), root);
+
+  L(root, 0)->SendEvent(ComponentEvent::HAS_PICKED);
+  // Children first (depth first, in order), then the root's own composites; r1 is the sender.
+  EXPECT_EQ(Tags(), "k0 k1 r2 ");
+  for (auto& h : heard) EXPECT_EQ(h.sender, root);
+
+  heard.clear();
+  L(kid0, 0)->SendEvent(ComponentEvent::PUZZLE_SOLVED);
+  EXPECT_EQ(Tags(), "k1 r1 r2 ");
+  for (auto& h : heard) EXPECT_EQ(h.sender, kid0) << "the child container is the sender";
+}
+
+TEST_F(ContainersTest, DeliveryIsSynchronousIncludingReplies) {
+  auto* root = Build(1);
+  L(root, 1)->replyTo = ComponentEvent::HAS_PICKED;
+  L(root, 1)->reply = ComponentEvent::ACTIVATED;
+  L(root, 0)->SendEvent(ComponentEvent::HAS_PICKED);
+  std::vector<std::string> seq;
+  for (auto& h : heard) seq.push_back(h.who + ":" + EnumName(h.ev));
+  EXPECT_EQ(seq, (std::vector<std::string>{"k0:HAS_PICKED", "r2:HAS_PICKED", "k0:ACTIVATED", "r1:ACTIVATED"}));
+}
+
+TEST_F(ContainersTest, SavesAndRestoresByTypeAndPosition) {
+  auto* root = Build(1);
+  L(root, 0)->_count = 1;
+  L(root, 1)->_count = 2;
+  L(root->_children[0].get(), 0)->_count = 3;
+  root->_isInvalid = true;
+  root->_prefabName = "Chest";
+  auto rec = root->GetSaveableData();
+  EXPECT_EQ(rec->_uniqueName, "root");
+  EXPECT_EQ(rec->_prefabName, "Chest");
+  EXPECT_TRUE(rec->_isInvalid);
+  ASSERT_EQ(rec->_composites.size(), 2u);
+  EXPECT_EQ(rec->_composites[1]->_componentIndex, 1);
+  ASSERT_EQ(rec->_children.size(), 1u);
+  EXPECT_EQ(rec->_children[0]._uniqueName, "kid0");
+
+  // Restore into a fresh tree whose two composites swapped places: each gets the record of its
+  // position, and the invalid flag does not stop the restore or TO_ACTIVATE.
+  auto* other = Build(1, "other");
+  std::swap(other->_components[0], other->_components[1]);
+  heard.clear();
+  other->SetSaveableData(*rec);
+  EXPECT_EQ(other->_uniqueName, "root");
+  EXPECT_EQ(L(other, 0)->_count, 1);
+  EXPECT_EQ(L(other, 1)->_count, 2);
+  EXPECT_EQ(L(other, 0)->tag, "r2");
+  EXPECT_EQ(L(other->_children[0].get(), 0)->_count, 3);
+  EXPECT_TRUE(other->_isInvalid);
+  EXPECT_EQ(other->_prefabName, "Chest");
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back().ev, ComponentEvent::TO_ACTIVATE);
+}
+
+TEST_F(ContainersTest, UnnamedContainerSavesAFreshNameEachTime) {
+  auto* root = Build(0);
+  root->_uniqueName.clear();
+  auto a = root->GetSaveableData()->_uniqueName;
+  auto b = root->GetSaveableData()->_uniqueName;
+  EXPECT_EQ(a.size(), 36u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(root->GetSaveableData()->_prefabName, "root") << "the object's name stands in for a template name";
+}
+
+TEST_F(ContainersTest, ForcedDeactivationReturnsToPool) {
+  auto* root = Build(1);
+  L(root, 0)->_count = 5;
+  root->Activate(false, false);
+  EXPECT_EQ(heard.back().ev, ComponentEvent::TO_DEACTIVATE);
+  EXPECT_TRUE(root->gameObject()->activeSelf()) << "a gradual deactivation leaves the object to its images";
+  root->Activate(false, true);
+  EXPECT_FALSE(root->gameObject()->activeSelf());
+  EXPECT_TRUE(root->_uniqueName.empty());
+  EXPECT_EQ(L(root, 0)->_count, 0);
+  EXPECT_EQ(L(root, 0)->_componentIndex, -1);
+  root->Activate(true, true);
+  EXPECT_TRUE(root->gameObject()->activeSelf());
+}
+
+TEST_F(ContainersTest, InvalidatorFiresOnceWhenAllChildrenAreInvalid) {
+  auto* root = Build(2);
+  auto* inv = root->gameObject()->AddComponent<ContainerInvalidator>();
+  root->_components.emplace_back(inv);
+  inv->RegisterParent(root);
+  auto count = [&] {
+    return std::count_if(heard.begin(), heard.end(), [](auto& h) { return h.ev == ComponentEvent::ALL_PUZZLE_SOLVED_SET_INVALID; });
+  };
+  static_cast<SaveableContainerObject*>(root->_children[0].get())->_isInvalid = true;
+  L(root, 0)->SendEvent(ComponentEvent::PUZZLE_SOLVED);
+  EXPECT_EQ(count(), 0);
+  EXPECT_FALSE(root->_isInvalid);
+  static_cast<SaveableContainerObject*>(root->_children[1].get())->_isInvalid = true;
+  L(root, 0)->SendEvent(ComponentEvent::PUZZLE_SOLVED);
+  EXPECT_EQ(count(), 4) << "each of the four listeners hears it once";
+  EXPECT_TRUE(root->_isInvalid);
+  L(root, 0)->SendEvent(ComponentEvent::PUZZLE_SOLVED);
+  EXPECT_EQ(count(), 4) << "once only";
+  EXPECT_EQ(inv->GetSaveableData(), nullptr);
+  EXPECT_EQ(root->GetSaveableData()->_composites.size(), 2u) << "it saves nothing";
+}
+
+TEST_F(ContainersTest, OverlayWithInvalidFirstChildIsLeftUntouched) {
+  auto go = GameObject::CreateDetached("overlay");
+  auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
+  ov->_containerType = ContainerType::OVERLAY_PUZZLE;
+  engine->AddRoot(std::move(go));
+  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
+  rec._children.emplace_back("p1", "Clock", ContainerType::PUZZLE, true);
+  ov->SetSaveableData(rec);
+  EXPECT_TRUE(ov->_uniqueName.empty());
+  EXPECT_TRUE(ov->_children.empty());
+  EXPECT_EQ(ov->gameObject()->childCount(), 0u);
+}
+
+TEST_F(ContainersTest, OverlayBuildsItsPuzzleFromTheTemplate) {
+  WriteResource("Puzzles/Clock.json", R"({"name": "ClockTemplate", "components": [
+      {"type": "SaveableContainerObject", "_uniqueName": "tmpl", "_containerType": "PUZZLE",
+       "_components": [{"ref": ".", "component": "TestListener"}]},
+      {"type": "TestListener"}]})");
+  auto go = GameObject::CreateDetached("overlay");
+  auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
+  engine->AddRoot(std::move(go));
+  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
+  rec._children.emplace_back("p1", "Clock", ContainerType::PUZZLE, false);
+  ov->SetSaveableData(rec);
+  ASSERT_EQ(ov->_children.size(), 1u);
+  auto* puzzle = static_cast<SaveableContainerObject*>(ov->_children[0].get());
+  EXPECT_EQ(puzzle->gameObject()->name(), "Clock");
+  EXPECT_EQ(puzzle->gameObject()->parent(), ov->gameObject());
+  EXPECT_EQ(puzzle->_uniqueName, "p1");
+  EXPECT_EQ(ov->_uniqueName, "ov1");
+  auto saved = ov->GetSaveableData();
+  ASSERT_EQ(saved->_children.size(), 1u) << "the built puzzle is saved as the overlay's child";
+  EXPECT_EQ(saved->_children[0]._prefabName, "Clock");
+  ov->Activate(false, true);
+  EXPECT_TRUE(ov->_children.empty());
+}
+
+TEST(TapEvents, ByContainerType) {
+  EXPECT_EQ(TapEventFor(ContainerType::PICKABLE), ComponentEvent::ON_CLICK_PICKABLE);
+  EXPECT_EQ(TapEventFor(ContainerType::BACK_TO_GAME_SCENE), ComponentEvent::ON_CLICK_TO_GAME_SCENE);
+  EXPECT_EQ(TapEventFor(ContainerType::REQUIRE_INVENTORY_WITH_TEXT), ComponentEvent::ON_CLICK_REQUIRE_INVENTORY);
+  EXPECT_EQ(TapEventFor(ContainerType::FX), std::nullopt);
+  EXPECT_EQ(static_cast<int>(ComponentEvent::SET_UNCLICKABLE), 41);
+}
+
+}  // namespace
