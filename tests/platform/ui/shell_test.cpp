@@ -138,7 +138,8 @@ TEST(GameShellInProcess, ScriptDrivesARealRunAndTheTreeStaysForInspection) {
   std::string script = tmp.Write("play.script", "tap Canvas/PlayButton\ndrag 400 584 694 584 0.2\nscreenshot dragged\n");
   platform::ShellOptions o;
   o.headless = true;
-  o.content = testing_support::SourceDir() + "/content";
+  // A platform-only copy of the menu: the demo's own scenes need the game's services.
+  o.content = testing_support::SourceDir() + "/tests/platform/ui/menu_fixture";
   o.dataDir = tmp.File("data");
   o.script = script;
   o.screenshotDir = tmp.File("shots");
