@@ -43,6 +43,11 @@ std::vector<uint32_t>* PlayerList(UIEntryType type) {
 
 // ---- book tabs -----------------------------------------------------------------------------
 
+void BookTab::Setup(EntryList& entries, UIEntryType type) {
+  TakeRestingPosition();
+  entries.Bind(PlayerList(type));
+}
+
 void BookTab::TakeRestingPosition() {
   if (_initialPos.x * _initialPos.x + _initialPos.y * _initialPos.y < 1e-10f)
     if (auto* t = _tab.get()) _initialPos = t->GetPos();
@@ -67,14 +72,11 @@ void BookTab::Close(bool isDiary) {
 void AbstractEntryContainer::reflect(platform::Reflector& r) {
   UIView::reflect(r);
   r.field("_entryType", _entryType);
-  r.field("_tab", tab._tab);
-  r.field("_targetTabPosX", tab._targetTabPosX);
-  r.field("_initialPos", tab._initialPos);
+  tab.reflect(r);
 }
 
 void AbstractEntryContainer::Setup() {
-  tab.TakeRestingPosition();
-  savedEntriesData.Bind(PlayerList(_entryType));
+  tab.Setup(savedEntriesData, _entryType);
   ShowLast();
 }
 
@@ -205,14 +207,11 @@ void UIEntryView::ShowDiaryByIndex(int index) {
 void UIEntriesBookView::reflect(platform::Reflector& r) {
   UIEntryView::reflect(r);
   r.field("_entryType", _entryType);
-  r.field("_tab", tab._tab);
-  r.field("_targetTabPosX", tab._targetTabPosX);
-  r.field("_initialPos", tab._initialPos);
+  tab.reflect(r);
 }
 
 void UIEntriesBookView::Setup() {
-  tab.TakeRestingPosition();
-  savedEntriesData.Bind(PlayerList(_entryType));
+  tab.Setup(savedEntriesData, _entryType);
   ShowLast();
 }
 

@@ -40,6 +40,13 @@ struct BookTab {
   platform::Ref<UIView> _tab;
   float _targetTabPosX = 0;
   platform::Vec2 _initialPos{0, 0};
+  void reflect(platform::Reflector& r) {
+    r.field("_tab", _tab);
+    r.field("_targetTabPosX", _targetTabPosX);
+    r.field("_initialPos", _initialPos);
+  }
+  // Takes the resting position and binds the book to the player's list of its kind.
+  void Setup(EntryList& entries, UIEntryType type);
   void TakeRestingPosition();
   void Open(bool isDiary);
   void Close(bool isDiary);
