@@ -46,10 +46,14 @@ void GameplaySubsceneController::Awake() {
   Instance = this;
   gameState = GameState::IDLE;
   AddSubsceneByName();
+  // Screen conversions of puzzles go through the camera the subscenes are drawn with.
+  ScreenUtilities::ScreenUtil::SetGameplayCameraProvider([] { return Instance ? Instance->GetMainCamera() : nullptr; });
 }
 
 void GameplaySubsceneController::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  ScreenUtilities::ScreenUtil::SetGameplayCameraProvider(nullptr);
 }
 
 void GameplaySubsceneController::Start() {
