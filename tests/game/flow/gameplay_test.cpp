@@ -8,6 +8,7 @@
 #include "game/persistence/game_data.h"
 #include "platform/motion/animator.h"
 #include "platform/core/files.h"
+#include "platform/core/resources.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -253,6 +254,63 @@ TEST_F(GameplayTest, JournalRecordsAndDelayedSteps) {
   EXPECT_EQ(calls, 0);
   Seconds(0.1f);
   EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameplayTest, FirstLoadKeepsPoolsAndALoadDuringTheFadeSkipsTheBackground) {
+  auto* fx = GameObject::Create("FX")->AddComponent<FXManager>();
+  fx->_weatherObject = GameObject::Create("WeatherObject");
+  ctl->FXManagerRef = fx;
+  Frames(1);
+  EXPECT_EQ(fx->_currentPlayingFX, FXType::NONE);
+  Seconds(0.6f);
+  EXPECT_EQ(fx->_currentPlayingFX, FXType::MOSTLY_CLEAR) << "no weather set by the scene: mostly clear after the fade";
+  EXPECT_TRUE(fx->_weatherObject->activeSelf());
+
+  ctl->LoadScene("Scene2", false);
+  EXPECT_FALSE(transition->CanChangScene);
+  ctl->LoadScene("Scene1", false);  // during the fade: objects placed, background step skipped
+  EXPECT_FALSE(transition->CanChangScene);
+  EXPECT_NE(pool->GetSaveableContainer("rope"), nullptr) << "the old scene's objects were not released";
+  EXPECT_NE(pool->GetSaveableContainer("key"), nullptr);
+}
+
+class IntroTest : public testing_support::EngineTest {
+ protected:
+  IntroSubsceneController* Make() {
+    auto root = GameObject::CreateDetached("Loading");
+    auto* ctl = root->AddComponent<IntroSubsceneController>();
+    for (const char* n : {"Skip", "Intro"}) {
+      auto v = GameObject::CreateDetached(n);
+      v->AddComponent<CanvasGroup>();
+      ctl->_views.emplace_back(v->AddComponent<IntroSubscene>());
+      root->AdoptChild(std::move(v));
+    }
+    engine->AddRoot(std::move(root));
+    return ctl;
+  }
+  ~IntroTest() override { GameData::Instance = nullptr; }
+};
+
+TEST_F(IntroTest, TheIntroPlaysOnceThenTheLoadingSceneGoesStraightToGameplay) {
+  WriteScene("build", R"({"scenes": ["MainMenu", "Gameplay", "Loading"]})");
+  WriteScene("Gameplay", R"({"name": "Gameplay", "objects": [{"name": "Marker"}]})");
+  Resources::InstallSceneLoader(*engine);
+  auto* gd = GameObject::Create("GameData")->AddComponent<GameData>();
+  DontDestroyOnLoad(gd->gameObject());
+  auto* first = Make();
+  Frames(2);
+  EXPECT_EQ(first->curActiveView.get(), first->_views[1].get()) << "not played yet: the intro";
+  EXPECT_EQ(engine->activeScene().name, "");
+
+  gd->GetPlayerData()._hasPlayedIntro = true;
+  auto* second = Make();
+  Frames(2);
+  EXPECT_EQ(engine->activeScene().name, "Gameplay") << "played: on to the game at once";
+  (void)second;
 }
 
 }  // namespace
