@@ -254,6 +254,17 @@ void HintSubscene::Show() {
   GameplaySubscene::Show();
   if (auto* vc = _hintVC.get()) vc->ShowDefaultView();
   if (auto* ctl = Ctl()) SetActiveIf(ctl->_pauseButton, false);
+  if (auto* hints = _hintContainer.get()) hints->ShowCurrentHint();
+}
+
+void MapSubscene::Show() {
+  GameplaySubscene::Show();
+  auto* map = _mapController.get();
+  if (!map || !GameData::Instance) return;
+  const PlayerDataPersister& player = GameData::Instance->GetPlayerData();
+  for (const std::string& id : player._openedScenes) map->SetEnableMapUnit(id, true);
+  // The glow runs on the map controller so that it ends with it.
+  map->StartSequence(map->SetGlowPos(player._currentScene));
 }
 
 void HintSubscene::Hide(bool force) {

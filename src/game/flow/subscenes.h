@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/flow/items_pool.h"
+#include "game/journal/hints/hints.h"
+#include "game/journal/map/map.h"
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/persisters.h"
 #include "game/ui/views.h"
@@ -97,13 +99,14 @@ class PauseSubscene : public GameplaySubscene {};
 
 class MapSubscene : public GameplaySubscene {
  public:
-  platform::Ref<platform::Component> _mapController;
+  platform::Ref<MapController> _mapController;
   void reflect(platform::Reflector& r) override;
+  void Show() override;
 };
 
 class HintSubscene : public GameplaySubscene {
  public:
-  platform::Ref<platform::Component> _hintContainer;
+  platform::Ref<HintContainer> _hintContainer;
   platform::Ref<UIViewController> _hintVC;
   void reflect(platform::Reflector& r) override;
   void Show() override;
