@@ -1,0 +1,817 @@
+// The interaction composites inside a running gameplay scene: pooled containers restored from a
+// scene file, taps through Clickable, the inventory bar, the story line, the journal, doors,
+// close-ups, linkers reaching other containers, delayed entries and save/restore round trips.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "game/inventory/inventory.h"
+#include "game/journal/story_text.h"
+#include "game/localisation/localized_texts.h"
+#include "game/persistence/game_constant.h"
+#include "game/persistence/game_data.h"
+#include "game/scene/interaction/linkers.h"
+#include "game/scene/structural_composites.h"
+#include "platform/core/files.h"
+#include "platform/core/resources.h"
+#include "platform/motion/animator.h"
+#include "platform/ui/events.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+// Notes what its own container hears, and returns the container to its pool when told to leave
+// (as a faded-out image does).
+class Recorder : public Composite {
+ public:
+  static inline std::vector<std::string> heard;
+  void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
+    if (!IsParentContainer(sender)) return;
+    auto* s = static_cast<SaveableContainerObject*>(_parentContainer.get());
+    heard.push_back(s->_uniqueName + ":" + EnumName(ev));
+    if (ev == ComponentEvent::TO_DEACTIVATE) s->Activate(false, true);
+  }
+  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+};
+PLATFORM_REGISTER_TYPE(Recorder, "InteractionTestRecorder");
+
+bool Heard(const std::string& entry) {
+  return std::find(Recorder::heard.begin(), Recorder::heard.end(), entry) != Recorder::heard.end();
+}
+std::vector<std::string> HeardFrom(const std::string& name) {
+  std::vector<std::string> out;
+  for (auto& h : Recorder::heard)
+    if (h.rfind(name + ":", 0) == 0 && h != name + ":TO_ACTIVATE") out.push_back(h.substr(name.size() + 1));
+  return out;
+}
+
+using Part = std::function<Composite*(GameObject*)>;
+template <class T>
+Part C(std::function<void(T&)> setup = nullptr) {
+  return [setup](GameObject* go) {
+    auto* c = go->AddComponent<T>();
+    if (setup) setup(*c);
+    return c;
+  };
+}
+
+// A pool template: a Recorder first (so it notes events in the order they are sent), then the
+// composites in list order, then Clickable. Records name the composites by list position; the
+// Recorder's slot is added by Container() below.
+std::unique_ptr<GameObject> MakeTemplate(ContainerType type, std::vector<Part> parts) {
+  auto go = GameObject::CreateDetached(EnumName(type));
+  auto* sc = go->AddComponent<SaveableContainerObject>();
+  sc->_containerType = type;
+  sc->_components.emplace_back(go->AddComponent<Recorder>());
+  for (auto& p : parts) sc->_components.emplace_back(p(go.get()));
+  sc->_components.emplace_back(go->AddComponent<Clickable>());
+  return go;
+}
+
+template <class R, class... A>
+std::unique_ptr<CompositeXmlData> Rec(A&&... args) {
+  return std::make_unique<R>(std::forward<A>(args)...);
+}
+
+SaveableContainerXmlData Container(const std::string& name, ContainerType type,
+                                   std::vector<std::unique_ptr<CompositeXmlData>> composites, bool invalid = false) {
+  SaveableContainerXmlData c(name, EnumName(type), type, invalid);
+  for (auto& r : composites) r->_componentIndex += 1;  // past the Recorder
+  c._composites = std::move(composites);
+  return c;
+}
+
+std::vector<std::unique_ptr<CompositeXmlData>> Recs() { return {}; }
+template <class... T>
+std::vector<std::unique_ptr<CompositeXmlData>> Recs(std::unique_ptr<CompositeXmlData> first, T... rest) {
+  std::vector<std::unique_ptr<CompositeXmlData>> v;
+  v.push_back(std::move(first));
+  (v.push_back(std::move(rest)), ...);
+  return v;
+}
+
+std::string Scene1() {
+  SceneDataPersister s;
+  s.SceneName = "Scene1";
+  s.AddNewSaveables(Container("key", ContainerType::PICKABLE,
+                              Recs(Rec<PickableXmlData>(0, "key", false),
+                                   Rec<ImageActivatorXmlData>(1, ContainerType::STORY_TEXT, "note", false))));
+  s.AddNewSaveables(Container("coin", ContainerType::PICKABLE, Recs(Rec<PickableXmlData>(0, "coin", false))));
+  s.AddNewSaveables(Container(
+      "lock", ContainerType::REQUIRE_INVENTORY,
+      Recs(Rec<RequireInventoryXmlData>(0, "key", false, false), Rec<TextableXmlData>(1, "lock_text"),
+           Rec<PickableXmlData>(2, "gem", false), Rec<ToGameSceneLinkerXmlData>(3, "door"),
+           Rec<ToPuzzleSceneLinkerXmlData>(4, "hatch"),
+           Rec<SaveableValidatorXmlData>(5, ContainerType::PICKABLE, "coin", true),
+           Rec<AnimLinkerXmlData>(6, "clockAnim", false), Rec<HintUpdaterXmlData>(7, "HintPuzzleSaw", false),
+           Rec<OnRequiredInventoryAutomateEntryXmlData>(8, EntryType::NOTE, EntryName::HARP, DiaryName::EMPTY, 1.0f),
+           Rec<TextableXmlData>(9, "lock_open"))));
+  std::vector<std::string> chestNames{"coin", "key"};
+  std::vector<std::string> wrongIds{"t_key_first", "t_key_later"}, wrongNames{"key", "key"};
+  s.AddNewSaveables(Container("chest", ContainerType::REQUIRE_INVENTORY_WITH_TEXT,
+                              Recs(Rec<MultiRequireInventoryXmlData>(0, false, false, chestNames),
+                                   Rec<RequireInventoryTextXmlData>(1, "chest_text", wrongIds, wrongNames))));
+  s.AddNewSaveables(Container("door", ContainerType::TO_GAME_SCENE, Recs(Rec<ToGameSceneXmlData>(0, "Scene2", true))));
+  s.AddNewSaveables(Container("stairs", ContainerType::SWITCHABLE_TO_GAME_SCENE,
+                              Recs(Rec<SwitchableToGameSceneXmlData>(0, "Scene2", false, "Scene3"))));
+  s.AddNewSaveables(Container("hatch", ContainerType::TO_PUZZLE_SCENE, Recs(Rec<ToPuzzleSceneXmlData>(0, "P1", false))));
+  s.AddNewSaveables(Container("page", ContainerType::ENTRY,
+                              Recs(Rec<EntryXmlData>(0, EntryName::EMPTY, DiaryName::DIARY_35, EntryType::DIARY),
+                                   Rec<HintUpdaterXmlData>(1, "HintPuzzleHarp", false),
+                                   Rec<ClickableActivatorXmlData>(2, ContainerType::TO_GAME_SCENE, "door", true))));
+  s.AddNewSaveables(Container("note", ContainerType::STORY_TEXT, Recs(Rec<TextableXmlData>(0, "note_text"))));
+  s.AddNewSaveables(
+      Container("counter", ContainerType::COUNTER_PUZZLE_SOLVED, Recs(Rec<CounterSolvedPuzzleXmlData>(0, 0, 3))));
+  for (const char* n : {"clockAnim"}) s.AddNewSaveables(Container(n, ContainerType::ANIMATION, Recs()));
+  s.AddNewSaveables(Container("sky", ContainerType::BG_ANIMATION, Recs()));
+  s.AddNewSaveables(Container("hum", ContainerType::SOUND, Recs()));
+  s.AddNewSaveables(Container("glow", ContainerType::PARTICLE_TRIGGER, Recs()));
+  s.AddNewSaveables(Container("map", ContainerType::MAP_UPDATER, Recs(Rec<MapUpdaterXmlData>(0, "Scene1", false))));
+  for (const char* p : {"P1", "P2", "P3"}) {
+    SaveableContainerXmlData puzzle(std::string(p) + "_in_Scene1", p, ContainerType::PUZZLE, false);
+    puzzle._composites = Recs(  // the close-up template has no Recorder
+Rec<PuzzleableXmlData>(0, false), Rec<CounterSolvedPuzzleLinkerXmlData>(1, "counter"),
+                              Rec<ToGameSceneLinkerXmlData>(2, "door"), Rec<AnimLinkerXmlData>(3, "sky", false));
+    s.AddNewSaveables(std::move(puzzle));
+  }
+  return XMLDataSerializer::Write(s);
+}
+
+std::string Scene2() {
+  SceneDataPersister s;
+  s.SceneName = "Scene2";
+  s.AddNewSaveables(Container("rope", ContainerType::PICKABLE, Recs(Rec<PickableXmlData>(0, "rope", false))));
+  s.AddNewSaveables(Container("back", ContainerType::TO_GAME_SCENE, Recs(Rec<ToGameSceneXmlData>(0, "Scene1", false))));
+  return XMLDataSerializer::Write(s);
+}
+
+// A close-up: solving it counts on "counter"; the third solve opens "door" and plays "sky".
+constexpr const char* kPuzzleTemplate = R"({"name": "P", "components": [
+    {"type": "SaveableContainerObject", "_containerType": "PUZZLE", "_components": [
+      {"ref": ".", "component": "Puzzleable"}, {"ref": ".", "component": "CounterSolvedPuzzleLinker"},
+      {"ref": ".", "component": "ToGameSceneLinkerOnMultiSolved"}, {"ref": ".", "component": "BGAnimLinker"},
+      {"ref": ".", "component": "CounterBurnManor"}]},
+    {"type": "Puzzleable"}, {"type": "CounterSolvedPuzzleLinker"}, {"type": "ToGameSceneLinkerOnMultiSolved"},
+    {"type": "BGAnimLinker"}, {"type": "CounterBurnManor"}]})";
+
+class InteractionTest : public testing_support::EngineTest {
+ protected:
+  InteractionTest() {
+    Recorder::heard.clear();
+    WriteResource("XmlData/Scene1.xml", Scene1());
+    WriteResource("XmlData/Scene2.xml", Scene2());
+    for (const char* p : {"P1", "P2", "P3"}) WriteResource(std::string("Puzzles/") + p + ".json", kPuzzleTemplate);
+    WriteResource("localized_texts_en.json", R"({"lock_text": "It is locked.", "lock_open": "Click.",
+        "chest_text": "A heavy chest.", "t_key_first": "Not the key (first).", "t_key_later": "Not the key (later).",
+        "note_text": "A note on the wall.", "wrong": "That does not fit."})");
+    for (auto& [language, code] : GameConstant::LOCALIZED_LANGUAGES)
+      if (code != "en") WriteResource("localized_texts_" + code + ".json", "{}");
+    GameObject::Create("GameData")->AddComponent<GameData>();
+    auto* sprites = GameObject::Create("Sprites")->AddComponent<SpriteCollection>();
+    for (const char* n : {"key", "coin", "gem", "rope"}) {
+      auto sprite = std::make_shared<Sprite>();
+      sprite->texture = Texture::FromPixels(8, 8, std::vector<uint8_t>(8 * 8 * 4, 255));
+      sprite->rect = {0, 0, 8, 8};
+      sprite->name = n;
+      sprites->Atlas12Sprites.push_back(sprite);
+    }
+    GameObject::Create("Texts")->AddComponent<LocalizedTextManager>();
+    Build();
+  }
+  ~InteractionTest() override {
+    engine->Clear();
+    GameData::Instance = nullptr;
+    LocalizedTextManager::Instance = nullptr;
+    SpriteCollection::Instance = nullptr;
+  }
+
+  void AddPool(GameSubscene* sub, ContainerType type, std::vector<Part> parts, int size = 1) {
+    templates.push_back(MakeTemplate(type, std::move(parts)));
+    auto* pool = GameObject::Create("Pool" + EnumName(type), sub->gameObject())->AddComponent<ItemsPool>();
+    pool->_template = templates.back().get();
+    pool->_itemType = type;
+    pool->MAX_ITEM_IN_POOL = size;
+    sub->ItemsPoolsRef.emplace_back(pool);
+  }
+
+  template <class T>
+  T* Sub(GameObject* parent, const std::string& name, SubsceneName tag) {
+    auto* go = GameObject::Create(name, parent);
+    go->AddComponent<CanvasGroup>();
+    auto* s = go->AddComponent<T>();
+    s->subsceneName = tag;
+    return s;
+  }
+
+  void BuildInventory(GameObject* parent) {
+    slotTemplate = GameObject::CreateDetached("Slot");
+    slotTemplate->AddComponent<Button>();
+    auto* item = slotTemplate->AddComponent<InventoryItem>();
+    auto border = GameObject::CreateDetached("Border");
+    item->_border = border->AddComponent<Image>();
+    auto content = GameObject::CreateDetached("Content");
+    item->_content = content->AddComponent<Image>();
+    slotTemplate->AdoptChild(std::move(border));
+    slotTemplate->AdoptChild(std::move(content));
+    auto* barObj = GameObject::Create("Inventory", parent);
+    bar = barObj->AddComponent<InventoryBarController>();
+    for (int p = 0; p < 2; ++p) {
+      auto* page = GameObject::Create("Page" + std::to_string(p), barObj);
+      page->AddComponent<CanvasGroup>();
+      auto* b = page->AddComponent<InventoryBar>();
+      b->_slotTemplate = slotTemplate.get();
+      b->_canvasGroup = page->GetComponent<CanvasGroup>();
+      bar->_inventoryBars.emplace_back(b);
+    }
+  }
+
+  void Build() {
+    auto root = GameObject::CreateDetached("Gameplay");
+    root->SetActive(false);
+    GameObject* r = root.get();
+    engine->AddRoot(std::move(root));
+    ctl = r->AddComponent<GameplaySubsceneController>();
+    game = Sub<GameSubscene>(r, "Game", SubsceneName::Gameplay_Game);
+    using CT = ContainerType;
+    AddPool(game, CT::PICKABLE,
+            {C<Pickable>(), C<ImageActivator>(), C<ParticleActivator>([](auto& a) { a._uniqueName = "glow"; })}, 2);
+    AddPool(game, CT::REQUIRE_INVENTORY,
+            {C<RequireInventory>(), C<Textable>(), C<Pickable>(), C<ToGameSceneLinker>(), C<ToPuzzleSceneLinker>(),
+             C<SaveableValidator>(), C<AnimLinker>(), C<HintUpdater>(), C<OnRequiredInventoryAutomateEntry>(),
+             C<ShowTextOnSolved>(), C<SoundLinker>([](auto& l) { l._soundUniqueName = "hum"; })});
+    AddPool(game, CT::REQUIRE_INVENTORY_WITH_TEXT, {C<MultiRequireInventory>(), C<RequireInventoryText>()});
+    AddPool(game, CT::TO_GAME_SCENE, {C<ToGameScene>()}, 2);
+    AddPool(game, CT::SWITCHABLE_TO_GAME_SCENE, {C<SwitchableToGameScene>()});
+    AddPool(game, CT::TO_PUZZLE_SCENE, {C<ToPuzzleScene>()});
+    AddPool(game, CT::ENTRY, {C<Entriable>(), C<HintUpdater>(), C<ClickableActivator>()});
+    AddPool(game, CT::STORY_TEXT, {C<Textable>()});
+    AddPool(game, CT::COUNTER_PUZZLE_SOLVED, {C<CounterSolvedPuzzle>()});
+    AddPool(game, CT::ANIMATION, {});
+    AddPool(game, CT::BG_ANIMATION, {});
+    AddPool(game, CT::SOUND, {});
+    AddPool(game, CT::PARTICLE_TRIGGER, {});
+    AddPool(game, CT::MAP_UPDATER, {C<MapUpdater>()});
+    auto* bg = GameObject::Create("BG", game->gameObject());
+    auto* transition = bg->AddComponent<SceneTransition>();
+    transition->CurrentImage = GameObject::Create("Cur", bg)->AddComponent<Image>();
+    transition->NextImage = GameObject::Create("Next", bg)->AddComponent<Image>();
+    game->SceneTransitionRef = transition;
+
+    puzzle = Sub<PuzzleSubscene>(r, "Puzzle", SubsceneName::Gameplay_Puzzle);
+    WriteResource("Anims/Subscene.json", R"({
+      "parameters": [{"name": "OnAppear", "type": "Trigger"}, {"name": "OnDisappear", "type": "Trigger"}],
+      "states": [{"name": "Idle", "loop": true}, {"name": "Appear", "tag": "OnAppear", "clip": "fade"},
+                 {"name": "Disappear", "tag": "OnDisappear", "clip": "fade"}],
+      "transitions": [{"from": "*", "to": "Appear", "conditions": [{"parameter": "OnAppear"}]},
+                      {"from": "*", "to": "Disappear", "conditions": [{"parameter": "OnDisappear"}]}],
+      "clips": {"fade": {"length": 0.25, "tracks": []}}})");
+    auto* anim = puzzle->gameObject()->AddComponent<Animator>();
+    anim->SetController("Anims/Subscene");
+    puzzle->animator = anim;
+    auto* hud = GameObject::Create("HUD", r);
+    ctl->_hud = hud->AddComponent<CanvasGroup>();
+    auto* story = GameObject::Create("Story", r);
+    line = story->AddComponent<StoryTextUI>();
+    line->_wrongInventoryTextIds = {"wrong"};
+    ctl->StoryTextUIRef = line;
+    BuildInventory(r);
+    ctl->InventoryBarControllerRef = bar;
+    for (Subscene* s : std::initializer_list<Subscene*>{game, puzzle}) {
+      ctl->_views.emplace_back(s);
+      ctl->SubsceneRefs.emplace_back(s);
+    }
+    ctl->defaultShownView = game;
+    r->SetActive(true);
+    Seconds(0.7f);  // the first load and its cross-fade
+  }
+
+  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+  SaveableContainerObject* Live(ContainerType type, const std::string& name) {
+    return interaction::FindLiveTarget(type, name);
+  }
+  template <class T>
+  T* Comp(ContainerType type, const std::string& name) {
+    auto* c = Live(type, name);
+    return c ? c->GetComponent<T>() : nullptr;
+  }
+  void Tap(ContainerType type, const std::string& name) {
+    auto* c = Live(type, name);
+    ASSERT_NE(c, nullptr) << name;
+    // Through the pointer-click handler Clickable installs, as the event system delivers a tap.
+    PointerEventData click;
+    click.eligibleForClick = true;
+    EXPECT_EQ(EventSystem::ExecuteHierarchy(c->gameObject(), EventTriggerType::PointerClick, click), c->gameObject());
+  }
+  InventoryItem* Holding(const std::string& item) {
+    for (auto& page : bar->_inventoryBars)
+      for (int i = 0; i < InventoryBar::MAX_INVENTORY_ITEM; ++i)
+        if (auto* it = page->GetInventoryItemByIndex(i); it && !it->IsEmpty() && it->_collectibleName == item) return it;
+    return nullptr;
+  }
+  void Select(const std::string& item) {
+    auto* it = Holding(item);
+    ASSERT_NE(it, nullptr) << item;
+    if (bar->GetSelectedInventory() != it) it->OnSelect();
+  }
+  std::string Shown() {
+    std::string s = line->_curMessage;
+    line->Reset();
+    return s;
+  }
+  std::string File(const std::string& name) { return Files::Combine(Files::PersistentDataPath(), name); }
+  PlayerDataPersister& Player() { return GameData::Instance->GetPlayerData(); }
+
+  std::vector<std::unique_ptr<GameObject>> templates;
+  std::unique_ptr<GameObject> slotTemplate;
+  GameplaySubsceneController* ctl = nullptr;
+  GameSubscene* game = nullptr;
+  PuzzleSubscene* puzzle = nullptr;
+  StoryTextUI* line = nullptr;
+  InventoryBarController* bar = nullptr;
+};
+
+TEST_F(InteractionTest, PickingUpAddsTheItemMarksTheContainerAndTellsItsTree) {
+  ASSERT_EQ(ctl->gameState, GameState::PLAY);
+  auto* key = Live(ContainerType::PICKABLE, "key");
+  ASSERT_NE(key, nullptr);
+  Tap(ContainerType::PICKABLE, "key");
+  EXPECT_TRUE(key->_isInvalid);
+  EXPECT_TRUE(key->GetComponent<Pickable>()->_hasPicked);
+  EXPECT_NE(Holding("key"), nullptr);
+  ASSERT_FALSE(Player()._inventories.empty());
+  EXPECT_EQ(Player()._inventories.back()._collectibleName, "key");
+  EXPECT_EQ(HeardFrom("key"), (std::vector<std::string>{"ON_CLICK_PICKABLE", "HAS_PICKED"}));
+  // HAS_PICKED drives the activators: the note's image is told to go, the glow to start.
+  EXPECT_EQ(HeardFrom("note"), std::vector<std::string>{"SET_INACTIVE"});
+  EXPECT_EQ(HeardFrom("glow"), std::vector<std::string>{"TRIGGER_PARTICLE"});
+
+  Recorder::heard.clear();
+  Tap(ContainerType::PICKABLE, "key");
+  EXPECT_TRUE(Recorder::heard.empty()) << "a spent container ignores taps";
+
+  ctl->gameState = GameState::SHOWING_ANIMATION;
+  LogCapture log;
+  Tap(ContainerType::PICKABLE, "coin");
+  EXPECT_TRUE(log.Contains("Cant Click"));
+  EXPECT_EQ(Holding("coin"), nullptr) << "no taps outside play";
+}
+
+TEST_F(InteractionTest, RequireInventoryNoItemWrongItemAndTheRightItem) {
+  Tap(ContainerType::PICKABLE, "coin");
+  Tap(ContainerType::PICKABLE, "key");
+  auto* lock = Live(ContainerType::REQUIRE_INVENTORY, "lock");
+  Recorder::heard.clear();
+  line->Reset();
+
+  Tap(ContainerType::REQUIRE_INVENTORY, "lock");  // nothing selected
+  EXPECT_EQ(HeardFrom("lock"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "PUZZLE_UNSOLVED"}));
+  EXPECT_EQ(Shown(), "It is locked.");
+
+  Recorder::heard.clear();
+  Select("coin");
+  Tap(ContainerType::REQUIRE_INVENTORY, "lock");
+  EXPECT_EQ(HeardFrom("lock"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "WRONG_REQUIRE_INVENTORY"}));
+  EXPECT_EQ(Shown(), "That does not fit.");
+  EXPECT_EQ(bar->GetSelectedInventory(), Holding("coin")) << "a wrong item stays selected";
+  EXPECT_FALSE(lock->_isInvalid);
+
+  Recorder::heard.clear();
+  Select("key");
+  Tap(ContainerType::REQUIRE_INVENTORY, "lock");
+  EXPECT_EQ(HeardFrom("lock"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "CORRECT_REQUIRE_INVENTORY",
+                                                         "HAS_PICKED"}));
+  EXPECT_EQ(Holding("key"), nullptr) << "the used item leaves the bar";
+  EXPECT_NE(Holding("gem"), nullptr) << "the container's Pickable hands over a new item";
+  EXPECT_TRUE(lock->_isInvalid);
+  EXPECT_TRUE(lock->GetComponent<RequireInventory>()->_hasInventoryUsed);
+  EXPECT_EQ(Shown(), "Click.");
+  // The linkers reached their targets by type and name.
+  EXPECT_FALSE(Comp<ToGameScene>(ContainerType::TO_GAME_SCENE, "door")->_isInaccesible);
+  EXPECT_EQ(HeardFrom("door"), std::vector<std::string>{"SET_ACCESSIBLE_TO_GAME_SCENE"});
+  EXPECT_EQ(HeardFrom("hatch"), std::vector<std::string>{"CHANGE_SOLVE_SPRITE"});
+  EXPECT_EQ(HeardFrom("clockAnim"), std::vector<std::string>{"PLAY_ANIMATION"});
+  EXPECT_EQ(HeardFrom("hum"), std::vector<std::string>{"PLAY_AWAKE_LOOP_SOUND"});
+  EXPECT_TRUE(Live(ContainerType::PICKABLE, "coin")->_isInvalid) << "SaveableValidator sets the flag directly";
+  EXPECT_TRUE(HeardFrom("coin").empty());
+  EXPECT_TRUE(GameData::Instance->GetHintData().GetHint("HintPuzzleSaw")->_hasSolved);
+
+  // The note is jotted down after its delay, through the controller's timed sequence.
+  EXPECT_TRUE(Player()._notes.empty());
+  Seconds(0.9f);
+  EXPECT_TRUE(Player()._notes.empty());
+  Seconds(0.2f);
+  EXPECT_EQ(Player()._notes, std::vector<uint32_t>{static_cast<uint32_t>(EntryName::HARP)});
+}
+
+TEST_F(InteractionTest, StillValidRequirementTakesTheItemOnlyOnce) {
+  auto* chest = Live(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");
+  chest->GetComponent<MultiRequireInventory>()->_isParentStillValidOnSolved = true;
+  Tap(ContainerType::PICKABLE, "key");
+  Select("key");
+  Tap(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");
+  EXPECT_FALSE(chest->_isInvalid) << "still tappable";
+  EXPECT_EQ(Holding("key"), nullptr);
+  Tap(ContainerType::PICKABLE, "coin");
+  Select("coin");
+  Recorder::heard.clear();
+  Tap(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");
+  EXPECT_EQ(HeardFrom("chest"), std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY"}) << "the item was used";
+  EXPECT_NE(Holding("coin"), nullptr);
+}
+
+TEST_F(InteractionTest, MultiRequireWalksItsNamesAndTheTextPicksTheLaterListedName) {
+  Tap(ContainerType::PICKABLE, "key");
+  Recorder::heard.clear();
+  Tap(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");  // nothing selected: once per name
+  EXPECT_EQ(HeardFrom("chest"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "PUZZLE_UNSOLVED",
+                                                          "PUZZLE_UNSOLVED"}));
+  EXPECT_EQ(Shown(), "A heavy chest.");
+
+  auto* text = Comp<RequireInventoryText>(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");
+  EXPECT_EQ(text->GetWrongTextId("key"), "t_key_later");
+  EXPECT_EQ(text->GetWrongTextId("rope"), "");
+  Select("key");
+  text->ShowWrongInventoryText();
+  EXPECT_EQ(Shown(), "Not the key (later).") << "the last listed match wins";
+
+  Recorder::heard.clear();
+  Tap(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");  // names coin, key; key held
+  EXPECT_EQ(HeardFrom("chest"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "WRONG_REQUIRE_INVENTORY",
+                                                          "CORRECT_REQUIRE_INVENTORY"}));
+  EXPECT_EQ(Holding("key"), nullptr);
+  EXPECT_TRUE(Live(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest")->_isInvalid);
+
+  // A name not listed falls back to a random wrong-item line.
+  text->_wrongInventories = {"rope"};
+  line->Reset();
+  bar->ClearSelection();
+  text->ShowWrongInventoryText();
+  EXPECT_EQ(Shown(), "That does not fit.");
+}
+
+TEST_F(InteractionTest, DoorsOpenAfterTheirLinkerAndSaveTheSceneOnTheWayOut) {
+  Recorder::heard.clear();
+  Tap(ContainerType::TO_GAME_SCENE, "door");
+  EXPECT_EQ(ctl->curScene, "Scene1") << "an inaccessible door ignores taps";
+  EXPECT_EQ(HeardFrom("door"), std::vector<std::string>{"ON_CLICK_TO_GAME_SCENE"});
+
+  Tap(ContainerType::PICKABLE, "key");
+  Select("key");
+  Tap(ContainerType::REQUIRE_INVENTORY, "lock");  // its ToGameSceneLinker opens the door
+  line->ShowStoryText("still here");
+  Tap(ContainerType::TO_GAME_SCENE, "door");
+  EXPECT_TRUE(Heard("door:PRE_CHANGE_SCENE"));
+  EXPECT_EQ(ctl->curScene, "Scene2");
+  EXPECT_EQ(Player()._previousScene, "Scene1");
+  EXPECT_EQ(Player()._currentScene, "Scene2");
+  EXPECT_TRUE(line->_curMessage.empty()) << "the story line is hidden";
+  ASSERT_TRUE(Files::Exists(File("Scene1_Editable.xml")));
+  EXPECT_NE(Live(ContainerType::PICKABLE, "rope"), nullptr);
+  EXPECT_EQ(Live(ContainerType::TO_GAME_SCENE, "door"), nullptr) << "the old scene's containers left";
+
+  // The saved door is open after a restart of the store.
+  GameData::Instance->LoadAll();
+  Seconds(0.6f);
+  Tap(ContainerType::TO_GAME_SCENE, "back");
+  EXPECT_EQ(ctl->curScene, "Scene1");
+  auto* door = Comp<ToGameScene>(ContainerType::TO_GAME_SCENE, "door");
+  ASSERT_NE(door, nullptr);
+  EXPECT_FALSE(door->_isInaccesible);
+  EXPECT_EQ(Live(ContainerType::PICKABLE, "key"), nullptr) << "the picked key does not come back";
+}
+
+TEST_F(InteractionTest, ADoorToAnUnknownSceneSavesNothing) {
+  auto* door = Comp<ToGameScene>(ContainerType::TO_GAME_SCENE, "door");
+  door->_isInaccesible = false;
+  door->_toGameScene = "Nowhere";
+  LogCapture log;
+  Tap(ContainerType::TO_GAME_SCENE, "door");
+  EXPECT_TRUE(log.Contains("Cant find scene Nowhere"));
+  EXPECT_EQ(ctl->curScene, "Scene1");
+  EXPECT_EQ(Player()._currentScene, "Scene1");
+  EXPECT_FALSE(Heard("door:PRE_CHANGE_SCENE"));
+}
+
+TEST_F(InteractionTest, SwitchableDoorLeadsElsewhereAndSavesThatTarget) {
+  auto* stairs = Live(ContainerType::SWITCHABLE_TO_GAME_SCENE, "stairs");
+  stairs->GetRoot()->BroadcastEvent(ComponentEvent::SWITCH_TO_GAME_SCENE, stairs);
+  auto* sw = stairs->GetComponent<SwitchableToGameScene>();
+  EXPECT_EQ(sw->_toGameScene, "Scene3");
+  auto record = stairs->GetSaveableData();
+  ASSERT_EQ(record->_composites.size(), 1u);
+  auto* saved = dynamic_cast<SwitchableToGameSceneXmlData*>(record->_composites[0].get());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->_toGameScene, "Scene3");
+  EXPECT_EQ(saved->_switchToGameScene, "Scene3");
+}
+
+TEST_F(InteractionTest, CloseUpsOpenOnTapAndSolvedPuzzlesFeedACounter) {
+  Tap(ContainerType::TO_PUZZLE_SCENE, "hatch");
+  EXPECT_EQ(ctl->curActiveView.get(), puzzle);
+  ASSERT_EQ(puzzle->puzzleContainers.count("P1"), 1u);
+  EXPECT_TRUE(puzzle->puzzleContainers["P1"]->gameObject()->activeSelf());
+
+  auto* counter = Comp<CounterSolvedPuzzle>(ContainerType::COUNTER_PUZZLE_SOLVED, "counter");
+  auto solve = [&](const std::string& name) {
+    auto* p = puzzle->puzzleContainers[name].get();
+    p->gameObject()->SetActive(true);
+    p->GetComponent<Puzzleable>()->PuzzleSolved();
+    return p;
+  };
+  auto* p1 = solve("P1");
+  EXPECT_TRUE(p1->_isInvalid);
+  EXPECT_TRUE(p1->GetComponent<Puzzleable>()->_hasSolved);
+  EXPECT_EQ(counter->_currentSolvedPuzzle, 1);
+  solve("P2");
+  EXPECT_TRUE(Comp<ToGameScene>(ContainerType::TO_GAME_SCENE, "door")->_isInaccesible);
+  EXPECT_TRUE(HeardFrom("door").empty());
+  solve("P3");
+  EXPECT_EQ(counter->_currentSolvedPuzzle, 3);
+  EXPECT_FALSE(Comp<ToGameScene>(ContainerType::TO_GAME_SCENE, "door")->_isInaccesible)
+      << "the third solve opens the door";
+  EXPECT_EQ(ctl->curActiveView.get(), game) << "and goes back to the game scene";
+  EXPECT_EQ(HeardFrom("sky"), (std::vector<std::string>{"PLAY_ANIMATION", "PLAY_ANIMATION", "PLAY_ANIMATION"}));
+  EXPECT_EQ(Player()._burnManorCounter, 3);
+
+  // A fourth solve counts on but fires nothing.
+  Recorder::heard.clear();
+  auto* p = puzzle->puzzleContainers["P1"].get();
+  p->GetComponent<Puzzleable>()->PuzzleSolved();
+  EXPECT_EQ(counter->_currentSolvedPuzzle, 4);
+  EXPECT_TRUE(HeardFrom("door").empty());
+
+  // The burning manor counts to its maximum and no further.
+  for (int i = 0; i < 20; ++i) p->GetComponent<Puzzleable>()->PuzzleSolved();
+  EXPECT_EQ(Player()._burnManorCounter, GameConstant::MAX_BURN_MANOR);
+}
+
+TEST_F(InteractionTest, JournalEntriesStoryTextsAndTheMap) {
+  Recorder::heard.clear();
+  Tap(ContainerType::ENTRY, "page");
+  auto* page = Live(ContainerType::ENTRY, "page");
+  EXPECT_TRUE(page->_isInvalid);
+  EXPECT_EQ(Player()._diaries, std::vector<uint32_t>{static_cast<uint32_t>(DiaryName::DIARY_35)});
+  EXPECT_EQ(HeardFrom("page"), (std::vector<std::string>{"ON_CLICK_ENTRY", "SET_INACTIVE"}));
+  EXPECT_TRUE(GameData::Instance->GetHintData().GetHint("HintPuzzleHarp")->_hasSolved) << "SET_INACTIVE marks the hint";
+  EXPECT_EQ(HeardFrom("door"), std::vector<std::string>{"SET_CLICKABLE"}) << "ON_CLICK_ENTRY drives the activator";
+  page->GetComponent<Entriable>()->SetTakeEntry();
+  EXPECT_EQ(Player()._diaries.size(), 1u) << "an entry is taken once";
+  auto* hint = page->GetComponent<HintUpdater>();
+  hint->_hasUpdated = false;
+  hint->_hintId = "NoSuchHint";
+  std::vector<bool> solvedBefore;
+  for (auto& h : GameData::Instance->GetHintData()._hints) solvedBefore.push_back(h._hasSolved);
+  hint->UpdateHint();
+  EXPECT_TRUE(hint->_hasUpdated) << "an unknown hint still marks the updater";
+  std::vector<bool> solvedAfter;
+  for (auto& h : GameData::Instance->GetHintData()._hints) solvedAfter.push_back(h._hasSolved);
+  EXPECT_EQ(solvedBefore, solvedAfter);
+
+  Tap(ContainerType::STORY_TEXT, "note");
+  EXPECT_EQ(Shown(), "A note on the wall.");
+  EXPECT_EQ(HeardFrom("note"), std::vector<std::string>{"ON_CLICK_STORY_TEXT"});
+
+  EXPECT_EQ(Player()._openedScenes, std::vector<std::string>{"Scene1"}) << "the map updater ran on activation";
+  auto* map = Live(ContainerType::MAP_UPDATER, "map");
+  map->GetRoot()->BroadcastEvent(ComponentEvent::TO_ACTIVATE, map);
+  EXPECT_EQ(Player()._openedScenes.size(), 1u) << "only once";
+}
+
+TEST_F(InteractionTest, LinkersLeaveAbsentOrFreeTargetsAlone) {
+  struct Case {
+    std::string name;
+    ContainerType type;
+  };
+  // Wrong name, wrong type, another scene's container, and the free (nameless) door slot.
+  for (const Case& c : std::vector<Case>{{"nothing", ContainerType::TO_GAME_SCENE},
+                                          {"door", ContainerType::SWITCHABLE_TO_GAME_SCENE},
+                                          {"rope", ContainerType::PICKABLE},
+                                          {"", ContainerType::TO_GAME_SCENE}}) {
+    EXPECT_FALSE(interaction::SendToTarget(c.type, c.name, ComponentEvent::SET_ACCESSIBLE_TO_GAME_SCENE)) << c.name;
+  }
+  // A reset activator (EMPTY, "") reaches nothing.
+  auto* key = Live(ContainerType::PICKABLE, "key");
+  auto* act = key->GetComponent<ImageActivator>();
+  act->Reset();
+  EXPECT_EQ(act->_saveableType, ContainerType::EMPTY);
+  Recorder::heard.clear();
+  Tap(ContainerType::PICKABLE, "key");
+  EXPECT_TRUE(HeardFrom("note").empty());
+  EXPECT_TRUE(HeardFrom("").empty());
+
+  // A delayed step acts on the state it finds: the lock went back to its pool meanwhile, so the
+  // jot-down finds no entry and records nothing.
+  auto* lock = Live(ContainerType::REQUIRE_INVENTORY, "lock");
+  lock->GetRoot()->BroadcastEvent(ComponentEvent::PUZZLE_SOLVED, lock);
+  lock->Activate(false, true);
+  Seconds(1.2f);
+  EXPECT_TRUE(Player()._notes.empty());
+}
+
+TEST_F(InteractionTest, RecordsRoundTripThroughTheEditableSceneFile) {
+  // Change state everywhere, save, reload the store from disk, rebuild the scene and save again:
+  // the file must come out the same.
+  Tap(ContainerType::PICKABLE, "key");
+  Tap(ContainerType::ENTRY, "page");
+  Select("key");
+  Tap(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");
+  Comp<CounterSolvedPuzzle>(ContainerType::COUNTER_PUZZLE_SOLVED, "counter")->_currentSolvedPuzzle = 2;
+  Comp<ToGameScene>(ContainerType::TO_GAME_SCENE, "door")->_isInaccesible = false;
+  auto* stairs = Live(ContainerType::SWITCHABLE_TO_GAME_SCENE, "stairs");
+  stairs->GetRoot()->BroadcastEvent(ComponentEvent::SWITCH_TO_GAME_SCENE, stairs);
+  ctl->SaveAll("Scene1");
+  std::string before = Files::ReadAllText(File("Scene1_Editable.xml")).value_or("");
+  ASSERT_FALSE(before.empty());
+
+  GameData::Instance->LoadAll();
+  ctl->LoadScene("Scene1", false);
+  Seconds(0.6f);
+  auto* counter = Comp<CounterSolvedPuzzle>(ContainerType::COUNTER_PUZZLE_SOLVED, "counter");
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->_currentSolvedPuzzle, 2);
+  EXPECT_EQ(counter->_maxSolvedPuzzle, 3);
+  EXPECT_FALSE(Comp<ToGameScene>(ContainerType::TO_GAME_SCENE, "door")->_isInaccesible);
+  EXPECT_EQ(Comp<SwitchableToGameScene>(ContainerType::SWITCHABLE_TO_GAME_SCENE, "stairs")->_toGameScene, "Scene3");
+  auto* lock = Comp<RequireInventory>(ContainerType::REQUIRE_INVENTORY, "lock");
+  ASSERT_NE(lock, nullptr);
+  EXPECT_EQ(lock->_requiredInventoryName, "key");
+  EXPECT_EQ(Comp<Textable>(ContainerType::REQUIRE_INVENTORY, "lock")->_textId, "lock_text");
+  EXPECT_EQ(Comp<ShowTextOnSolved>(ContainerType::REQUIRE_INVENTORY, "lock")->_textId, "lock_open")
+      << "two records of one class find their composites by position";
+  EXPECT_EQ(Comp<OnRequiredInventoryAutomateEntry>(ContainerType::REQUIRE_INVENTORY, "lock")->_jotDownDelay, 1.0f);
+  EXPECT_EQ(Live(ContainerType::PICKABLE, "key"), nullptr) << "spent containers are not rebuilt";
+  EXPECT_EQ(Live(ContainerType::ENTRY, "page"), nullptr);
+  EXPECT_EQ(Live(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest"), nullptr);
+
+  ctl->SaveAll("Scene1");
+  EXPECT_EQ(Files::ReadAllText(File("Scene1_Editable.xml")).value_or(""), before);
+}
+
+TEST_F(InteractionTest, ResetPutsEveryMemberBackToItsPoolDefaults) {
+  auto* lock = Live(ContainerType::REQUIRE_INVENTORY, "lock");
+  auto* chest = Live(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");
+  auto* page = Live(ContainerType::ENTRY, "page");
+  auto* automate = lock->GetComponent<OnRequiredInventoryAutomateEntry>();
+  auto* anim = lock->GetComponent<AnimLinker>();
+  anim->_backToGameOnSolved = true;
+  lock->Activate(false, true);
+  chest->Activate(false, true);
+  page->Activate(false, true);
+  EXPECT_EQ(lock->GetComponent<RequireInventory>()->_requiredInventoryName, "");
+  EXPECT_EQ(lock->GetComponent<RequireInventory>()->_componentIndex, -1);
+  EXPECT_EQ(lock->GetComponent<Pickable>()->_pickableName, "");
+  EXPECT_EQ(lock->GetComponent<SaveableValidator>()->_saveableType, ContainerType::EMPTY);
+  EXPECT_EQ(anim->_animUniqueName, "");
+  EXPECT_TRUE(anim->_backToGameOnSolved) << "configuration, kept";
+  EXPECT_EQ(automate->_entryIndex, EntryName::EMPTY);
+  EXPECT_EQ(automate->_entryType, EntryType::NOTE) << "the type is kept";
+  EXPECT_EQ(automate->_jotDownDelay, 0.0f);
+  EXPECT_EQ(lock->GetComponent<SoundLinker>()->_soundUniqueName, "hum") << "unsaved members keep their fields";
+  auto* multi = chest->GetComponent<MultiRequireInventory>();
+  EXPECT_EQ(multi->_requiredInventoryNames, (std::vector<std::string>{"", ""})) << "the list keeps its length";
+  auto* text = chest->GetComponent<RequireInventoryText>();
+  EXPECT_TRUE(text->_wrongInventories.empty());
+  EXPECT_TRUE(text->_wrongInventoryTextIds.empty());
+  EXPECT_EQ(text->_textId, "");
+  auto* entry = page->GetComponent<Entriable>();
+  EXPECT_EQ(entry->_diaryIndex, DiaryName::EMPTY);
+  EXPECT_EQ(entry->_entryType, EntryType::DIARY);
+  EXPECT_FALSE(page->gameObject()->activeSelf()) << "back in its pool";
+}
+
+}  // namespace
+
+namespace {
+
+// A container built in code (as a puzzle close-up would hold it) with one composite under test.
+template <class T>
+T* Standalone(const std::string& name, std::function<void(T&)> setup, SaveableContainerObject** out = nullptr) {
+  auto* go = GameObject::Create(name);
+  go->SetActive(false);
+  auto* sc = go->AddComponent<SaveableContainerObject>();
+  sc->_uniqueName = name;
+  sc->_containerType = ContainerType::PUZZLE;
+  auto* c = go->AddComponent<T>();
+  setup(*c);
+  sc->_components.emplace_back(c);
+  go->SetActive(true);
+  if (out) *out = sc;
+  return c;
+}
+
+struct LinkCase {
+  const char* what;
+  std::function<Composite*()> make;
+  ComponentEvent trigger;
+  std::string target;  // expected "name:EVENT" heard by the target, empty for nothing
+};
+
+TEST_F(InteractionTest, EachLinkerSendsItsEventToItsTargetOnItsOwnTriggers) {
+  using CE = ComponentEvent;
+  using CT = ContainerType;
+  std::vector<LinkCase> cases = {
+      {"switch door", [] { return Standalone<SwitchableToGameSceneLinker>("l", [](auto& l) { l._toGameSceneUniqueName = "stairs"; }); },
+       CE::PUZZLE_SOLVED, "stairs:SWITCH_TO_GAME_SCENE"},
+      {"puzzle activator", [] { return Standalone<ToPuzzleSceneActivator>("l", [](auto& l) { l._toPuzzleSceneUniqueName = "hatch"; }); },
+       CE::CORRECT_REQUIRE_INVENTORY, "hatch:SET_ACCESSIBLE_TO_PUZZLE_SCENE"},
+      {"puzzle activator ignores entries", [] { return Standalone<ToPuzzleSceneActivator>("l", [](auto& l) { l._toPuzzleSceneUniqueName = "hatch"; }); },
+       CE::ON_CLICK_ENTRY, ""},
+      {"puzzle linker on entry", [] { return Standalone<ToPuzzleSceneLinker>("l", [](auto& l) { l._toPuzzleSceneUniqueName = "hatch"; }); },
+       CE::ON_CLICK_ENTRY, "hatch:CHANGE_SOLVE_SPRITE"},
+      {"play on awake", [] { return Standalone<AnimLinkerSetPlayOnAwake>("l", [](auto& l) { l._animUniqueName = "clockAnim"; }); },
+       CE::PUZZLE_SOLVED, "clockAnim:PLAY_ANIMATION_ON_AWAKE"},
+      {"background animation", [] { return Standalone<BGAnimLinker>("l", [](auto& l) { l._animUniqueName = "sky"; }); },
+       CE::CORRECT_REQUIRE_INVENTORY, "sky:PLAY_ANIMATION"},
+      {"multi-solved animation", [] { return Standalone<AnimLinkerOnMultiSolvedPuzzle>("l", [](auto& l) { l._animUniqueName = "clockAnim"; }); },
+       CE::ON_MULTIPLE_PUZZLES_SOLVED, "clockAnim:PLAY_ANIMATION"},
+      {"multi-solved animation ignores a single solve", [] { return Standalone<AnimLinkerOnMultiSolvedPuzzle>("l", [](auto& l) { l._animUniqueName = "clockAnim"; }); },
+       CE::PUZZLE_SOLVED, ""},
+      {"multi-solved image", [] { return Standalone<ImageActivatorOnMultiSolved>("l", [](auto& l) { l._saveableType = CT::ANIMATION; l._saveableUniqueName = "clockAnim"; l._setActive = true; }); },
+       CE::ON_MULTIPLE_PUZZLES_SOLVED, "clockAnim:SET_ACTIVE"},
+      {"multi-solved image ignores a pick", [] { return Standalone<ImageActivatorOnMultiSolved>("l", [](auto& l) { l._saveableType = CT::ANIMATION; l._saveableUniqueName = "clockAnim"; }); },
+       CE::HAS_PICKED, ""},
+      {"image activator on a required pickable", [] { return Standalone<ImageActivator>("l", [](auto& l) { l._saveableType = CT::STORY_TEXT; l._saveableUniqueName = "note"; }); },
+       CE::SET_CURRENT_ITEM_REQUIRED_PICKABLE, "note:SET_INACTIVE"},
+      {"clickable activator off", [] { return Standalone<ClickableActivator>("l", [](auto& l) { l._saveableType = CT::STORY_TEXT; l._saveableUniqueName = "note"; }); },
+       CE::PUZZLE_SOLVED, "note:SET_UNCLICKABLE"},
+      {"particle activator ignores the click of another type", [] { return Standalone<ParticleActivator>("l", [](auto& l) { l._uniqueName = "glow"; }); },
+       CE::ON_CLICK_PICKABLE, ""},
+      {"sound linker", [] { return Standalone<SoundLinker>("l", [](auto& l) { l._soundUniqueName = "hum"; }); },
+       CE::PUZZLE_SOLVED, "hum:PLAY_AWAKE_LOOP_SOUND"},
+  };
+  for (auto& c : cases) {
+    Composite* linker = c.make();
+    auto* own = static_cast<SaveableContainerObject*>(linker->_parentContainer.get());
+    ASSERT_NE(own, nullptr) << c.what;
+    Recorder::heard.clear();
+    // From another container: ignored.
+    own->BroadcastEvent(c.trigger, Live(ContainerType::STORY_TEXT, "note"));
+    EXPECT_TRUE(Recorder::heard.empty()) << c.what;
+    own->BroadcastEvent(c.trigger, own);
+    if (c.target.empty())
+      EXPECT_TRUE(Recorder::heard.empty()) << c.what;
+    else
+      EXPECT_EQ(Recorder::heard, std::vector<std::string>{c.target}) << c.what;
+    Destroy(own->gameObject());
+    Frames(1);
+  }
+}
+
+TEST_F(InteractionTest, LinkersThatLeaveTheCloseUpShowTheGameScene) {
+  Tap(ContainerType::TO_PUZZLE_SCENE, "hatch");
+  ASSERT_EQ(ctl->curActiveView.get(), puzzle);
+  SaveableContainerObject* own = nullptr;
+  Standalone<AnimLinker>("l", [](auto& l) { l._animUniqueName = "clockAnim"; l._backToGameOnSolved = true; }, &own);
+  Recorder::heard.clear();
+  own->BroadcastEvent(ComponentEvent::PUZZLE_SOLVED, own);
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+  EXPECT_EQ(Recorder::heard, std::vector<std::string>{"clockAnim:PLAY_ANIMATION"});
+  Destroy(own->gameObject());
+
+  // The multi-solved animation also shakes the scene for six seconds.
+  Seconds(0.6f);
+  Tap(ContainerType::TO_PUZZLE_SCENE, "hatch");
+  ASSERT_EQ(ctl->curActiveView.get(), puzzle);
+  Standalone<AnimLinkerOnMultiSolvedPuzzle>("m", [](auto& l) { l._animUniqueName = "clockAnim"; l._backToGameOnSolved = true; }, &own);
+  Recorder::heard.clear();
+  const Vec2 rest = ctl->gameObject()->rect().position();
+  own->BroadcastEvent(ComponentEvent::ON_MULTIPLE_PUZZLES_SOLVED, own);
+  EXPECT_EQ(Recorder::heard, std::vector<std::string>{"clockAnim:PLAY_ANIMATION"});
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+  bool moved = false;
+  for (int i = 0; i < 60; ++i) {
+    Frames(1);
+    auto p = ctl->gameObject()->rect().position();
+    moved = moved || p.x != rest.x || p.y != rest.y;
+  }
+  EXPECT_TRUE(moved);
+  Seconds(5.2f);
+  EXPECT_EQ(ctl->gameObject()->rect().position().x, rest.x) << "still at rest after the shake";
+  EXPECT_EQ(ctl->gameObject()->rect().position().y, rest.y);
+}
+
+TEST_F(InteractionTest, RequirePickableTellsItsTreeWhenAsked) {
+  SaveableContainerObject* own = nullptr;
+  auto* req = Standalone<RequirePickable>("slot", [](auto&) {}, &own);
+  auto* act = own->gameObject()->AddComponent<ImageActivator>();
+  act->_saveableType = ContainerType::STORY_TEXT;
+  act->_saveableUniqueName = "note";
+  act->_setActive = true;
+  own->_components.emplace_back(act);
+  act->RegisterParent(own);
+  Recorder::heard.clear();
+  req->SetCurrentItem("rope", false);
+  EXPECT_EQ(req->_currentItem, "rope");
+  EXPECT_TRUE(Recorder::heard.empty());
+  req->SetCurrentItem("gem", true);
+  EXPECT_EQ(Recorder::heard, std::vector<std::string>{"note:SET_ACTIVE"});
+  auto rec = req->GetSaveableData();
+  auto* saved = dynamic_cast<RequirePickableXmlData*>(rec.get());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->_currentItem, "gem");
+  EXPECT_EQ(saved->_componentIndex, 0);
+}
+
+}  // namespace
