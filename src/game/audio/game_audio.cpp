@@ -157,13 +157,14 @@ BaseSound* SFXManager::GetAvailableSound() {
   return nullptr;
 }
 
-void SFXManager::PlaySound(const std::string& audioClipName, int loopCount, bool isFade,
+bool SFXManager::PlaySound(const std::string& audioClipName, int loopCount, bool isFade,
                            BaseSound::Callback onStopCallback) {
   auto it = _audioClips.find(audioClipName);
-  if (it == _audioClips.end()) return;
+  if (it == _audioClips.end()) return false;
   BaseSound* player = GetAvailableSound();
-  if (!player) return;
+  if (!player) return false;
   player->PlaySound(it->second, loopCount, isFade, FADE_IN_SPEED, std::move(onStopCallback));
+  return true;
 }
 
 void SFXManager::StopAllAudio() {
@@ -205,7 +206,11 @@ bool SoundRequest::PlaySound() {
       if (auto* bgm = BGMManager::Instance) bgm->FadeBGM(FadeType::IN, 1);
     };
   }
-  if (!sfx) return false;
-  sfx->PlaySound(_soundName, _loopCount, _isFadeOnPlay, std::move(onStop));
+  // A sound that never starts never stops: bring paused music back at once rather than never.
+  if (!sfx || !sfx->PlaySound(_soundName, _loopCount, _isFadeOnPlay, std::move(onStop))) {
+    if (_pauseBgmOnPlay)
+      if (auto* bgm = BGMManager::Instance) bgm->FadeBGM(FadeType::IN, 1);
+    return sfx != nullptr;
+  }
   return true;
 }

@@ -122,7 +122,8 @@ class SFXManager : public platform::Component {
   void SetFXVolume(float volume);
   // The first free player in pool order, made busy; null when all are busy.
   BaseSound* GetAvailableSound();
-  void PlaySound(const std::string& audioClipName, int loopCount, bool isFade, BaseSound::Callback onStopCallback);
+  // False when nothing started (unknown clip, no free player); the callback is then dropped.
+  bool PlaySound(const std::string& audioClipName, int loopCount, bool isFade, BaseSound::Callback onStopCallback);
   void StopAllAudio();
   // `delay` is the fade-out speed in volume units per second.
   void StopAudioByName(const std::string& audioClipName, bool isFade, float delay);

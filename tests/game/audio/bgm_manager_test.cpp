@@ -159,6 +159,17 @@ TEST_F(MusicTest, PauseMusicEffectFadesTheMusicOutUntilTheEffectEnds) {
   EXPECT_EQ(music()->GetFadeState(), FadeType::NONE);
 }
 
+TEST_F(MusicTest, PausedMusicComesBackWhenTheEffectCannotPlay) {
+  ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
+  Seconds(1.5f);
+  SoundRequest r{"no_such_clip", 1};
+  r._pauseBgmOnPlay = true;
+  r.PlaySound();
+  Seconds(1.2f);
+  EXPECT_EQ(music()->GetVolume(), 1.f) << "a sound that never starts must not leave the music paused";
+  EXPECT_EQ(music()->GetAudioName(), "menu_music");
+}
+
 TEST_F(MusicTest, StoppingEveryEffectLeavesTheMusicPlaying) {
   ASSERT_TRUE(engine->LoadSceneNow("MainMenu"));
   Seconds(0.2f);

@@ -1,0 +1,11 @@
+// escape-scenebuild: builds a game scene's fixed scene file, and the player's editable copy,
+// from an authored scene layout (see scene_builder.h).
+#include <iostream>
+
+#include "game/scene/builder/scene_builder.h"
+#include "platform/core/log.h"
+
+int main(int argc, char** argv) {
+  platform::Log::SetStderrLevel(platform::LogLevel::Error);
+  return RunSceneBuildTool(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+}
