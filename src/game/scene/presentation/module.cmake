@@ -1,0 +1,1 @@
+add_module(game_scene_presentation DIR src/game/scene/presentation DEPS game_scene game_flow game_inventory game_audio game_persistence game_ui platform_ui platform_motion platform_core)
