@@ -176,6 +176,9 @@ std::string SaveableContainerObject::GetUniqueName() const {
 }
 
 std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableData() {
+  // A container that has never been active has not linked its composites yet (close-ups are
+  // built under an inactive panel); their positions would read as -1.
+  LinkTree();
   auto rec = std::make_unique<SaveableContainerXmlData>(GetUniqueName(), _prefabName.empty() ? gameObject()->name() : _prefabName,
                                                         _containerType, _isInvalid);
   rec->_children = GetChildrenXmlDatas();
@@ -184,6 +187,7 @@ std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableDa
 }
 
 void SaveableContainerObject::SetSaveableData(const SaveableContainerXmlData& xmlData) {
+  LinkTree();  // as above: records are matched by the composites' positions
   _uniqueName = xmlData._uniqueName;
   _containerType = xmlData._containerType;
   SetChildrenXmlDatas(xmlData._children);

@@ -243,3 +243,32 @@ TEST(TapEvents, ByContainerType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ContainersTest, NeverActivatedContainerStillSavesAndRestoresChildComposites) {
+  // A close-up is built under an inactive panel: its creation hooks have not run when it is
+  // given its record, and its composites sit on child objects.
+  auto build = [&](const std::string& name) {
+    auto root = GameObject::CreateDetached(name);
+    root->SetActive(false);
+    auto* c = root->AddComponent<SaveableContainerObject>();
+    c->_uniqueName = name;
+    auto slot = GameObject::CreateDetached("slot");
+    auto* l = slot->AddComponent<Listener>();
+    c->_components.emplace_back(root->AddComponent<Listener>());
+    c->_components.emplace_back(l);
+    root->AdoptChild(std::move(slot));
+    return engine->AddRoot(std::move(root))->GetComponent<SaveableContainerObject>();
+  };
+  auto* a = build("a");
+  L(a, 1)->_count = 7;
+  auto rec = a->GetSaveableData();
+  ASSERT_EQ(rec->_composites.size(), 2u);
+  EXPECT_EQ(rec->_composites[1]->_componentIndex, 1) << "positions are known before the first activation";
+  auto* b = build("b");
+  b->SetSaveableData(*rec);
+  EXPECT_EQ(L(b, 1)->_count, 7);
+}
+
+}  // namespace
