@@ -69,6 +69,7 @@ void IntroAnim::reflect(platform::Reflector& r) {
 }
 
 void IntroAnim::Start() {
+  if (!_animator) _animator = GetComponent<platform::Animator>();
   IntroAnimCondition seen;
   if (!seen.CanPlayAnim()) return;
   _autoAnim = std::make_unique<GenericAutoAnim>(_animator.get(), this, std::make_unique<IntroAnimCondition>());

@@ -35,6 +35,7 @@ void AutomateAnim::reflect(platform::Reflector& r) {
 }
 
 void AutomateAnim::Start() {
+  if (!_animator) _animator = GetComponent<platform::Animator>();
   _iReceiveEntries.clear();
   receiverAnchors_.clear();
   for (auto& obj : _receiveEntryObjects)

@@ -1,0 +1,61 @@
+#include "game/puzzles/puzzle_interfaces.h"
+
+#include "game/flow/gameplay_controller.h"
+#include "platform/core/methods.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+
+PLATFORM_REGISTER(PuzzlePieceTap);
+PLATFORM_METHOD(PuzzlePieceTap, OnTap);
+
+void PlaySoundable(const platform::Ref<Soundable>& soundable) {
+  if (auto* s = soundable.get()) s->PlaySound();
+}
+
+bool HasSolutionNote(EntryName note) {
+  auto* ctl = GameplaySubsceneController::Instance;
+  return ctl && ctl->DoesNoteExist(note);
+}
+
+void ReturnToGameScene(bool onlyWhenNotCurrent) {
+  auto* ctl = GameplaySubsceneController::Instance;
+  if (!ctl) return;
+  auto* game = ctl->GetSubsceneByName(SubsceneName::Gameplay_Game);
+  if (onlyWhenNotCurrent) ctl->ShowAnotherView(game);
+  else ctl->ShowView(game);
+}
+
+// ---- PuzzlePieceTap --------------------------------------------------------------------------
+
+void PuzzlePieceTap::reflect(platform::Reflector& r) {
+  r.field("_uiSelection", _uiSelection);
+  r.field("_view", _view);
+  r.field("_puzzleLogic", _puzzleLogic);
+  r.field("_action", _action);
+}
+
+void PuzzlePieceTap::Awake() {
+  if (!_view) _view = GetComponent<UIView>();
+  if (!_uiSelection)
+    if (auto* parent = gameObject()->parent()) _uiSelection = parent->GetComponentInParent<UISelection>();
+  platform::Ref<PuzzlePieceTap> self(this);
+  if (auto* button = GetComponent<platform::Button>()) {
+    button->onClick.AddListener([self] {
+      if (self) self->OnTap();
+    });
+  } else if (auto* trigger = GetComponent<platform::EventTrigger>()) {
+    trigger->AddListener(platform::EventTriggerType::PointerClick, [self](platform::PointerEventData&) {
+      if (self) self->OnTap();
+    });
+  }
+}
+
+void PuzzlePieceTap::OnTap() {
+  auto* selection = _uiSelection.get();
+  auto* view = _view.get();
+  if (!selection || !view) return;
+  InterfaceRef<IClickableCondition> condition(_puzzleLogic.get());
+  if (condition && !condition->CanClick()) return;
+  if (_action == PieceTapAction::SWAP) selection->EnableChildAndSwap(view);
+  else selection->ToggleEnableChild(view);
+}
