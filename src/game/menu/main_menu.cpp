@@ -1,0 +1,230 @@
+#include "game/menu/main_menu.h"
+
+#include "framework/core/engine.h"
+#include "game/audio/game_audio.h"
+#include "game/persistence/game_constant.h"
+#include "game/persistence/game_data.h"
+#include "game/ui/alert/alert_window.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/methods.h"
+#include "platform/motion/tween.h"
+#include "platform/motion/ui_tweens.h"
+#include "platform/ui/url_opener.h"
+
+PLATFORM_REGISTER(MainmenuSubsceneController);
+PLATFORM_REGISTER(TitleSubscene);
+PLATFORM_REGISTER(SettingsSubscene);
+PLATFORM_REGISTER(CreditsSubscene);
+PLATFORM_REGISTER(MenuButtonsPosition);
+
+namespace {
+MainmenuSubsceneController* Menu() { return MainmenuSubsceneController::Instance; }
+FXManager* MenuFX() {
+  auto* m = Menu();
+  return m ? m->_fxManager.get() : nullptr;
+}
+}  // namespace
+
+// ---- MainmenuSubsceneController ------------------------------------------------------------
+
+void MainmenuSubsceneController::reflect(platform::Reflector& r) {
+  SubsceneController::reflect(r);
+  r.field("_alertWindow", _alertWindow);
+  r.field("_fxManager", _fxManager);
+  r.field("_overlayCanvas", _overlayCanvas);
+}
+
+void MainmenuSubsceneController::Awake() {
+  SubsceneController::Awake();
+  if (Instance && Instance != this) {
+    platform::Destroy(gameObject());
+    return;
+  }
+  Instance = this;
+  AddSubsceneByName();
+  if (auto* fx = _fxManager.get()) fx->SetWeatherType(FXType::THUNDER_STORM);
+  FadeOverlay(0, 0.5f, platform::Ease::InQuad);
+}
+
+void MainmenuSubsceneController::Start() {
+  if (Instance != this) return;
+  SubsceneController::Start();
+  m_engine = Brindle::Core::BrindleEngine::FindInScene();
+}
+
+void MainmenuSubsceneController::OnDestroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void MainmenuSubsceneController::FadeOverlay(float alpha, float time, platform::Ease ease) {
+  auto* overlay = _overlayCanvas.get();
+  if (!overlay) return;
+  platform::Tweens::Kill(overlay);
+  overlay->alpha = alpha <= 0 ? 1.f : 0.f;
+  platform::DOFade(overlay, alpha, time).SetDelay(OVERLAY_HOLD).SetEase(ease);
+}
+
+void MainmenuSubsceneController::ShowSubsceneByName(const std::string& name) {
+  auto parsed = platform::EnumParse<SubsceneName>(name);
+  if (!parsed) {
+    platform::Log::Error("No subscene named " + name);
+    return;
+  }
+  ShowSubscene(*parsed);
+}
+
+// ---- TitleSubscene -------------------------------------------------------------------------
+
+void TitleSubscene::reflect(platform::Reflector& r) {
+  Subscene::reflect(r);
+  r.field("_titleAnim", _titleAnim);
+  r.field("_banner", _banner);
+}
+
+void TitleSubscene::Start() {
+  auto* menu = Menu();
+  _autoAnim = std::make_unique<GenericAutoAnim>(
+      _titleAnim.get(), this, std::make_unique<TitleAnimCondition>(menu ? menu->_overlayCanvas.get() : nullptr));
+  MoveBanner();
+}
+
+void TitleSubscene::Update(float dt) {
+  Subscene::Update(dt);
+  if (_autoAnim) _autoAnim->Tick();
+}
+
+void TitleSubscene::MoveBanner() {
+  auto* banner = _banner.get();
+  if (!banner) return;
+  platform::DOPunchScale(banner->rectTransform(), {0.05f, 0.05f, 0.05f}, 1.5f, 0, 0)
+      .SetLoops(-1)
+      .SetEase(platform::Ease::InQuad);
+}
+
+void TitleSubscene::Show() {
+  Subscene::Show();
+  if (auto* fx = MenuFX()) fx->SetActiveWeather(true);
+}
+
+void TitleSubscene::Hide(bool force) {
+  Subscene::Hide(force);
+  if (auto* fx = MenuFX()) fx->SetActiveWeather(false);
+}
+
+void TitleSubscene::OnPlayButton() {
+  if (auto* gd = GameData::Instance) gd->SaveSettingsData();
+  platform::Engine::Get().LoadScene("Loading");
+}
+
+void TitleSubscene::OnMoreGames() {
+  platform::OpenURL(SettingsConstants::IS_AMAZON ? SettingsConstants::MORE_GAMES_LINK_AMAZON
+                                                 : SettingsConstants::MORE_GAMES_LINK_ANDROID);
+}
+
+void TitleSubscene::OnBanner() {
+  platform::OpenURL(SettingsConstants::IS_AMAZON ? SettingsConstants::BANNER_LINK_AMAZON
+                                                 : SettingsConstants::BANNER_LINK_ANDROID);
+}
+
+// ---- SettingsSubscene ----------------------------------------------------------------------
+
+void SettingsSubscene::reflect(platform::Reflector& r) {
+  Subscene::reflect(r);
+  r.field("_bgmSlider", _bgmSlider);
+  r.field("_sfxSlider", _sfxSlider);
+}
+
+void SettingsSubscene::Start() {
+  auto* gd = GameData::Instance;
+  if (auto* s = _bgmSlider.get()) {
+    if (gd) s->SetValueWithoutNotify(gd->GetSettingsData()._bgVolume);
+    s->onValueChanged.AddListener([](float v) {
+      if (BGMManager::Instance) BGMManager::Instance->SetBGMVolume(v);
+      else if (GameData::Instance) GameData::Instance->GetSettingsData()._bgVolume = v;
+    });
+  }
+  if (auto* s = _sfxSlider.get()) {
+    if (gd) s->SetValueWithoutNotify(gd->GetSettingsData()._fxVolume);
+    s->onValueChanged.AddListener([](float v) {
+      if (SFXManager::Instance) SFXManager::Instance->SetFXVolume(v);
+      else if (GameData::Instance) GameData::Instance->GetSettingsData()._fxVolume = v;
+    });
+  }
+}
+
+void SettingsSubscene::OnFacebook() { platform::OpenURL(SettingsConstants::FB_LINK); }
+
+void SettingsSubscene::OnResetGame() {
+  auto* menu = Menu();
+  auto* alert = menu ? menu->_alertWindow.get() : nullptr;
+  if (!alert) {
+    platform::Log::Error("The main menu has no alert window to confirm the reset");
+    return;
+  }
+  alert->ShowLocalizedAlert("alert_reset_game").SetTitle("Reset Game ?");
+  alert->SetCallbackNo(true, nullptr, true);
+  alert->SetCallbackYes(true, [] {
+    if (auto* gd = GameData::Instance) gd->ResetGameData();
+  }, true, true);
+}
+
+// ---- CreditsSubscene -----------------------------------------------------------------------
+
+void CreditsSubscene::reflect(platform::Reflector& r) {
+  Subscene::reflect(r);
+  r.field("_creditsAnimator", _creditsAnimator);
+}
+
+void CreditsSubscene::Awake() {
+  Subscene::Awake();
+  _genericAutoAnim = std::make_unique<GenericAutoAnim>(_creditsAnimator.get(), this);
+}
+
+void CreditsSubscene::Update(float dt) {
+  Subscene::Update(dt);
+  if (_genericAutoAnim) _genericAutoAnim->Tick();
+}
+
+void CreditsSubscene::Show() {
+  Subscene::Show();
+  _isLeaving = false;
+  if (_genericAutoAnim) _genericAutoAnim->Replay();
+}
+
+void CreditsSubscene::OnFinishAnim() {
+  if (_genericAutoAnim) _genericAutoAnim->Replay();
+}
+
+void CreditsSubscene::OnBack() {
+  // One way back per showing: a second tap while waiting would hide the settings again.
+  if (_isLeaving) return;
+  _isLeaving = true;
+  if (_genericAutoAnim) _genericAutoAnim->Replay();
+  StartSequence(BackToSettings());
+}
+
+platform::Sequence CreditsSubscene::BackToSettings() {
+  co_await platform::WaitSeconds{BACK_DELAY};
+  if (auto* menu = Menu()) menu->ShowSubscene(SubsceneName::MainMenu_Settings);
+}
+
+// ---- MenuButtonsPosition -------------------------------------------------------------------
+
+void MenuButtonsPosition::Start() {
+  int h = platform::Screen::height();
+  if (h <= 0 || static_cast<float>(platform::Screen::width()) / static_cast<float>(h) < WIDE_SCREEN_RATIO) return;
+  for (auto& b : m_mediumButtons)
+    if (auto* go = b.get()) {
+      auto& rt = go->rect();
+      rt.SetPosition(rt.position() + platform::Vec2{0, WIDE_SCREEN_LIFT});
+    }
+}
+
+PLATFORM_METHOD(MainmenuSubsceneController, ShowSubsceneByName);
+PLATFORM_METHOD(TitleSubscene, OnPlayButton);
+PLATFORM_METHOD(TitleSubscene, OnMoreGames);
+PLATFORM_METHOD(TitleSubscene, OnBanner);
+PLATFORM_METHOD(SettingsSubscene, OnFacebook);
+PLATFORM_METHOD(SettingsSubscene, OnResetGame);
+PLATFORM_METHOD(CreditsSubscene, OnBack);
