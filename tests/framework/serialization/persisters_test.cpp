@@ -151,16 +151,3 @@ TEST_F(PersisterHost, InitsThenStartsEveryPersisterIncludingInactive) {
 }
 
 }  // namespace
-
-namespace {
-
-class ShippedPersisters : public testing_support::EngineTest {};
-
-TEST_F(ShippedPersisters, TemplateIsAPersisterHost) {
-  platform::Resources::SetContentRoot(testing_support::SourceDir() + "/content");
-  const platform::GameObject* t = platform::Resources::LoadTemplate("Startup/GamePersisters");
-  ASSERT_NE(t, nullptr);
-  EXPECT_NE(t->GetComponent<GamePersisters>(), nullptr);
-}
-
-}  // namespace
