@@ -8,7 +8,7 @@ endif
 BUILD_PLAY := build/release
 BUILD_TEST := build/test
 
-.PHONY: all deps play test bench content clean
+.PHONY: all deps play test bench art clean
 
 all: play-build
 
@@ -34,6 +34,11 @@ test: deps $(BUILD_TEST)/CMakeCache.txt
 bench: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS)
 	@for b in $(BUILD_PLAY)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Redraws the demo's placeholder art and sounds from content/art/manifest.json.
+art: deps $(BUILD_PLAY)/CMakeCache.txt
+	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape-artgen
+	@$(BUILD_PLAY)/escape-artgen content/art/manifest.json content/Resources
 
 clean:
 	rm -rf build
