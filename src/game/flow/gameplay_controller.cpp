@@ -7,6 +7,7 @@
 #include "game/journal/story_text.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/methods.h"
+#include "platform/ui/input_script.h"
 #include "platform/core/engine.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
@@ -48,12 +49,31 @@ void GameplaySubsceneController::Awake() {
   AddSubsceneByName();
   // Screen conversions of puzzles go through the camera the subscenes are drawn with.
   ScreenUtilities::ScreenUtil::SetGameplayCameraProvider([] { return Instance ? Instance->GetMainCamera() : nullptr; });
+  // Input scripts may tap a saveable container by its unique name.
+  platform::ScriptPlayer::SetNameResolver([](const std::string& name) { return Instance ? Instance->FindLiveContainer(name) : nullptr; });
+}
+
+platform::GameObject* GameplaySubsceneController::FindLiveContainer(const std::string& uniqueName) const {
+  for (auto& s : SubsceneRefs) {
+    auto* g = dynamic_cast<GameplaySubscene*>(s.get());
+    if (!g) continue;
+    for (auto& pool : g->ItemsPoolsRef) {
+      if (!pool) continue;
+      auto* c = pool->GetSaveableContainer(uniqueName);
+      if (c && c->gameObject()->activeInHierarchy()) return c->gameObject();
+    }
+    if (auto* p = dynamic_cast<PuzzleSubscene*>(g))
+      for (auto& [name, c] : p->puzzleContainers)
+        if (c && c->_uniqueName == uniqueName && c->gameObject()->activeInHierarchy()) return c->gameObject();
+  }
+  return nullptr;
 }
 
 void GameplaySubsceneController::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
   ScreenUtilities::ScreenUtil::SetGameplayCameraProvider(nullptr);
+  platform::ScriptPlayer::SetNameResolver(nullptr);
 }
 
 void GameplaySubsceneController::Start() {

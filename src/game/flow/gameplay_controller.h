@@ -82,6 +82,8 @@ class GameplaySubsceneController : public SubsceneController {
   platform::Camera* GetMainCamera() const { return _mainCamera.get(); }
   platform::Canvas* GetSubsceneCanvas() const { return _subsceneCanvas.get(); }
   GameplaySubscene* GameSubsceneRef() const;
+  // The live container with this unique name in any pool or close-up, or null.
+  platform::GameObject* FindLiveContainer(const std::string& uniqueName) const;
   PuzzleSubscene* PuzzleSubsceneRef() const;
 
  protected:

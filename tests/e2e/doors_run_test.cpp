@@ -1,0 +1,57 @@
+// An input script plays the demo's first two scenes: a story text, an item picked up and used on
+// a lock, and the door that opens walking to the garden. The save files tell what happened; a
+// second start resumes in the garden.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "game/flow/gameplay_controller.h"
+#include "game/inventory/inventory.h"
+#include "game/persistence/game_data.h"
+#include "platform/core/files.h"
+#include "platform/ui/shell.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(DoorsRun, ScriptedPlayPicksUsesAndWalksThenResumes) {
+  testing_support::TempDir data, tmpShots;
+  const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
+  ShellOptions o;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = data.path();
+  o.scene = "Gameplay";
+  o.headless = true;
+  o.seed = 3;
+  o.screenshotDir = keep ? keep : tmpShots.path();
+  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/hall_to_garden.script";
+  {
+    GameShell shell(o);
+    ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->curScene, "Scene2");
+    auto& player = GameData::Instance->GetPlayerData();
+    EXPECT_EQ(player._previousScene, "Scene1");
+    EXPECT_EQ(player._currentScene, "Scene2");
+    EXPECT_TRUE(player._inventories.empty()) << "the key was used up on the lock";
+    auto hall = Files::ReadAllText(Files::Combine(data.path(), "Scene1_Editable.xml")).value_or("");
+    // The key is gone for good, the lock is spent and the door stays open.
+    EXPECT_NE(hall.find("uniqueName=\"Hall_Key_Brass\" prefabName=\"PickableContainer\" containerType=\"PICKABLE\" isInvalid=\"true\""),
+              std::string::npos);
+    EXPECT_NE(hall.find("isInaccesible=\"false\""), std::string::npos);
+    EXPECT_TRUE(Files::Exists(Files::Combine(data.path(), "PlayerData.xml")));
+  }
+  o.script.clear();
+  o.frames = 90;
+  {
+    GameShell shell(o);
+    ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+    ASSERT_NE(GameplaySubsceneController::Instance, nullptr);
+    EXPECT_EQ(GameplaySubsceneController::Instance->curScene, "Scene2") << "resumes in the saved scene";
+  }
+}
+
+}  // namespace
