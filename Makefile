@@ -8,7 +8,7 @@ endif
 BUILD_PLAY := build/release
 BUILD_TEST := build/test
 
-.PHONY: all deps play test bench art clean
+.PHONY: all deps play test bench art scenes clean
 
 all: play-build
 
@@ -39,6 +39,11 @@ bench: deps $(BUILD_PLAY)/CMakeCache.txt
 art: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape-artgen
 	@$(BUILD_PLAY)/escape-artgen content/art/manifest.json content/Resources
+
+# Rebuilds the fixed scene files content/Resources/XmlData/*.xml from content/Layouts/*.json.
+scenes: deps $(BUILD_PLAY)/CMakeCache.txt
+	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape-scenebuild
+	@for l in content/Layouts/*.json; do $(BUILD_PLAY)/escape-scenebuild $$l --content content --data-dir build/scenes-data || exit 1; done
 
 clean:
 	rm -rf build
