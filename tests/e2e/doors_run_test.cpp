@@ -1,5 +1,6 @@
 // An input script plays the demo's first two scenes: a story text, an item picked up and used on
-// a lock, and the door that opens walking to the garden. The save files tell what happened; a
+// a lock (which plays a sound, a sparkle and an animation), and the door that opens walking to
+// the garden. The save files tell what happened; a
 // second start resumes in the garden.
 #include <gtest/gtest.h>
 
@@ -42,6 +43,12 @@ TEST(DoorsRun, ScriptedPlayPicksUsesAndWalksThenResumes) {
     EXPECT_NE(hall.find("uniqueName=\"Hall_Key_Brass\" prefabName=\"PickableContainer\" containerType=\"PICKABLE\" isInvalid=\"true\""),
               std::string::npos);
     EXPECT_NE(hall.find("isInaccesible=\"false\""), std::string::npos);
+    // Using the key played the lock's sound, sparkle and glint animation.
+    EXPECT_NE(hall.find("soundName=\"door_open\" delay=\"0\" playOnAwake=\"false\" playOnceOnly=\"false\" hasPlayed=\"true\""),
+              std::string::npos);
+    EXPECT_NE(hall.find("particleType=\"ENDING_SPARKLE\" delay=\"0\" playOnlyOnce=\"false\" hasBeenPlayed=\"true\""),
+              std::string::npos);
+    EXPECT_NE(hall.find("xsi:type=\"AnimatableXmlData\" componentIndex=\"7\" hasPlayed=\"true\""), std::string::npos);
     EXPECT_TRUE(Files::Exists(Files::Combine(data.path(), "PlayerData.xml")));
   }
   o.script.clear();
