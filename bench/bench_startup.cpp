@@ -1,0 +1,51 @@
+// Start-up of the demo: from an empty data folder to the first frame in which the gameplay scene
+// takes taps, and the memory the process holds then.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "game/flow/gameplay_controller.h"
+#include "platform/core/engine.h"
+#include "platform/ui/shell.h"
+
+namespace {
+
+std::string FreshDataDir() {
+  auto dir = std::filesystem::temp_directory_path() / "escape-bench-startup";
+  std::filesystem::remove_all(dir);
+  return dir.string();
+}
+
+void BM_StartupToFirstInteractiveFrame(benchmark::State& state) {
+  long frames = 0;
+  for (auto _ : state) {
+    platform::ShellOptions o;
+    o.content = std::string(ESCAPE_SOURCE_DIR) + "/content";
+    o.dataDir = FreshDataDir();
+    o.scene = "Gameplay";
+    o.headless = true;
+    o.frames = 0;
+    platform::GameShell shell(o);
+    if (shell.Start() != platform::shell_exit::Ok) {
+      state.SkipWithError(shell.error().c_str());
+      return;
+    }
+    int n = 0;
+    while (n < 600 && !(GameplaySubsceneController::Instance &&
+                        GameplaySubsceneController::Instance->gameState == GameState::PLAY)) {
+      shell.engine().Step();
+      ++n;
+    }
+    frames += n;
+  }
+  state.counters["frames_to_play"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["max_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_StartupToFirstInteractiveFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
