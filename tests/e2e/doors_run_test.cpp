@@ -37,7 +37,8 @@ TEST(DoorsRun, ScriptedPlayPicksUsesAndWalksThenResumes) {
     auto& player = GameData::Instance->GetPlayerData();
     EXPECT_EQ(player._previousScene, "Scene1");
     EXPECT_EQ(player._currentScene, "Scene2");
-    EXPECT_TRUE(player._inventories.empty()) << "the key was used up on the lock";
+    ASSERT_EQ(player._inventories.size(), 1u) << "the key was used up on the lock; the coin is kept";
+    EXPECT_EQ(player._inventories[0]._collectibleName, "Coin_Old");
     auto hall = Files::ReadAllText(Files::Combine(data.path(), "Scene1_Editable.xml")).value_or("");
     // The key is gone for good, the lock is spent and the door stays open.
     EXPECT_NE(hall.find("uniqueName=\"Hall_Key_Brass\" prefabName=\"PickableContainer\" containerType=\"PICKABLE\" isInvalid=\"true\""),
@@ -57,7 +58,11 @@ TEST(DoorsRun, ScriptedPlayPicksUsesAndWalksThenResumes) {
     GameShell shell(o);
     ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
     ASSERT_NE(GameplaySubsceneController::Instance, nullptr);
-    EXPECT_EQ(GameplaySubsceneController::Instance->curScene, "Scene2") << "resumes in the saved scene";
+    auto* ctl = GameplaySubsceneController::Instance;
+    EXPECT_EQ(ctl->curScene, "Scene2") << "resumes in the saved scene";
+    auto* slot = ctl->InventoryBarControllerRef->_inventoryBars[0]->GetInventoryItemByIndex(1);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->_collectibleName, "Coin_Old") << "the bar is rebuilt from the player file";
   }
 }
 
