@@ -67,3 +67,29 @@ TEST(DoorsRun, ScriptedPlayPicksUsesAndWalksThenResumes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HudRun, MapAndHintsOpenFromTheHudAndGiveTheGameBack) {
+  testing_support::TempDir data, shots;
+  ShellOptions o;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = data.path();
+  o.scene = "Gameplay";
+  o.headless = true;
+  o.seed = 5;
+  o.screenshotDir = shots.path();
+  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/hud_screens.script";
+  GameShell shell(o);
+  ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+  auto* ctl = GameplaySubsceneController::Instance;
+  ASSERT_NE(ctl, nullptr);
+  EXPECT_EQ(ctl->curActiveView.get(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Game));
+  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_FALSE(ctl->GetSubsceneByName(SubsceneName::Gameplay_Map)->gameObject()->activeSelf());
+  EXPECT_FALSE(ctl->GetSubsceneByName(SubsceneName::Gameplay_Hint)->gameObject()->activeSelf());
+  EXPECT_EQ(ctl->_hud->alpha, 1) << "the HUD is back";
+  EXPECT_EQ(shell.screenshotsWritten(), 6);
+}
+
+}  // namespace
