@@ -1,42 +1,18 @@
-// escape-check: lints a content folder. Loads every template and platform scene with the game's
-// own loader (so every registered component type is known) and reports each fault it finds:
-// malformed JSON, unknown component types or fields, values of the wrong type, references to
-// missing objects or components, unknown sprites and templates. Exit code 1 when any is found.
+// escape-check: lints a content folder. Loads every template, platform scene and fixed scene file
+// with the game's own loaders (so every registered component and record type is known) and
+// prints one line per problem: broken trees and references, unknown templates, sprites,
+// animation controllers, sounds, scenes and text ids, repeated unique names, container types
+// without a pool, and records that match no composite of their template. Texts missing from a
+// non-English table are warnings (English is shown instead) and leave the exit code alone.
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "game/content_check/content_check.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
-#include "platform/core/json_tree.h"
-#include "platform/core/log.h"
 #include "platform/core/resources.h"
 
-namespace fs = std::filesystem;
 using namespace platform;
-
-namespace {
-
-std::vector<std::string> JsonFilesUnder(const std::string& dir) {
-  std::vector<std::string> out;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return out;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
-    std::string p = it->path().string();
-    if (p.ends_with(".json") && !p.ends_with(".sheet.json")) out.push_back(p);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-// JSON files that are object trees (templates) rather than other data (tables, controllers).
-bool LooksLikeTree(const Json& j) {
-  return j.is_object() && (j.contains("components") || j.contains("children")) && !j.contains("objects");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2 || std::string(argv[1]) == "--help") {
@@ -50,40 +26,8 @@ int main(int argc, char** argv) {
   }
   Engine engine;
   Resources::SetContentRoot(content);
-  int faults = 0, checked = 0;
-  LogCapture log;
-  auto report = [&](const std::string& file) {
-    for (auto& l : log.lines())
-      if (l.level == LogLevel::Error) {
-        std::printf("%s\n", l.text.c_str());
-        ++faults;
-      }
-    if (log.lines().empty()) std::printf("ok %s\n", file.c_str());
-    log.Clear();
-  };
-
-  std::string res = Resources::ResourcesDir();
-  for (auto& file : JsonFilesUnder(res)) {
-    std::string rel = fs::relative(file, res).string();
-    auto text = Files::ReadAllText(file);
-    auto j = text ? ParseJson(*text, rel) : std::nullopt;
-    if (j && !LooksLikeTree(*j)) {
-      log.Clear();
-      continue;
-    }
-    ++checked;
-    if (j) Resources::LoadTemplate(rel.substr(0, rel.size() - 5));
-    report(rel);
-  }
-  std::string scenes = Resources::ScenesDir();
-  for (auto& file : JsonFilesUnder(scenes)) {
-    std::string name = fs::path(file).stem().string();
-    if (name == "build") continue;
-    ++checked;
-    std::vector<std::unique_ptr<GameObject>> roots;
-    Resources::LoadSceneRoots(name, roots);
-    report("Scenes/" + name + ".json");
-  }
-  std::printf("%d files checked, %d faults\n", checked, faults);
-  return faults ? 1 : 0;
+  content_check::Report report = content_check::CheckContent();
+  for (auto& p : report.problems) std::printf("%s\n", p.Line().c_str());
+  std::printf("%d files checked, %d faults, %d warnings\n", report.filesChecked, report.Errors(), report.Warnings());
+  return report.Errors() ? 1 : 0;
 }

@@ -33,6 +33,8 @@ void MainmenuSubsceneController::reflect(platform::Reflector& r) {
   r.field("_alertWindow", _alertWindow);
   r.field("_fxManager", _fxManager);
   r.field("_overlayCanvas", _overlayCanvas);
+  r.field("_crossPromoBanner", _crossPromoBanner);
+  r.field("_crossPromoPopup", _crossPromoPopup);
 }
 
 void MainmenuSubsceneController::Awake() {
@@ -51,6 +53,11 @@ void MainmenuSubsceneController::Start() {
   if (Instance != this) return;
   SubsceneController::Start();
   m_engine = Brindle::Core::BrindleEngine::FindInScene();
+  if (_crossPromoBanner || _crossPromoPopup) _crossPromoViews.Setup(_crossPromoBanner.get(), _crossPromoPopup.get());
+}
+
+void MainmenuSubsceneController::Update(float dt) {
+  if (Instance == this) _crossPromoViews.Update(dt);
 }
 
 void MainmenuSubsceneController::OnDestroy() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/crosspromo/crosspromo_menu.h"
 #include "game/flow/effects.h"
 #include "game/flow/scripted/auto_anim.h"
 #include "game/flow/subscenes.h"
@@ -29,6 +30,10 @@ class MainmenuSubsceneController : public SubsceneController {
   // The framework engine, found by its object's name at first activation (the cross-promotion
   // views are set up from it).
   platform::Ref<Brindle::Core::BrindleEngine> m_engine;
+  // The cross-promotion banner and pop-up of the title; both stay hidden until the feed has entries.
+  platform::Ref<CrossPromoBanner> _crossPromoBanner;
+  platform::Ref<CrossPromoPopup> _crossPromoPopup;
+  CrossPromoMenuViews _crossPromoViews;
 
   void reflect(platform::Reflector& r) override;
 
@@ -41,6 +46,7 @@ class MainmenuSubsceneController : public SubsceneController {
  protected:
   void Awake() override;
   void Start() override;
+  void Update(float dt) override;
   void OnDestroy() override;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/methods.h"
+
 PLATFORM_REGISTER(UIView);
 PLATFORM_REGISTER(UIViewController);
 PLATFORM_REGISTER(UIContainer);
@@ -12,6 +14,8 @@ PLATFORM_REGISTER(UIFlip);
 PLATFORM_REGISTER(UIToggleAnim);
 PLATFORM_REGISTER(UIToggleVisibility);
 PLATFORM_REGISTER(UIViewFromList);
+PLATFORM_METHOD(UIViewController, ShowViewByTag);
+PLATFORM_METHOD(UIViewController, ShowOverlayViewByTag);
 
 using platform::Ref;
 

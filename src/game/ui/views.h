@@ -131,6 +131,8 @@ class UIViewController : public UINode {
   void ShowView(UIView* view);
   void ShowAnotherView(UIView* view);
   void ShowViewByTag(const std::string& tag) { ShowView(GetViewFromKey(tag)); }
+  // Lays the view registered under `tag` over the current one (content buttons call this).
+  void ShowOverlayViewByTag(const std::string& tag) { ShowOverlayView(GetViewFromKey(tag)); }
   UIView* GetViewFromKey(const std::string& tag) const;
   void ShowOverlayView(UIView* view);
   void ShowAnotherOverlayView(UIView* view);

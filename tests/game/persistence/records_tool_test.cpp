@@ -23,8 +23,9 @@ ToolRun Tool(std::vector<std::string> args) {
   return {status, out.str(), err.str()};
 }
 
+// Scene files of the tool's own, so the demo's scenes can change without breaking these tests.
 std::string Fixed(const std::string& scene) {
-  return testing_support::SourceDir() + "/content/Resources/XmlData/" + scene + ".xml";
+  return testing_support::SourceDir() + "/tests/game/persistence/fixtures/" + scene + ".xml";
 }
 
 }  // namespace

@@ -1,0 +1,365 @@
+// The content linter on a small content folder written per test: clean content gives no line,
+// and each kind of fault, planted alone, gives its own line and no errors beyond those it implies.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+
+#include "game/content_check/content_check.h"
+#include "game/audio/game_audio.h"
+#include "game/persistence/game_constant.h"
+#include "game/persistence/game_data.h"
+#include "game/scene/containers.h"
+#include "platform/core/files.h"
+#include "platform/core/resources.h"
+#include "support/test_support.h"
+
+using namespace platform;
+using content_check::Severity;
+
+namespace {
+
+// The pieces of a content folder that the cases change before it is written.
+struct Content {
+  std::string gameplay;  // Scenes/Gameplay.json
+  std::map<std::string, std::string> resources;
+  std::map<std::string, std::map<std::string, std::string>> texts;  // code -> id -> text
+  std::unique_ptr<SceneDataPersister> scene = std::make_unique<SceneDataPersister>();  // XmlData/Scene1.xml
+  std::pair<std::string, std::string> xmlEdit;  // a change to the written scene file's text
+};
+
+constexpr const char* kGameplay = R"({"name": "Gameplay", "objects": [
+  {"name": "Sprites", "components": [{"type": "SpriteCollection", "Atlases": ["Sheets/Items"]}]},
+  {"name": "Templates", "active": false, "children": [
+    {"name": "PickableContainer", "components": [
+      {"type": "SaveableContainerObject", "_containerType": "PICKABLE", "_components": [
+        {"ref": "Templates/PickableContainer", "component": "Clickable"},
+        {"ref": "Templates/PickableContainer", "component": "PickableImage"},
+        {"ref": "Templates/PickableContainer", "component": "Pickable"}]},
+      {"type": "Clickable"}, {"type": "Image"},
+      {"type": "PickableImage", "_image": {"ref": "Templates/PickableContainer", "component": "Image"}},
+      {"type": "Pickable"}]},
+    {"name": "DoorContainer", "components": [
+      {"type": "SaveableContainerObject", "_containerType": "TO_GAME_SCENE", "_components": [
+        {"ref": "Templates/DoorContainer", "component": "ToGameScene"},
+        {"ref": "Templates/DoorContainer", "component": "SoundComposite"}]},
+      {"type": "ToGameScene"}, {"type": "SoundComposite", "_soundName": "creak"}]},
+    {"name": "ZoomContainer", "components": [
+      {"type": "SaveableContainerObject", "_containerType": "TO_PUZZLE_SCENE", "_components": [
+        {"ref": "Templates/ZoomContainer", "component": "ToPuzzleScene"}]},
+      {"type": "ToPuzzleScene"}]},
+    {"name": "OverlayContainer", "components": [
+      {"type": "OverlayPuzzleContainerObject", "_containerType": "OVERLAY_PUZZLE", "_components": []}]}]},
+  {"name": "Pools", "children": [
+    {"name": "Pickables", "components": [{"type": "ItemsPool", "_template": {"ref": "Templates/PickableContainer"}, "_itemType": "PICKABLE"}]},
+    {"name": "Doors", "components": [{"type": "ItemsPool", "_template": {"ref": "Templates/DoorContainer"}, "_itemType": "TO_GAME_SCENE"}]},
+    {"name": "Zooms", "components": [{"type": "ItemsPool", "_template": {"ref": "Templates/ZoomContainer"}, "_itemType": "TO_PUZZLE_SCENE"}]},
+    {"name": "Overlays", "components": [{"type": "ItemsPool", "_template": {"ref": "Templates/OverlayContainer"}, "_itemType": "OVERLAY_PUZZLE"}]}]},
+  {"name": "Canvas", "children": [
+    {"name": "Title", "components": [{"type": "Text"}, {"type": "LocalizedText", "_textId": "title"}]},
+    {"name": "Door", "components": [{"type": "Animator", "controller": "Anims/Door"}]},
+    {"name": "Hall", "components": [{"type": "MapUnit", "_sceneId": "Scene1"}]}]}
+]})";
+
+constexpr const char* kClock = R"({"name": "Clock", "components": [
+  {"type": "SaveableContainerObject", "_containerType": "PUZZLE", "_components": [{"ref": ".", "component": "Puzzleable"}]},
+  {"type": "Puzzleable"}]})";
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  auto at = s.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+SceneDataPersister& Finale() {
+  static SceneDataPersister finale;
+  finale.SceneName = "Scene85";
+  return finale;
+}
+
+class ContentCheckTest : public testing_support::EngineTest {
+ protected:
+  ContentCheckTest() {
+    c.gameplay = kGameplay;
+    c.resources["Puzzles/Clock.json"] = kClock;
+    c.resources["Anims/Door.json"] = R"({"states": [{"name": "Shut"}]})";
+    c.resources["Sounds/FX/creak.wav"] = "";
+    c.resources["Sounds/FX/bell.wav"] = "";
+    for (std::string clip : {std::string(GameConstant::PICK_UP_SOUND_NAME), std::string("diary_entry"), std::string("book_open"),
+                             std::string("page_turn")})
+      c.resources["Sounds/FX/" + clip + ".wav"] = "";
+    c.resources["XmlData/Scene85.xml"] = XMLDataSerializer::Write(Finale());
+    BGMManager music;
+    for (auto& level : music._bgms)
+      for (auto& track : level) c.resources["Sounds/BGM/" + track._name + ".wav"] = "";
+    c.resources["Sheets/Items.sheet.json"] =
+        R"({"frames": [{"name": "Key_Brass_Inventory", "rect": [0, 0, 4, 4]}, {"name": "key", "rect": [4, 0, 4, 4]}]})";
+    HintsPersister hints;
+    hints.Reset();
+    for (auto& [language, code] : GameConstant::LOCALIZED_LANGUAGES) {
+      auto& t = c.texts[code];
+      t["title"] = "Title " + code;
+      t["Key_Brass"] = "Key " + code;
+      t["Coin"] = "Coin " + code;
+      for (const char* id : {"pick_inventory_prefix", "alert_yes", "alert_no", "alert_reset_game", "diary_finale"}) t[id] = id;
+      for (auto& h : hints._hints) t[h._textId] = "Hint " + code;
+    }
+    SceneDataPersister& scene = *c.scene;
+    scene.SceneName = "Scene1";
+    scene.GameSceneBG._spriteName = "Hall";
+    SaveableContainerXmlData key("Hall_Key", "PickableContainer", ContainerType::PICKABLE, false);
+    auto drawable = std::make_unique<DrawableXmlData>();
+    drawable->_componentIndex = 1;
+    drawable->_spriteName = "key";
+    key._composites.push_back(std::move(drawable));
+    key._composites.push_back(std::make_unique<PickableXmlData>(2, "Key_Brass", false));
+    scene.Pickables.push_back(std::move(key));
+    SaveableContainerXmlData door("Hall_Door", "DoorContainer", ContainerType::TO_GAME_SCENE, false);
+    door._composites.push_back(std::make_unique<ToGameSceneXmlData>(0, "Scene1", false));
+    door._composites.push_back(std::make_unique<SoundXmlData>(1, "bell", 0.f, false, false, false, false, false, false, 1, false, false));
+    scene.ToGameScenes.push_back(std::move(door));
+    SaveableContainerXmlData overlay("Hall_Clock", "OverlayContainer", ContainerType::OVERLAY_PUZZLE, false);
+    SaveableContainerXmlData clock("Clock", "Clock", ContainerType::PUZZLE, false);
+    clock._composites.push_back(std::make_unique<PuzzleableXmlData>(0, false));
+    overlay._children.push_back(std::move(clock));
+    scene.OverlayPuzzles.push_back(std::move(overlay));
+    SaveableContainerXmlData closeUp("Desk_Clock", "Clock", ContainerType::PUZZLE, false);
+    closeUp._composites.push_back(std::make_unique<PuzzleableXmlData>(0, false));
+    scene.PuzzleObjects.push_back(std::move(closeUp));
+    SaveableContainerXmlData zoom("Hall_Desk", "ZoomContainer", ContainerType::TO_PUZZLE_SCENE, false);
+    zoom._composites.push_back(std::make_unique<ToPuzzleSceneXmlData>(0, "Clock", false));
+    scene.ToPuzzleScenes.push_back(std::move(zoom));
+  }
+
+  void WritePng(const std::string& rel, int w, int h) {
+    std::string path = WriteResource(rel, "");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+  }
+
+  content_check::Report Check() {
+    WriteScene("Gameplay", c.gameplay);
+    for (auto& [rel, text] : c.resources) WriteResource(rel, text);
+    for (auto& [code, table] : c.texts) {
+      std::string json = "{\n";
+      for (auto& [id, text] : table) json += (json.size() > 2 ? ",\n" : "") + ("  \"" + id + "\": \"" + text + "\"");
+      WriteResource("localized_texts_" + code + ".txt", json + "\n}\n");
+    }
+    WritePng("Sheets/Items.png", 8, 4);
+    WritePng("BG/Hall.png", 8, 4);
+    std::string xml = XMLDataSerializer::Write(*c.scene);
+    if (!c.xmlEdit.first.empty()) xml = Replace(xml, c.xmlEdit.first, c.xmlEdit.second);
+    WriteResource("XmlData/Scene1.xml", xml);
+    return content_check::CheckContent();
+  }
+
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (auto& l : lines) out += l + "\n";
+    return out;
+  }
+
+  Content c;
+};
+
+TEST_F(ContentCheckTest, CleanContentGivesNoLine) {
+  auto report = Check();
+  EXPECT_TRUE(report.problems.empty()) << Joined(report.Lines(Severity::Error)) << Joined(report.Lines(Severity::Warning));
+  EXPECT_EQ(report.filesChecked, 4) << "two trees and two fixed scenes";
+}
+
+SaveableContainerXmlData& Pickable(Content& c) { return c.scene->Pickables.front(); }
+
+struct Case {
+  const char* name;
+  std::function<void(Content&)> plant;
+  const char* line;  // a fragment of the error expected
+  int errors = 1;    // how many errors the fault gives in all
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ContentFaultTest : public ContentCheckTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ContentFaultTest, GivesItsOwnLine) {
+  GetParam().plant(c);
+  auto report = Check();
+  auto errors = report.Lines(Severity::Error);
+  EXPECT_EQ(report.Errors(), GetParam().errors) << Joined(errors);
+  bool found = false;
+  for (auto& l : errors) found = found || l.find(GetParam().line) != std::string::npos;
+  EXPECT_TRUE(found) << "wanted: " << GetParam().line << "\ngot:\n" << Joined(errors);
+}
+
+const Case kCases[] = {
+      {"sprite of a record", [](Content& c) { static_cast<DrawableXmlData&>(*Pickable(c)._composites[0])._spriteName = "lamp"; },
+       "XmlData/Scene1.xml: Hall_Key: DrawableXmlData.spriteName: unknown sprite 'lamp'"},
+      {"background sprite", [](Content& c) { c.scene->GameSceneBG._spriteName = "Cellar"; },
+       "XmlData/Scene1.xml: GameSceneBG.spriteName: unknown sprite 'Cellar'"},
+      {"sound of a record", [](Content& c) { static_cast<SoundXmlData&>(*c.scene->ToGameScenes[0]._composites[1])._soundName = "gong"; },
+       "Hall_Door: SoundXmlData.soundName: unknown sound 'gong'"},
+      {"sound of a template", [](Content& c) { c.gameplay = Replace(c.gameplay, "\"creak\"", "\"squeak\""); },
+       "Scenes/Gameplay.json: Templates/DoorContainer: SoundComposite._soundName: unknown sound 'squeak'"},
+      {"text id of a component", [](Content& c) { c.gameplay = Replace(c.gameplay, "\"title\"", "\"headline\""); },
+       "Scenes/Gameplay.json: Canvas/Title: LocalizedText._textId: unknown text id 'headline'"},
+      {"text only in other tables", [](Content& c) { c.texts["en"].erase("title"); },
+       "Canvas/Title: LocalizedText._textId: unknown text id 'title'"},
+      {"animation controller", [](Content& c) { c.gameplay = Replace(c.gameplay, "Anims/Door", "Anims/Gate"); },
+       "Canvas/Door: Animator.controller: unknown animation controller 'Anims/Gate'"},
+      {"scene of a door", [](Content& c) { static_cast<ToGameSceneXmlData&>(*c.scene->ToGameScenes[0]._composites[0])._toGameScene = "Scene9"; },
+       "ToGameSceneXmlData.toGameScene: unknown scene 'Scene9'"},
+      {"item without a picture", [](Content& c) { static_cast<PickableXmlData&>(*Pickable(c)._composites[1])._pickableName = "Coin"; },
+       "PickableXmlData.pickableName: item 'Coin' has no sprite 'Coin_Inventory' or 'Coin'"},
+      {"item without a name", [](Content& c) { c.texts["en"].erase("Key_Brass"); },
+       "PickableXmlData.pickableName: item 'Key_Brass' has no text id of its name"},
+      {"sprite sheet", [](Content& c) { c.gameplay = Replace(c.gameplay, "[\"Sheets/Items\"]", "[\"Sheets/Items\", \"Sheets/Gone\"]"); },
+       "SpriteCollection lists sprite sheet 'Sheets/Gone', which does not exist"},
+      {"unknown template", [](Content& c) { Pickable(c)._prefabName = "ChestContainer"; },
+       "XmlData/Scene1.xml: Hall_Key: unknown template 'ChestContainer'"},
+      {"another pool's template", [](Content& c) { Pickable(c)._prefabName = "DoorContainer"; },
+       "Hall_Key: template 'DoorContainer' is not the one the PICKABLE pool makes ('PickableContainer')"},
+      {"repeated unique name", [](Content& c) { c.scene->ToGameScenes[0]._uniqueName = "Hall_Key"; },
+       "XmlData/Scene1.xml: unique name 'Hall_Key' repeats (2 records)"},
+      {"repeat inside a close-up", [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._uniqueName = "Hall_Clock"; },
+       "unique name 'Hall_Clock' repeats"},
+      {"type without a pool",
+       [](Content& c) { c.scene->StoryTexts.emplace_back("Hall_Note", "NoteContainer", ContainerType::STORY_TEXT, false); },
+       "XmlData/Scene1.xml: container type STORY_TEXT has no pool (records: Hall_Note)"},
+      {"record of no composite",
+       [](Content& c) { Pickable(c)._composites[1] = std::make_unique<TextableXmlData>(2, std::nullopt); },
+       "Hall_Key: record xsi:type \"TextableXmlData\" matches no composite of template 'PickableContainer'"},
+      {"record at another index", [](Content& c) { Pickable(c)._composites[1]->_componentIndex = 3; },
+       "Hall_Key: record xsi:type \"PickableXmlData\" has componentIndex 3, but template 'PickableContainer' has that composite at 2"},
+      {"close-up record of no composite",
+       [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._composites[0] = std::make_unique<PickableXmlData>(0, std::nullopt, false); },
+       "Hall_Clock/Clock: record xsi:type \"PickableXmlData\" matches no composite of template 'Puzzles/Clock'"},
+      {"close-up template", [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._prefabName = "Harp"; },
+       "Hall_Clock/Clock: close-up template 'Puzzles/Harp' is missing or broken"},
+      {"close-up of a puzzle record", [](Content& c) { c.scene->PuzzleObjects[0]._composites[0]->_componentIndex = 1; },
+       "Desk_Clock: record xsi:type \"PuzzleableXmlData\" has componentIndex 1, but template 'Puzzles/Clock' has that composite at 0"},
+      {"puzzle record without template", [](Content& c) { c.scene->PuzzleObjects[0]._prefabName = "Harp"; },
+       "Desk_Clock: close-up template 'Puzzles/Harp' is missing", 2},
+      {"close-up to open", [](Content& c) { static_cast<ToPuzzleSceneXmlData&>(*c.scene->ToPuzzleScenes[0]._composites[0])._toPuzzleScene = "Safe"; },
+       "Hall_Desk: ToPuzzleSceneXmlData.toPuzzleScene: no close-up 'Safe' among the scene's PUZZLE records"},
+      {"linker target",
+       // The record writes its target as "toPuzzleSceneUniqueName", as the save files always have.
+       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<ToGameSceneLinkerXmlData>(3, "Hall_Dor")); },
+       "Hall_Key: ToGameSceneLinkerXmlData.toPuzzleSceneUniqueName: no container 'Hall_Dor' in this scene", 2},
+      {"hint of an updater",
+       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<HintUpdaterXmlData>(3, "NoSuchHint", false)); },
+       "Hall_Key: HintUpdaterXmlData.hintId: unknown hint 'NoSuchHint' (not among the default hints)", 2},
+      {"map place of an updater",
+       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<MapUpdaterXmlData>(3, "Scene2", false)); },
+       "Hall_Key: MapUpdaterXmlData.sceneId: no map unit 'Scene2' on the map", 2},
+      {"pool of the wrong type", [](Content& c) { c.gameplay = Replace(c.gameplay, "\"_itemType\": \"TO_GAME_SCENE\"", "\"_itemType\": \"SOUND\""); },
+       "Pools/Doors: ItemsPool makes SOUND but its template 'DoorContainer' is a TO_GAME_SCENE", 2},
+      {"music of a level", [](Content& c) { c.resources.erase("Sounds/BGM/menu_music.wav"); },
+       "Sounds/BGM: no clip 'menu_music' (the music of level 0)"},
+      {"pick-up sound", [](Content& c) { c.resources.erase("Sounds/FX/pickup_item.wav"); }, "Sounds/FX: no clip 'pickup_item'"},
+      {"unknown attributes",
+       [](Content& c) { c.xmlEdit = {"pickableName=\"Key_Brass\"", "pickableName=\"Key_Brass\" picked=\"yes\" hue=\"red\""}; },
+       "Pickables/Pickable[0]/Composites/Composite[1]': unknown attributes 'picked', 'hue'"},
+      {"texts the game shows", [](Content& c) { c.texts["en"].erase("alert_reset_game"); },
+       "localized_texts_en: no text 'alert_reset_game', which the game shows"},
+      {"finale scene", [](Content& c) { c.resources.erase("XmlData/Scene85.xml"); }, "XmlData: no fixed scene file 'Scene85.xml'"},
+      {"missing table", [](Content& c) { c.texts.erase("sv"); }, "localized_texts_sv: text table for swedish is missing"},
+      {"broken tree", [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}", "{\"type\": \"Puzzle_able\"}"); },
+       "unknown component type 'Puzzle_able'", 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ContentFaultTest, ::testing::ValuesIn(kCases), [](const auto& info) {
+  std::string n;
+  for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+});
+
+TEST_F(ContentCheckTest, TextsMissingFromOtherTablesAreWarningsOnly) {
+  c.texts["de"].erase("Key_Brass");
+  c.texts["jp"]["stray"] = "only here";
+  auto report = Check();
+  EXPECT_EQ(report.Errors(), 0) << Joined(report.Lines(Severity::Error));
+  EXPECT_EQ(report.Lines(Severity::Warning),
+            (std::vector<std::string>{"warning: localized_texts_de: text id 'Key_Brass' is missing (English is shown)",
+                                      "warning: localized_texts_jp: text id 'stray' is not in the English table"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The linter asks every composite of a pool template for its record on an inert copy; no
+// composite type may crash it, whatever it holds.
+TEST_F(ContentCheckTest, EveryCompositeTypeCanBeAskedForItsRecord) {
+  std::string comps, refs;
+  int count = 0;
+  for (auto* e : TypeRegistry::Get().All()) {
+    if (!e->isComponent) continue;
+    auto made = e->create();
+    if (!dynamic_cast<Composite*>(made.get())) continue;
+    ++count;
+    comps += ", {\"type\": \"" + e->name + "\"}";
+    refs += std::string(refs.empty() ? "" : ", ") + "{\"ref\": \"Templates/PickableContainer\", \"component\": \"" + e->name + "\"}";
+  }
+  c.gameplay = Replace(c.gameplay, R"({"type": "Pickable"}]},)", R"({"type": "Pickable"})" + comps + "]},");
+  c.gameplay = Replace(c.gameplay, R"({"ref": "Templates/PickableContainer", "component": "Pickable"}]},)",
+                       R"({"ref": "Templates/PickableContainer", "component": "Pickable"}, )" + refs + "]},");
+  EXPECT_GT(count, 60) << "the linter links every module of composites";
+  auto report = Check();
+  for (auto& l : report.Lines(Severity::Error))
+    EXPECT_EQ(l.find("XmlData/"), std::string::npos) << "the records still find their composites: " << l;
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  auto t = Files::ReadAllText(path);
+  return t ? *t : std::string();
+}
+
+// A broken copy of the demo: the faults planted in it are caught on top of whatever the demo
+// itself reports today.
+TEST_F(ContentCheckTest, BrokenCopyOfTheDemoIsCaught) {
+  std::filesystem::copy(testing_support::SourceDir() + "/content", content.path(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  auto before = content_check::CheckContent().Lines(Severity::Error);
+
+  std::string scenePath = content.path() + "/Resources/XmlData/Scene1.xml";
+  std::string xml = ReadFile(scenePath);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(xml, m, std::regex(R"re(xsi:type="PickableXmlData" componentIndex="(\d+)")re")));
+  xml.replace(static_cast<size_t>(m.position(1)), static_cast<size_t>(m.length(1)), "9");
+  std::vector<std::string> names;
+  const std::regex uniqueName(R"re(uniqueName="([^"]+)")re");
+  for (std::sregex_iterator it(xml.begin(), xml.end(), uniqueName), end; it != end; ++it)
+    names.push_back((*it)[1]);
+  ASSERT_GE(names.size(), 2u);
+  xml = Replace(xml, "uniqueName=\"" + names[1] + "\"", "uniqueName=\"" + names[0] + "\"");
+  ASSERT_TRUE(Files::WriteAllText(scenePath, xml));
+  ASSERT_TRUE(Files::Delete(content.path() + "/Resources/Sounds/FX/" + std::string(GameConstant::PICK_UP_SOUND_NAME) + ".wav"));
+  Resources::ClearCache();
+
+  auto after = content_check::CheckContent().Lines(Severity::Error);
+  std::vector<std::string> added;
+  for (auto& l : after)
+    if (std::find(before.begin(), before.end(), l) == before.end()) added.push_back(l);
+  for (const std::string& fault : {std::string("record xsi:type \"PickableXmlData\" has componentIndex 9"),
+                                   "XmlData/Scene1.xml: unique name '" + names[0] + "' repeats",
+                                   "Sounds/FX: no clip '" + std::string(GameConstant::PICK_UP_SOUND_NAME) + "'"}) {
+    bool found = false;
+    for (auto& l : added) found = found || l.find(fault) != std::string::npos;
+    EXPECT_TRUE(found) << "wanted: " << fault << "\nnew lines:\n" << Joined(added);
+  }
+}
+
+}  // namespace
