@@ -93,3 +93,28 @@ TEST(HudRun, MapAndHintsOpenFromTheHudAndGiveTheGameBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JournalRun, ADiaryPageShowsInThePopupAndInTheJournal) {
+  testing_support::TempDir data, shots;
+  ShellOptions o;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = data.path();
+  o.scene = "Gameplay";
+  o.headless = true;
+  o.seed = 9;
+  o.screenshotDir = shots.path();
+  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/journal.script";
+  GameShell shell(o);
+  ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+  auto* ctl = GameplaySubsceneController::Instance;
+  ASSERT_NE(ctl, nullptr);
+  EXPECT_EQ(GameData::Instance->GetPlayerData()._diaries, std::vector<uint32_t>{0}) << "DIARY_1 taken once";
+  EXPECT_EQ(ctl->curActiveView.get(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Game)) << "back from the journal";
+  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_FALSE(shell.engine().Find("Canvas/DiaryPopup/Panel")) << "the pop-up closed";
+  EXPECT_EQ(shell.screenshotsWritten(), 6);
+}
+
+}  // namespace
