@@ -118,3 +118,42 @@ TEST(JournalRun, ADiaryPageShowsInThePopupAndInTheJournal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CloseUpRun, TilesSolvedByTapsStayInvalidAfterARestart) {
+  testing_support::TempDir data, shots;
+  const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
+  ShellOptions o;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = data.path();
+  o.scene = "Gameplay";
+  o.headless = true;
+  o.seed = 11;
+  o.screenshotDir = keep ? keep : shots.path();
+  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/tiles_closeup.script";
+  {
+    GameShell shell(o);
+    ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+    auto library = Files::ReadAllText(Files::Combine(data.path(), "Scene3_Editable.xml")).value_or("");
+    EXPECT_NE(library.find("uniqueName=\"Library_Tiles\" prefabName=\"Tiles\" containerType=\"PUZZLE\" isInvalid=\"true\""),
+              std::string::npos);
+    EXPECT_EQ(GameplaySubsceneController::Instance->curScene, "Scene1");
+  }
+  o.script.clear();
+  o.frames = 0;
+  {
+    GameShell shell(o);
+    ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
+    shell.engine().RunFrames(60);
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    ctl->SaveAll("Scene3");
+    ctl->LoadScene("Scene3", false);
+    shell.engine().RunFrames(60);
+    EXPECT_EQ(ctl->curScene, "Scene3");
+    EXPECT_EQ(ctl->PuzzleSubsceneRef()->puzzleContainers.count("Tiles"), 0u) << "a solved close-up is not built again";
+  }
+}
+
+}  // namespace
