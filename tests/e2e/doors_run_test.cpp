@@ -157,3 +157,25 @@ TEST(CloseUpRun, TilesSolvedByTapsStayInvalidAfterARestart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CloseUpRun, ACandlePlacedInTheAltarSlotSolvesIt) {
+  testing_support::TempDir data, shots;
+  ShellOptions o;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = data.path();
+  o.scene = "Gameplay";
+  o.headless = true;
+  o.seed = 13;
+  o.screenshotDir = shots.path();
+  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/altar_closeup.script";
+  GameShell shell(o);
+  ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+  auto cellar = Files::ReadAllText(Files::Combine(data.path(), "Scene4_Editable.xml")).value_or("");
+  EXPECT_NE(cellar.find("uniqueName=\"Cellar_Altar_CloseUp\" prefabName=\"Altar\" containerType=\"PUZZLE\" isInvalid=\"true\""),
+            std::string::npos);
+  for (auto& item : GameData::Instance->GetPlayerData()._inventories) EXPECT_NE(item._collectibleName, "Candle") << "placed";
+}
+
+}  // namespace
