@@ -17,17 +17,23 @@ using namespace platform;
 
 namespace {
 
+// A headless run of the demo's gameplay scene driven by one of tests/e2e/scripts.
+ShellOptions DemoRun(const std::string& data, const std::string& shots, const std::string& script, long long seed) {
+  ShellOptions o;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = data;
+  o.scene = "Gameplay";
+  o.headless = true;
+  o.seed = seed;
+  o.screenshotDir = shots;
+  o.script = script.empty() ? "" : testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
+  return o;
+}
+
 TEST(DoorsRun, ScriptedPlayPicksUsesAndWalksThenResumes) {
   testing_support::TempDir data, tmpShots;
   const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data.path();
-  o.scene = "Gameplay";
-  o.headless = true;
-  o.seed = 3;
-  o.screenshotDir = keep ? keep : tmpShots.path();
-  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/hall_to_garden.script";
+  ShellOptions o = DemoRun(data.path(), keep ? keep : tmpShots.path(), "hall_to_garden.script", 3);
   {
     GameShell shell(o);
     ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
@@ -72,14 +78,7 @@ namespace {
 
 TEST(HudRun, MapAndHintsOpenFromTheHudAndGiveTheGameBack) {
   testing_support::TempDir data, shots;
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data.path();
-  o.scene = "Gameplay";
-  o.headless = true;
-  o.seed = 5;
-  o.screenshotDir = shots.path();
-  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/hud_screens.script";
+  ShellOptions o = DemoRun(data.path(), shots.path(), "hud_screens.script", 5);
   GameShell shell(o);
   ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
   auto* ctl = GameplaySubsceneController::Instance;
@@ -98,14 +97,7 @@ namespace {
 
 TEST(JournalRun, ADiaryPageShowsInThePopupAndInTheJournal) {
   testing_support::TempDir data, shots;
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data.path();
-  o.scene = "Gameplay";
-  o.headless = true;
-  o.seed = 9;
-  o.screenshotDir = shots.path();
-  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/journal.script";
+  ShellOptions o = DemoRun(data.path(), shots.path(), "journal.script", 9);
   GameShell shell(o);
   ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
   auto* ctl = GameplaySubsceneController::Instance;
@@ -124,14 +116,7 @@ namespace {
 TEST(CloseUpRun, TilesSolvedByTapsStayInvalidAfterARestart) {
   testing_support::TempDir data, shots;
   const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data.path();
-  o.scene = "Gameplay";
-  o.headless = true;
-  o.seed = 11;
-  o.screenshotDir = keep ? keep : shots.path();
-  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/tiles_closeup.script";
+  ShellOptions o = DemoRun(data.path(), keep ? keep : shots.path(), "tiles_closeup.script", 11);
   {
     GameShell shell(o);
     ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
@@ -162,14 +147,7 @@ namespace {
 
 TEST(CloseUpRun, ACandlePlacedInTheAltarSlotSolvesIt) {
   testing_support::TempDir data, shots;
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data.path();
-  o.scene = "Gameplay";
-  o.headless = true;
-  o.seed = 13;
-  o.screenshotDir = shots.path();
-  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/altar_closeup.script";
+  ShellOptions o = DemoRun(data.path(), shots.path(), "altar_closeup.script", 13);
   GameShell shell(o);
   ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
   auto cellar = Files::ReadAllText(Files::Combine(data.path(), "Scene4_Editable.xml")).value_or("");
