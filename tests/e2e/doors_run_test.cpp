@@ -88,6 +88,8 @@ TEST(HudRun, MapAndHintsOpenFromTheHudAndGiveTheGameBack) {
   EXPECT_FALSE(ctl->GetSubsceneByName(SubsceneName::Gameplay_Map)->gameObject()->activeSelf());
   EXPECT_FALSE(ctl->GetSubsceneByName(SubsceneName::Gameplay_Hint)->gameObject()->activeSelf());
   EXPECT_EQ(ctl->_hud->alpha, 1) << "the HUD is back";
+  auto& opened = GameData::Instance->GetPlayerData()._openedScenes;
+  EXPECT_EQ(opened, std::vector<std::string>{"Scene1"}) << "the hall's map place opened when the hall was shown";
   EXPECT_EQ(shell.screenshotsWritten(), 6);
 }
 
