@@ -104,6 +104,10 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
         return fail("screenshot needs a plain NAME");
       st.kind = ScriptStep::Kind::Screenshot;
       st.text = w[1];
+    } else if (cmd == "mark") {
+      if (w.size() != 2) return fail("mark needs a NAME");
+      st.kind = ScriptStep::Kind::Mark;
+      st.text = w[1];
     } else {
       return fail("unknown step '" + cmd + "'");
     }
@@ -178,6 +182,14 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame() {
         }
         ++next_;
         if (screenshot_ && !screenshot_(s.text)) return Fail(s, "cannot write screenshot '" + s.text + "'");
+        break;
+      case ScriptStep::Kind::Mark:
+        if (inputPending_) {
+          inputPending_ = false;
+          return Status::Running;
+        }
+        ++next_;
+        if (mark_ && !mark_(s.text)) return Fail(s, "mark '" + s.text + "' failed");
         break;
       case ScriptStep::Kind::TapPath: {
         GameObject* target = engine_.Find(s.text);

@@ -6,6 +6,9 @@
 //   tap X Y | press X Y | release X Y | move X Y
 //   drag X1 Y1 X2 Y2 SECONDS  press, move in a straight line over SECONDS, release
 //   wait SECONDS | frames N | screenshot NAME
+//   mark NAME                 hands NAME to the run's mark handler once the input before it has
+//                             taken effect (a test checks the game's state there); the script
+//                             fails when the handler says no
 //   # a comment
 //
 // Points are window pixels counted from the top-left corner, as in a screenshot. A recorder
@@ -24,9 +27,9 @@ class Engine;
 class EventSystem;
 
 struct ScriptStep {
-  enum class Kind { TapPath, TapAt, Press, Release, Move, Drag, Wait, Frames, Screenshot } kind;
+  enum class Kind { TapPath, TapAt, Press, Release, Move, Drag, Wait, Frames, Screenshot, Mark } kind;
   int line = 0;
-  std::string text;  // path or screenshot name
+  std::string text;  // path, screenshot or mark name
   Vec2 a, b;         // points in script pixels (y down)
   float seconds = 0;
   int frames = 0;
@@ -55,6 +58,9 @@ class ScriptPlayer {
 
   // Resolves names that are not scene paths (the game installs a lookup by unique name).
   static void SetNameResolver(std::function<GameObject*(const std::string&)> resolver);
+  // Called at each `mark` step; false fails the script there. Without one, marks pass.
+  using Mark = std::function<bool(const std::string& name)>;
+  void SetMark(Mark mark) { mark_ = std::move(mark); }
 
   // Runs the steps that take no time; call before each frame. Running: step a frame next.
   Status BeforeFrame();
@@ -68,6 +74,7 @@ class ScriptPlayer {
   Engine& engine_;
   Feed feed_;
   Screenshot screenshot_;
+  Mark mark_;
   size_t next_ = 0;
   bool inputPending_ = false;  // events fed since the last frame
   // A step spread over frames.

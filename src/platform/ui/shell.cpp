@@ -223,6 +223,7 @@ int GameShell::Start() {
     player_ = std::make_unique<ScriptPlayer>(
         std::move(*script), *engine_, [this](int kind, Vec2 p) { Feed(kind, p.x, p.y, -1); },
         [this](const std::string& name) { return Screenshot(name, true); });
+  if (player_ && onMark) player_->SetMark(onMark);
   return shell_exit::Ok;
 }
 

@@ -49,6 +49,8 @@ class GameShell {
   // Runs before the first scene loads, with the engine and event system in place: the place to
   // install game services or ScriptPlayer::SetNameResolver.
   std::function<void(Engine&)> onEngineReady;
+  // Handles the script's `mark NAME` steps (set before Start); false fails the run there.
+  std::function<bool(const std::string&)> onMark;
 
   // Opens the window or the offscreen target and loads the first scene. Returns an exit code
   // (Ok to go on); on failure `error()` holds the one message.

@@ -58,6 +58,8 @@ TEST(InputScriptParse, BadLinesFailWithTheirLineNumber) {
       {"frames 1.5\n", "s:1: frames needs a whole number"},
       {"screenshot ../escape\n", "s:1: screenshot needs a plain NAME"},
       {"screenshot a/b\n", "s:1: screenshot needs a plain NAME"},
+      {"mark\n", "s:1: mark needs a NAME"},
+      {"mark a b\n", "s:1: mark needs a NAME"},
   };
   for (auto& c : cases) {
     std::string error;
@@ -77,7 +79,8 @@ class ScriptRunTest : public UiTest {
     Frames(1);
   }
   // Plays a script to its end, feeding the event system (and a recorder when given).
-  ScriptPlayer::Status Play(const std::string& text, ScriptRecorder* rec = nullptr, std::string* error = nullptr) {
+  ScriptPlayer::Status Play(const std::string& text, ScriptRecorder* rec = nullptr, std::string* error = nullptr,
+                           ScriptPlayer::Mark mark = nullptr) {
     std::string perr;
     auto s = InputScript::Parse(text, "t.script", perr);
     EXPECT_TRUE(s) << perr;
@@ -95,6 +98,7 @@ class ScriptRunTest : public UiTest {
           shots.push_back(name + "@" + std::to_string(engine->frameCount()) + ":" + std::to_string(log.size()));
           return true;
         });
+    player.SetMark(std::move(mark));
     for (int guard = 0; guard < 10000; ++guard) {
       auto st = player.BeforeFrame();
       if (st != ScriptPlayer::Status::Running) {
@@ -128,6 +132,23 @@ TEST_F(ScriptRunTest, TapsDragsWaitsAndScreenshotsAfterTheInputTookEffect) {
   EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
   // 2 (tap) + 30 (wait) + 15 (drag) + 2 frames.
   EXPECT_EQ(engine->frameCount() - start, 2 + 30 + 15 + 2);
+}
+
+TEST_F(ScriptRunTest, MarksSeeTheInputBeforeThemAndARefusedMarkFailsTheScript) {
+  std::vector<std::string> marks;
+  auto mark = [&](const std::string& name) {
+    marks.push_back(name + ":" + std::to_string(log.size()));
+    return name != "bad";
+  };
+  EXPECT_EQ(Play("mark start\ntap Canvas/Button\nmark tapped\n", nullptr, nullptr, mark), ScriptPlayer::Status::Done);
+  EXPECT_EQ(marks, (std::vector<std::string>{"start:0", "tapped:3"})) << "the click was handled before the mark";
+
+  std::string error;
+  marks.clear();
+  EXPECT_EQ(Play("mark ok\nmark bad\ntap Canvas/Button\n", nullptr, &error, mark), ScriptPlayer::Status::Failed);
+  EXPECT_EQ(error, "t.script:2: mark 'bad' failed");
+  EXPECT_EQ(marks.size(), 2u);
+  EXPECT_EQ(log.size(), 3u) << "nothing after the failed mark ran";
 }
 
 TEST_F(ScriptRunTest, MissingTargetFailsWithTheLineAndResolverFindsNames) {
