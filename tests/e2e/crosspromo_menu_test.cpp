@@ -32,7 +32,7 @@ TEST(CrossPromoMenu, BannerSlidesInWithTheDownloadedIcons) {
   const std::string source = testing_support::SourceDir() + "/content";
   fs::copy(source, content.path(), fs::copy_options::recursive);
   testing_support::LocalServer server;
-  std::string png = Files::ReadAllText(source + "/Resources/Sheets/Items.png").value();
+  std::string png = Files::ReadAllText(source + "/Resources/BG/BG_Hall.png").value();
   for (const char* n : {"/img/a.png", "/img/b.png", "/img/c.png", "/img/p.png"}) server.Set(n, png, "image/png");
   auto entry = [&](const char* img, const char* url) { return Json{{"img", server.Url(img)}, {"url", url}}; };
   Json feed{{"banners", Json::array({entry("/img/a.png", "https://example.org/a"), entry("/img/b.png", "https://example.org/b"),

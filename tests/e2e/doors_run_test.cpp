@@ -115,16 +115,31 @@ TEST(JournalRun, ADiaryPageShowsInThePopupAndInTheJournal) {
 
 namespace {
 
+// The close-up scripts start in the library: at their mark the run walks in the way the hall's
+// door does, so they do not depend on how the hall is laid out.
+bool WalkIntoLibrary(const std::string& mark) {
+  auto* ctl = GameplaySubsceneController::Instance;
+  if (mark != "enter_library" || !ctl) return false;
+  ctl->SaveAll("Scene3");
+  ctl->LoadScene("Scene3", false);
+  return true;
+}
+
 TEST(CloseUpRun, TilesSolvedByTapsStayInvalidAfterARestart) {
   testing_support::TempDir data, shots;
   const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
   ShellOptions o = DemoRun(data.path(), keep ? keep : shots.path(), "tiles_closeup.script", 11);
   {
     GameShell shell(o);
+    shell.onMark = WalkIntoLibrary;
     ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
     auto library = Files::ReadAllText(Files::Combine(data.path(), "Scene3_Editable.xml")).value_or("");
+    // Spent once solved and its map taken.
     EXPECT_NE(library.find("uniqueName=\"Library_Tiles\" prefabName=\"Tiles\" containerType=\"PUZZLE\" isInvalid=\"true\""),
               std::string::npos);
+    auto& items = GameData::Instance->GetPlayerData()._inventories;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]._collectibleName, "Map_Old");
     EXPECT_EQ(GameplaySubsceneController::Instance->curScene, "Scene1");
   }
   o.script.clear();
@@ -149,12 +164,18 @@ namespace {
 
 TEST(CloseUpRun, ACandlePlacedInTheAltarSlotSolvesIt) {
   testing_support::TempDir data, shots;
-  ShellOptions o = DemoRun(data.path(), shots.path(), "altar_closeup.script", 13);
+  const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
+  ShellOptions o = DemoRun(data.path(), keep ? keep : shots.path(), "altar_closeup.script", 13);
   GameShell shell(o);
+  shell.onMark = WalkIntoLibrary;
   ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
   auto cellar = Files::ReadAllText(Files::Combine(data.path(), "Scene4_Editable.xml")).value_or("");
   EXPECT_NE(cellar.find("uniqueName=\"Cellar_Altar_CloseUp\" prefabName=\"Altar\" containerType=\"PUZZLE\" isInvalid=\"true\""),
             std::string::npos);
+  // The lit altar opened the crypt door and told the stone in front of it to slide away.
+  EXPECT_NE(cellar.find("uniqueName=\"Cellar_Door_Crypt\""), std::string::npos);
+  EXPECT_EQ(cellar.find("isInaccesible=\"true\""), std::string::npos) << "no door of the cellar is shut any more";
+  EXPECT_NE(cellar.find("hasPlayed=\"true\" playOnAwake=\"true\" isStoryAnim=\"true\" animController=\"Anims/CellarStone\""), std::string::npos);
   for (auto& item : GameData::Instance->GetPlayerData()._inventories) EXPECT_NE(item._collectibleName, "Candle") << "placed";
 }
 

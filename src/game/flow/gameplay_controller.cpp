@@ -53,7 +53,32 @@ void GameplaySubsceneController::Awake() {
   platform::ScriptPlayer::SetNameResolver([](const std::string& name) { return Instance ? Instance->FindLiveContainer(name) : nullptr; });
 }
 
+namespace {
+// A live container below `c` (an overlay's close-up and its parts) with that unique name.
+platform::GameObject* FindLiveChild(const ContainerObject& c, const std::string& uniqueName) {
+  for (auto& child : c._children) {
+    auto* s = dynamic_cast<SaveableContainerObject*>(child.get());
+    if (!s || !s->gameObject()->activeInHierarchy()) continue;
+    if (s->_uniqueName == uniqueName) return s->gameObject();
+    if (auto* found = FindLiveChild(*s, uniqueName)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 platform::GameObject* GameplaySubsceneController::FindLiveContainer(const std::string& uniqueName) const {
+  // "item:NAME": the bar's slot that holds that item, on whichever page it is.
+  if (uniqueName.rfind("item:", 0) == 0) {
+    const std::string item = uniqueName.substr(5);
+    if (!InventoryBarControllerRef) return nullptr;
+    for (auto& bar : InventoryBarControllerRef->_inventoryBars) {
+      if (!bar) continue;
+      for (int i = 0; i < InventoryBar::MAX_INVENTORY_ITEM; ++i)
+        if (auto* slot = bar->GetInventoryItemByIndex(i); slot && !slot->IsEmpty() && slot->_collectibleName == item)
+          return slot->gameObject();
+    }
+    return nullptr;
+  }
   for (auto& s : SubsceneRefs) {
     auto* g = dynamic_cast<GameplaySubscene*>(s.get());
     if (!g) continue;
@@ -61,6 +86,12 @@ platform::GameObject* GameplaySubsceneController::FindLiveContainer(const std::s
       if (!pool) continue;
       auto* c = pool->GetSaveableContainer(uniqueName);
       if (c && c->gameObject()->activeInHierarchy()) return c->gameObject();
+    }
+    for (auto& pool : g->ItemsPoolsRef) {
+      if (!pool) continue;
+      for (auto& live : pool->SaveableObjects)
+        if (live && live->gameObject()->activeInHierarchy())
+          if (auto* found = FindLiveChild(*live, uniqueName)) return found;
     }
     if (auto* p = dynamic_cast<PuzzleSubscene*>(g))
       for (auto& [name, c] : p->puzzleContainers)

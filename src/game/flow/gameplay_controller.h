@@ -82,7 +82,8 @@ class GameplaySubsceneController : public SubsceneController {
   platform::Camera* GetMainCamera() const { return _mainCamera.get(); }
   platform::Canvas* GetSubsceneCanvas() const { return _subsceneCanvas.get(); }
   GameplaySubscene* GameSubsceneRef() const;
-  // The live container with this unique name in any pool or close-up, or null.
+  // The live container with this unique name in any pool or close-up, or null; "item:NAME" names
+  // the bar slot holding that item.
   platform::GameObject* FindLiveContainer(const std::string& uniqueName) const;
   PuzzleSubscene* PuzzleSubsceneRef() const;
 

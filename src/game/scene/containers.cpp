@@ -62,8 +62,11 @@ void ContainerObject::Awake() { LinkTree(); }
 void ContainerObject::LinkTree() {
   for (auto& c : _components)
     if (c) c->RegisterParent(this);
+  // An overlay only hosts its close-up and keeps its record: the close-up is a tree of its own,
+  // so its events and its invalidator stay within it.
+  const bool hostsCloseUp = dynamic_cast<OverlayPuzzleContainerObject*>(this) != nullptr;
   for (auto& ch : _children)
-    if (ch) ch->SetParent(this);
+    if (ch && !hostsCloseUp) ch->SetParent(this);
   ContainerObject* top = this;
   while (top->_parent) top = top->_parent.get();
   _root = top;
@@ -223,7 +226,12 @@ void OverlayPuzzleContainerObject::SetSaveableData(const SaveableContainerXmlDat
       platform::Log::Error("Overlay puzzle record '" + xmlData._uniqueName + "' has no child record");
     } else {
       const SaveableContainerXmlData& child = xmlData._children.front();
-      if (child._isInvalid) return;
+      // A spent close-up leaves nothing to lay over the scene: the pool, which hands its objects
+      // over active, gets this one back rather than keep an empty overlay on view.
+      if (child._isInvalid) {
+        Activate(false, true);
+        return;
+      }
       const platform::GameObject* tmpl = platform::Resources::LoadTemplate("Puzzles/" + child._prefabName);
       if (tmpl) {
         platform::GameObject* copy = platform::Instantiate(tmpl, gameObject());

@@ -4,11 +4,14 @@
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/log.h"
+#include "platform/core/methods.h"
 
 PLATFORM_REGISTER(Clickable);
 PLATFORM_REGISTER(Destroyable);
 PLATFORM_REGISTER(OtherSceneObjectModifier);
 PLATFORM_REGISTER(OtherSceneSaveableModifierOnSolved);
+// The plain modifier reacts to no event: content calls it (a button, an animation event).
+PLATFORM_METHOD(OtherSceneObjectModifier, UpdateTheObject);
 
 void Clickable::Awake() {
   if (_eventTrigger) return;  // a trigger set up in the content keeps its own configuration

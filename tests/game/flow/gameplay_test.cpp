@@ -205,6 +205,22 @@ TEST_F(GameplayTest, SaveAllThenLoadSceneWritesFilesAndSwapsObjects) {
   EXPECT_EQ(ctl->curScene, "Scene1") << "an unknown scene changes nothing";
 }
 
+TEST_F(GameplayTest, UniqueNamesResolveToLiveContainersAlsoInsideOtherContainers) {
+  Seconds(0.6f);
+  auto* key = pool->GetSaveableContainer("key");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(ctl->FindLiveContainer("key"), key->gameObject());
+  // A close-up laid over the scene: its parts are containers below a pooled one.
+  auto* part = GameObject::Create("Part", key->gameObject());
+  auto* sc = part->AddComponent<SaveableContainerObject>();
+  sc->_uniqueName = "key_part";
+  key->_children.emplace_back(sc);
+  EXPECT_EQ(ctl->FindLiveContainer("key_part"), part);
+  part->SetActive(false);
+  EXPECT_EQ(ctl->FindLiveContainer("key_part"), nullptr) << "a hidden part cannot be tapped";
+  EXPECT_EQ(ctl->FindLiveContainer("nobody"), nullptr);
+}
+
 TEST_F(GameplayTest, ShowSceneAndBackAgainSavesBothWays) {
   Seconds(0.6f);
   ctl->ShowSceneAndBackAgain("Scene2", 1.0f);

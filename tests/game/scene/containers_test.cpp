@@ -197,14 +197,16 @@ TEST_F(ContainersTest, InvalidatorFiresOnceWhenAllChildrenAreInvalid) {
   EXPECT_EQ(root->GetSaveableData()->_composites.size(), 2u) << "it saves nothing";
 }
 
-TEST_F(ContainersTest, OverlayWithInvalidFirstChildIsLeftUntouched) {
+TEST_F(ContainersTest, OverlayWithInvalidFirstChildGoesBackToItsPool) {
   auto go = GameObject::CreateDetached("overlay");
   auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
   ov->_containerType = ContainerType::OVERLAY_PUZZLE;
   engine->AddRoot(std::move(go));
   SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
   rec._children.emplace_back("p1", "Clock", ContainerType::PUZZLE, true);
+  ov->gameObject()->SetActive(true);  // as a pool hands it over
   ov->SetSaveableData(rec);
+  EXPECT_FALSE(ov->gameObject()->activeSelf()) << "a spent close-up leaves no empty overlay live";
   EXPECT_TRUE(ov->_uniqueName.empty());
   EXPECT_TRUE(ov->_children.empty());
   EXPECT_EQ(ov->gameObject()->childCount(), 0u);
@@ -232,6 +234,43 @@ TEST_F(ContainersTest, OverlayBuildsItsPuzzleFromTheTemplate) {
   EXPECT_EQ(saved->_children[0]._prefabName, "Clock");
   ov->Activate(false, true);
   EXPECT_TRUE(ov->_children.empty());
+}
+
+TEST_F(ContainersTest, AHostedCloseUpIsItsOwnTreeSoItsInvalidatorSeesItsParts) {
+  // A door with two hollows: once both are used, the close-up is spent.
+  WriteResource("Puzzles/Door.json", R"({"name": "Door", "components": [
+      {"type": "SaveableContainerObject", "_containerType": "PUZZLE",
+       "_components": [{"ref": ".", "component": "ContainerInvalidator"}],
+       "_children": [{"ref": "A", "component": "SaveableContainerObject"}, {"ref": "B", "component": "SaveableContainerObject"}]},
+      {"type": "ContainerInvalidator"}],
+    "children": [
+      {"name": "A", "components": [{"type": "SaveableContainerObject", "_uniqueName": "a", "_containerType": "REQUIRE_INVENTORY",
+                                    "_components": [{"ref": "A", "component": "TestListener"}]}, {"type": "TestListener"}]},
+      {"name": "B", "components": [{"type": "SaveableContainerObject", "_uniqueName": "b", "_containerType": "REQUIRE_INVENTORY",
+                                    "_components": [{"ref": "B", "component": "TestListener"}]}, {"type": "TestListener"}]}]})");
+  auto go = GameObject::CreateDetached("overlay");
+  auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
+  engine->AddRoot(std::move(go));
+  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
+  rec._children.emplace_back("door", "Door", ContainerType::PUZZLE, false);
+  ov->SetSaveableData(rec);
+  ASSERT_EQ(ov->_children.size(), 1u);
+  auto* door = static_cast<SaveableContainerObject*>(ov->_children[0].get());
+  ov->GetSaveableData();  // saving relinks the overlay's tree
+  EXPECT_EQ(door->GetRoot(), door);
+  auto* a = static_cast<SaveableContainerObject*>(door->_children[0].get());
+  auto* b = static_cast<SaveableContainerObject*>(door->_children[1].get());
+  EXPECT_EQ(a->GetRoot(), door);
+  a->_isInvalid = true;
+  a->_components[0]->SendEvent(ComponentEvent::CORRECT_REQUIRE_INVENTORY);
+  EXPECT_FALSE(door->_isInvalid) << "one hollow used";
+  b->_isInvalid = true;
+  b->_components[0]->SendEvent(ComponentEvent::CORRECT_REQUIRE_INVENTORY);
+  EXPECT_TRUE(door->_isInvalid) << "both used: the close-up is spent";
+  EXPECT_FALSE(ov->_isInvalid);
+  auto saved = ov->GetSaveableData();
+  ASSERT_EQ(saved->_children.size(), 1u);
+  EXPECT_TRUE(saved->_children[0]._isInvalid) << "so the overlay is not laid over the scene again";
 }
 
 TEST(TapEvents, ByContainerType) {

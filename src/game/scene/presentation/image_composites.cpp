@@ -218,8 +218,9 @@ void Drawable::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
       SetHitTest(false);
       break;
     case ComponentEvent::SET_INACTIVE: ClearPicture(); break;
-    case ComponentEvent::SET_CLICKABLE: SetHitTest(true); break;
-    case ComponentEvent::SET_UNCLICKABLE: SetHitTest(false); break;
+    // Through the flag, so that the change is in the record and survives leaving the scene.
+    case ComponentEvent::SET_CLICKABLE: SetRaycast(true); break;
+    case ComponentEvent::SET_UNCLICKABLE: SetRaycast(false); break;
     default: break;
   }
 }

@@ -13,6 +13,7 @@
 #include "game/scene/interaction/linkers.h"
 #include "game/scene/structural_composites.h"
 #include "platform/core/files.h"
+#include "platform/core/methods.h"
 #include "platform/core/resources.h"
 #include "platform/motion/animator.h"
 #include "platform/ui/events.h"
@@ -480,6 +481,31 @@ TEST_F(InteractionTest, DoorsOpenAfterTheirLinkerAndSaveTheSceneOnTheWayOut) {
   ASSERT_NE(door, nullptr);
   EXPECT_FALSE(door->_isInaccesible);
   EXPECT_EQ(Live(ContainerType::PICKABLE, "key"), nullptr) << "the picked key does not come back";
+}
+
+// Content reaches the plain modifier by name (a button or an animation event names the method).
+TEST_F(InteractionTest, AnotherScenesRecordIsRewrittenWhenContentCallsTheModifier) {
+  auto* obj = GameObject::Create("Modifier");
+  auto* source = obj->AddComponent<Pickable>();
+  source->_pickableName = "rope";
+  source->_hasPicked = true;
+  auto* mod = obj->AddComponent<OtherSceneObjectModifier>();
+  mod->_scene = "Scene2";
+  mod->_containerType = ContainerType::PICKABLE;
+  mod->_uniqueName = "rope";
+  mod->_component = source;
+  auto* data = GameData::Instance->GetEditableSceneData("Scene2");
+  ASSERT_NE(data, nullptr);
+  const int storedIndex = data->Pickables.at(0)._composites.at(0)->_componentIndex;
+  ASSERT_TRUE(Methods::Call(mod, "UpdateTheObject"));
+  auto* picked = dynamic_cast<PickableXmlData*>(data->Pickables.at(0)._composites.at(0).get());
+  ASSERT_NE(picked, nullptr);
+  EXPECT_TRUE(picked->_hasPicked);
+  EXPECT_EQ(picked->_componentIndex, storedIndex) << "the stored record keeps its place";
+  auto file = Files::ReadAllText(File("Scene2_Editable.xml")).value_or("");
+  EXPECT_NE(file.find("hasPicked=\"true\""), std::string::npos) << "and the other scene's file is written";
+  Tap(ContainerType::TO_GAME_SCENE, "door");
+  EXPECT_EQ(ctl->curScene, "Scene1") << "nothing of the current scene moved";
 }
 
 TEST_F(InteractionTest, ADoorToAnUnknownSceneSavesNothing) {

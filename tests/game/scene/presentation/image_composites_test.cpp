@@ -200,6 +200,28 @@ TEST_F(ImageTest, ActivatorEventsSwitchAlphaAndHitTest) {
   EXPECT_FLOAT_EQ(img->color.a, 1);
 }
 
+TEST_F(ImageTest, AClickableSwitchIsSavedAndKeptWhenTheSceneIsEnteredAgain) {
+  auto* pool = MakePool<Drawable>("Picture", ContainerType::PICKABLE);
+  pool->MAX_ITEM_IN_POOL = 2;
+  pool->InitItemPool();
+  for (bool clickable : {true, false}) {
+    SCOPED_TRACE(clickable ? "made clickable" : "made unclickable");
+    auto rec = std::make_unique<DrawableXmlData>(0, "door", 120, 70, 0, 0, Color{1, 1, 1, 1}, false, 0, clickable);
+    const std::string name = clickable ? "shy" : "open";
+    pool->SetupSaveable(Record(name, ContainerType::PICKABLE, std::move(rec)));
+    auto* c = pool->GetSaveableContainer(name);
+    Seconds(0.6f);
+    c->GetRoot()->BroadcastEvent(clickable ? ComponentEvent::SET_CLICKABLE : ComponentEvent::SET_UNCLICKABLE, c);
+    auto back = ThroughFile(*c->GetSaveableData());
+    back._uniqueName = name + "_again";
+    pool->SetupSaveable(back);
+    auto* again = pool->GetSaveableContainer(name + "_again");
+    ASSERT_NE(again, nullptr);
+    Seconds(0.6f);
+    EXPECT_EQ(Get<Drawable>(again)->GetImage()->raycastTarget, clickable);
+  }
+}
+
 TEST_F(ImageTest, PicturesLeaveWithTheOverlayThatHostsThem) {
   auto* pool = MakePool<Drawable>("Picture", ContainerType::PUZZLE);
   pool->SetupSaveable(Record("piece", ContainerType::PUZZLE, Picture("door", 1)));
