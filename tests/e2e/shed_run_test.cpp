@@ -35,13 +35,15 @@ ShellOptions ShedRun(const std::string& data, const std::string& shots, const st
   return o;
 }
 
-// The player as the hall leaves them at the garden door: the coin and the rope in the bar.
+// The player as the hall leaves them at the garden door: the coin, the rope from the cellar and
+// the chest's key found down there too.
 void ArriveInTheGarden(const std::string& data) {
   const char* player = R"(<?xml version="1.0" encoding="utf-8"?>
 <AbstractDataPersister xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema" xsi:type="PlayerDataPersister" previousScene="Scene1" currentScene="Scene2" burnManorCounter="0" hasPlayedIntro="true">
   <inventories>
     <inventory spriteName="Coin_Old" collectibleName="Coin_Old" />
     <inventory spriteName="Rope" collectibleName="Rope" />
+    <inventory spriteName="Key_Chest" collectibleName="Key_Chest" />
   </inventories>
   <notes />
   <diaries />
@@ -94,7 +96,7 @@ TEST(ShedRun, OneLockOffLeavesTheShedDoorShut) {
   auto* ctl = GameplaySubsceneController::Instance;
   ASSERT_NE(ctl, nullptr);
   EXPECT_EQ(ctl->curScene, "Scene2") << "the tap on the shut door went nowhere";
-  EXPECT_EQ(ItemsOf(GameData::Instance->GetPlayerData()), (std::vector<std::string>{"Coin_Old"}))
+  EXPECT_EQ(ItemsOf(GameData::Instance->GetPlayerData()), (std::vector<std::string>{"Coin_Old", "Key_Chest"}))
       << "the coin was refused by the well, the rope and the padlock key were used";
   auto* counter = Live(ContainerType::COUNTER_PUZZLE_SOLVED, "Garden_ShedDoorLocks");
   ASSERT_NE(counter, nullptr);
@@ -142,7 +144,7 @@ TEST(ShedRun, GardenAndShedPlayedThroughAndKeptAcrossARestart) {
     // gave went into the padlock.
     {
       const DoorVisit& v = visits[0];
-      EXPECT_TRUE(v.items.empty()) << "the coin turned the latch screw";
+      EXPECT_EQ(v.items, (std::vector<std::string>{"Key_Chest"})) << "the coin turned the latch screw";
       EXPECT_TRUE(Has(RecordOf(v.garden, "Garden_Well"), "isInvalid=\"true\""));
       EXPECT_TRUE(Has(RecordOf(v.garden, "Garden_Well"), "hasInventoryUsed=\"true\""));
       EXPECT_TRUE(Has(RecordOf(v.garden, "Garden_Padlock_CloseUp"), "isInvalid=\"true\""));
@@ -179,7 +181,6 @@ TEST(ShedRun, GardenAndShedPlayedThroughAndKeptAcrossARestart) {
       EXPECT_EQ(v.items, (std::vector<std::string>{"Medallion_Sun"}));
       EXPECT_TRUE(Has(RecordOf(v.shed, "Shed_SideDoor"), "toGameScene=\"Scene1\""));
       EXPECT_TRUE(Has(RecordOf(v.shed, "Shed_Chest_CloseUp"), "isInvalid=\"true\"")) << "every part of the chest is spent";
-      EXPECT_TRUE(Has(RecordOf(v.shed, "Shed_Key_Chest"), "isInvalid=\"true\""));
       EXPECT_TRUE(Has(RecordOf(v.shed, "Shed_Chest"), "spriteName=\"Chest_Small_Open\""));
       EXPECT_TRUE(Has(v.player, "previousScene=\"Scene5\""));
       EXPECT_TRUE(Has(v.player, "burnManorCounter=\"4\""));

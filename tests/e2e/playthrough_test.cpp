@@ -1,0 +1,283 @@
+// The whole demo, played headless by input scripts the way a player would: from the title
+// through the intro, every room, item, close-up, the journal, hints and map, to the ending credits
+// that reset the game and bring back the title. The scripts mark the moments to check:
+//
+//   mark door_SceneN    just walked through a door into SceneN: the files on disk say so, and
+//                       hold exactly what the game holds in memory
+//   mark restart_here   the first script ends here; a new start must resume from the files
+//   mark resumed        the second start is back in the game: same scene, bar, journal, hints,
+//                       map places as when the first run stopped
+//   mark title_again    the ending credits are over and the title is up: every file is new
+//   mark reset_done     the same after a confirmed reset from the settings
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "game/flow/gameplay_controller.h"
+#include "game/flow/items_pool.h"
+#include "game/flow/subscenes.h"
+#include "game/inventory/inventory.h"
+#include "game/persistence/game_data.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/resources.h"
+#include "platform/ui/shell.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+ShellOptions PlayOptions(const std::string& data, const std::string& shots, const std::string& script) {
+  ShellOptions o;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = data;
+  o.scene = "MainMenu";
+  o.headless = true;
+  o.seed = 5;
+  o.screenshotDir = shots;
+  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
+  return o;
+}
+
+std::string FileText(const std::string& dir, const std::string& name) {
+  return Files::ReadAllText(Files::Combine(dir, name)).value_or("<missing " + name + ">");
+}
+
+// A document as the serializer writes it, so that files compare whatever their layout.
+std::string Normalised(const std::string& text) {
+  auto r = XMLDataSerializer::Read(text);
+  if (!r.record) return "<unreadable: " + r.error + ">";
+  return XMLDataSerializer::Write(static_cast<const AbstractDataPersister&>(*r.record));
+}
+
+// What the player holds and has found, as the game knows it or as a file tells it.
+struct Progress {
+  std::string scene;
+  std::vector<std::string> items;
+  std::vector<uint32_t> notes, diaries;
+  std::vector<std::string> openedScenes;
+  std::set<std::string> solvedHints;
+  bool operator==(const Progress&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Progress& p) {
+  os << "scene " << p.scene << "; items";
+  for (auto& i : p.items) os << ' ' << i;
+  os << "; notes";
+  for (auto n : p.notes) os << ' ' << n;
+  os << "; diaries";
+  for (auto d : p.diaries) os << ' ' << d;
+  os << "; map";
+  for (auto& s : p.openedScenes) os << ' ' << s;
+  os << "; hints";
+  for (auto& h : p.solvedHints) os << ' ' << h;
+  return os;
+}
+
+Progress ProgressOf(const PlayerDataPersister& player, const HintsPersister& hints) {
+  Progress p;
+  p.scene = player._currentScene;
+  for (auto& i : player._inventories) p.items.push_back(i._collectibleName);
+  p.notes = player._notes;
+  p.diaries = player._diaries;
+  p.openedScenes = player._openedScenes;
+  for (auto& h : hints._hints)
+    if (h._hasSolved) p.solvedHints.insert(h._hintId);
+  return p;
+}
+
+std::optional<Progress> ProgressOnDisk(const std::string& dir) {
+  auto player = XMLDataSerializer::Read(FileText(dir, "PlayerData.xml"));
+  auto hints = XMLDataSerializer::Read(FileText(dir, "HintsData.xml"));
+  auto* p = dynamic_cast<PlayerDataPersister*>(player.record.get());
+  auto* h = dynamic_cast<HintsPersister*>(hints.record.get());
+  if (!p || !h) return std::nullopt;
+  return ProgressOf(*p, *h);
+}
+
+// What the live game shows: the scene on screen and the items in the bar, page by page.
+Progress LiveProgress() {
+  auto& data = *GameData::Instance;
+  Progress p = ProgressOf(data.GetPlayerData(), data.GetHintData());
+  auto* ctl = GameplaySubsceneController::Instance;
+  p.scene = ctl ? ctl->curScene : "<no game>";
+  p.items.clear();
+  if (ctl && ctl->InventoryBarControllerRef) {
+    for (auto& bar : ctl->InventoryBarControllerRef->_inventoryBars)
+      for (int i = 0; i < 64; ++i)
+        if (auto* item = bar->GetInventoryItemByIndex(i); item && !item->IsEmpty())
+          p.items.push_back(item->_collectibleName);
+  }
+  return p;
+}
+
+class Playthrough : public ::testing::Test {
+ protected:
+  Playthrough() {
+    const char* keep = std::getenv("ESCAPE_SHOTS_DIR");  // keeps the screenshots for looking at
+    shotsDir = keep ? keep : shots.path();
+  }
+
+  // The checks of one `mark`; every failure is reported, and a failed mark stops the script.
+  bool Mark(const std::string& name) {
+    marks.push_back(name);
+    bool failedBefore = HasFailure();
+    if (name.rfind("door_", 0) == 0) CheckDoor(name.substr(5));
+    else if (name == "restart_here") atRestart = LiveProgress();
+    else if (name == "resumed") CheckResumed();
+    else if (name == "title_again") CheckReset("after the ending");
+    else if (name == "reset_done") CheckReset("after a reset from the settings");
+    // any other mark only names a moment for the screenshots and the list of marks
+    return failedBefore || !HasFailure();
+  }
+
+  void CheckDoor(const std::string& scene) {
+    SCOPED_TRACE("walked into " + scene);
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->curScene, scene);
+    auto& data = *GameData::Instance;
+    // The player file names the new scene and the one just left.
+    auto& player = data.GetPlayerData();
+    EXPECT_EQ(player._currentScene, scene);
+    if (!lastScene.empty()) {
+      EXPECT_EQ(player._previousScene, lastScene);
+    }
+    // The files hold what the game held when it left the other room: the new room may already
+    // have changed its own record and the map since it was shown.
+    EXPECT_EQ(Normalised(FileText(data_.path(), "HintsData.xml")), XMLDataSerializer::Write(data.GetHintData()));
+    for (auto& s : sceneNames) {
+      if (s == scene) continue;
+      auto* live = data.GetEditableSceneData(s);
+      ASSERT_NE(live, nullptr) << s;
+      EXPECT_EQ(Normalised(FileText(data_.path(), s + "_Editable.xml")), XMLDataSerializer::Write(*live)) << s;
+    }
+    auto disk = ProgressOnDisk(data_.path());
+    ASSERT_TRUE(disk);
+    Progress live = LiveProgress();
+    std::erase(live.openedScenes, scene);
+    std::erase(disk->openedScenes, scene);
+    EXPECT_EQ(live, *disk) << "the bar shows what the player file lists";
+    // The rooms left behind gave their containers back to the pools: what is live belongs to
+    // this room, once each.
+    std::set<std::string> here, liveNames;
+    if (auto* scn = data.GetEditableSceneData(scene)) {
+      for (auto* list : scn->Saveables)
+        for (auto& r : *list) here.insert(r._uniqueName);
+    }
+    if (auto* game = ctl->GameSubsceneRef()) {
+      for (auto& pool : game->ItemsPoolsRef) {
+        if (!pool) continue;
+        for (auto& obj : pool->SaveableObjects) {
+          if (!obj || !obj->gameObject()->activeSelf()) continue;
+          EXPECT_TRUE(liveNames.insert(obj->_uniqueName).second) << obj->_uniqueName << " is live twice";
+          EXPECT_TRUE(here.count(obj->_uniqueName))
+              << "'" << obj->_uniqueName << "' of the pool " << pool->gameObject()->name() << " is still live after leaving its room";
+        }
+      }
+    }
+    // What the scripts did in the room just left shows in its file.
+    auto left = expectedOnLeaving.find(lastScene + ">" + scene);
+    if (left != expectedOnLeaving.end()) {
+      checkedLeaving.insert(left->first);
+      for (auto& needle : left->second)
+        EXPECT_NE(FileText(data_.path(), lastScene + "_Editable.xml").find(needle), std::string::npos) << needle;
+    }
+    lastScene = scene;
+    ++doors;
+  }
+
+  void CheckResumed() {
+    ASSERT_TRUE(atRestart);
+    EXPECT_EQ(LiveProgress(), *atRestart) << "play resumes where the first run stopped";
+  }
+
+  // After a reset, every scene file is its fixed file again and the player and hints are new.
+  void CheckReset(const std::string& when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(engine->activeScene().name, "MainMenu");
+    for (auto& s : sceneNames) {
+      auto fixed = Resources::LoadText("XmlData/" + s);
+      ASSERT_TRUE(fixed) << s;
+      EXPECT_EQ(Normalised(FileText(data_.path(), s + "_Editable.xml")), Normalised(*fixed)) << s;
+    }
+    PlayerDataPersister player;
+    player.Reset();
+    HintsPersister hints;
+    hints.Reset();
+    EXPECT_EQ(Normalised(FileText(data_.path(), "PlayerData.xml")), XMLDataSerializer::Write(player));
+    EXPECT_EQ(Normalised(FileText(data_.path(), "HintsData.xml")), XMLDataSerializer::Write(hints));
+  }
+
+  // Runs one script in a new start of the game on the same data folder.
+  void Play(const std::string& script) {
+    GameShell shell(PlayOptions(data_.path(), shotsDir, script));
+    shell.onMark = [&](const std::string& name) { return Mark(name); };
+    shell.onEngineReady = [&](Engine& e) {
+      engine = &e;
+      e.AddSceneLoadedListener([&](const SceneInfo& s) { loaded.push_back(s.name); });
+      sceneNames.clear();
+      for (auto& res : Resources::ListFolder("XmlData", {".xml"})) sceneNames.push_back(res.substr(res.rfind('/') + 1));
+    };
+    ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+    engine = nullptr;
+  }
+
+  testing_support::TempDir data_, shots;
+  std::string shotsDir;
+  Engine* engine = nullptr;
+  std::vector<std::string> sceneNames;  // every scene with a fixed file
+  std::vector<std::string> marks, loaded;
+  std::string lastScene;
+  int doors = 0;
+  std::optional<Progress> atRestart;
+  // "Left>Entered" -> texts the left scene's file must hold by then.
+  std::map<std::string, std::vector<std::string>> expectedOnLeaving;
+  std::set<std::string> checkedLeaving;
+};
+
+// The record of a container the player has used up, as the scene files write it.
+std::string Spent(const std::string& name, const std::string& prefab, const std::string& type) {
+  return "uniqueName=\"" + name + "\" prefabName=\"" + prefab + "\" containerType=\"" + type + "\" isInvalid=\"true\"";
+}
+
+TEST_F(Playthrough, FromTheTitleThroughEveryRoomToTheEndingAndBack) {
+  lastScene = "Scene1";  // the intro hands over to the hall
+  expectedOnLeaving = {
+      {"Scene1>Scene3",
+       {Spent("Hall_Key_Brass", "PickableContainer", "PICKABLE"), Spent("Hall_Coin_Old", "PickableContainer", "PICKABLE"),
+        Spent("Hall_Diary_ManorGhost", "EntryContainer", "ENTRY")}},
+      {"Scene3>Scene4",
+       {Spent("Library_Lamp_Oil", "PickableContainer", "PICKABLE"), Spent("Library_Tiles", "Tiles", "PUZZLE"),
+        Spent("Library_Bookcase_CloseUp", "Bookcase", "PUZZLE")}},
+      {"Scene4>Scene6",
+       {Spent("Cellar_Candle", "PickableContainer", "PICKABLE"), Spent("Cellar_Rope", "PickableContainer", "PICKABLE"),
+        Spent("Cellar_Key_Chest", "PickableContainer", "PICKABLE")}},
+      {"Scene6>Scene4", {Spent("Crypt_Sarcophagus_CloseUp", "Sarcophagus", "PUZZLE"), Spent("MoonNiche", "MoonNiche", "PUZZLE")}},
+      {"Scene1>Scene2", {Spent("Hall_Lock_Garden", "HallGardenLock", "REQUIRE_INVENTORY")}},
+      {"Scene2>Scene5", {Spent("Garden_Well", "RequireInventoryWithTextContainer", "REQUIRE_INVENTORY_WITH_TEXT"), "currentSolvedPuzzle=\"2\""}},
+      {"Scene5>Scene1", {Spent("Shed_Chest_CloseUp", "ShedChest", "PUZZLE"), "toGameScene=\"Scene1\""}},
+      {"Scene1>Scene85", {Spent("FrontDoorSeal", "FrontDoorSeal", "PUZZLE")}},
+  };
+  Play("playthrough_1.script");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(atRestart) << "the first part ends at a restart mark";
+  loaded.clear();
+  Play("playthrough_2.script");
+  EXPECT_EQ(marks.back(), "title_again");
+  EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "MainMenu"), 2) << "the start and once after the ending";
+  EXPECT_GE(doors, 6);
+  EXPECT_EQ(checkedLeaving.size(), expectedOnLeaving.size()) << "every door listed above was walked through";
+}
+
+TEST_F(Playthrough, AResetFromTheSettingsStartsTheGameOver) {
+  Play("playthrough_reset.script");
+  EXPECT_EQ(marks, (std::vector<std::string>{"door_Scene2", "reset_done"}));
+  EXPECT_NE(Files::ReadAllText(Files::Combine(data_.path(), "SettingsData.xml")), std::nullopt) << "the settings stay";
+}
+
+}  // namespace
