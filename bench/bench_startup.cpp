@@ -1,5 +1,6 @@
-// Start-up of the demo: from an empty data folder to the first frame in which the gameplay scene
-// takes taps, and the memory the process holds then.
+// Start-up of the demo: from an empty data folder to the first frame in which the title's Play
+// button takes a tap, and to the first frame in which the gameplay scene takes taps; and the
+// memory the process holds then.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -7,6 +8,9 @@
 
 #include "game/flow/gameplay_controller.h"
 #include "platform/core/engine.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
+#include "platform/ui/input_script.h"
 #include "platform/ui/shell.h"
 
 namespace {
@@ -16,6 +20,53 @@ std::string FreshDataDir() {
   std::filesystem::remove_all(dir);
   return dir.string();
 }
+
+void CountMemory(benchmark::State& state) {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["max_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// A tap at the centre of the Play button would reach it: drawn, not covered, interactable.
+bool PlayTakesATap(platform::Engine& engine) {
+  auto* play = engine.Find("Canvas/Menu/Title/Play");
+  auto* events = platform::EventSystem::current();
+  if (!play || !events) return false;
+  auto* button = play->GetComponent<platform::Button>();
+  if (!button || !button->IsInteractable()) return false;
+  auto* hit = events->Raycast(platform::ScreenCenterOf(play));
+  return hit && platform::EventSystem::FindHandler(hit, platform::EventTriggerType::PointerClick) == play;
+}
+
+void BM_StartupToTappableTitle(benchmark::State& state) {
+  long frames = 0;
+  for (auto _ : state) {
+    platform::ShellOptions o;
+    o.content = std::string(ESCAPE_SOURCE_DIR) + "/content";
+    o.dataDir = FreshDataDir();
+    o.scene = "MainMenu";
+    o.headless = true;
+    o.frames = 0;
+    platform::GameShell shell(o);
+    if (shell.Start() != platform::shell_exit::Ok) {
+      state.SkipWithError(shell.error().c_str());
+      return;
+    }
+    int n = 0;
+    while (n < 600 && !PlayTakesATap(shell.engine())) {
+      shell.engine().Step();
+      ++n;
+    }
+    if (n == 600) {
+      state.SkipWithError("the Play button never took a tap");
+      return;
+    }
+    frames += n;
+  }
+  state.counters["frames_to_tap"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  CountMemory(state);
+}
+BENCHMARK(BM_StartupToTappableTitle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StartupToFirstInteractiveFrame(benchmark::State& state) {
   long frames = 0;
@@ -40,9 +91,7 @@ void BM_StartupToFirstInteractiveFrame(benchmark::State& state) {
     frames += n;
   }
   state.counters["frames_to_play"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  state.counters["max_rss_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+  CountMemory(state);
 }
 BENCHMARK(BM_StartupToFirstInteractiveFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -112,11 +112,16 @@ class FinaleRun : public ::testing::Test {
       ASSERT_NE(ctl, nullptr);
       EXPECT_EQ(ctl->gameState, GameState::PLAY) << "one medallion does not open the door";
       EXPECT_EQ(ctl->_hud->alpha, 1);
+      EXPECT_EQ(engine->Find("Canvas/Inventory")->GetComponent<CanvasGroup>()->alpha, 1);
     } else if (name == "finale_diary_shown") {
       ASSERT_NE(ctl, nullptr);
       EXPECT_TRUE(GameData::Instance->GetPlayerData()._inventories.empty());
       EXPECT_EQ(ctl->gameState, GameState::PLAY) << "the page has floated in";
       EXPECT_EQ(ctl->_hud->alpha, 0) << "the last page hides the HUD";
+      auto* bar = engine->Find("Canvas/Inventory");
+      ASSERT_NE(bar, nullptr);
+      ASSERT_NE(bar->GetComponent<CanvasGroup>(), nullptr);
+      EXPECT_EQ(bar->GetComponent<CanvasGroup>()->alpha, 0) << "and the bar with its tab";
       auto* page = FindText(LocalizedTextManager::Get("diary_finale"));
       EXPECT_NE(page, nullptr) << "the page shows the text of diary_finale";
       EXPECT_TRUE(HintSolved("HintPuzzleSunEmblem"));

@@ -31,6 +31,8 @@ using namespace platform;
 
 namespace {
 
+// The two halves of the playthrough ship with the content (`make play` runs them without a
+// display); the test's own scripts live with the tests.
 ShellOptions PlayOptions(const std::string& data, const std::string& shots, const std::string& script) {
   ShellOptions o;
   o.content = testing_support::SourceDir() + "/content";
@@ -39,7 +41,8 @@ ShellOptions PlayOptions(const std::string& data, const std::string& shots, cons
   o.headless = true;
   o.seed = 5;
   o.screenshotDir = shots;
-  o.script = testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
+  const bool shipped = script.rfind("playthrough_", 0) == 0 && script != "playthrough_reset.script";
+  o.script = testing_support::SourceDir() + (shipped ? "/content/" : "/tests/e2e/scripts/") + script;
   return o;
 }
 
@@ -257,7 +260,7 @@ TEST_F(Playthrough, FromTheTitleThroughEveryRoomToTheEndingAndBack) {
       {"Scene4>Scene6",
        {Spent("Cellar_Candle", "PickableContainer", "PICKABLE"), Spent("Cellar_Rope", "PickableContainer", "PICKABLE"),
         Spent("Cellar_Key_Chest", "PickableContainer", "PICKABLE")}},
-      {"Scene6>Scene4", {Spent("Crypt_Sarcophagus_CloseUp", "Sarcophagus", "PUZZLE"), Spent("MoonNiche", "MoonNiche", "PUZZLE")}},
+      {"Scene6>Scene4", {Spent("Crypt_Sarcophagus_CloseUp", "Sarcophagus", "PUZZLE"), Spent("Niche_Medallion", "Medallion", "PICKABLE")}},
       {"Scene1>Scene2", {Spent("Hall_Lock_Garden", "HallGardenLock", "REQUIRE_INVENTORY")}},
       {"Scene2>Scene5", {Spent("Garden_Well", "RequireInventoryWithTextContainer", "REQUIRE_INVENTORY_WITH_TEXT"), "currentSolvedPuzzle=\"2\""}},
       {"Scene5>Scene1", {Spent("Shed_Chest_CloseUp", "ShedChest", "PUZZLE"), "toGameScene=\"Scene1\""}},

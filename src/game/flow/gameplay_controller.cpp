@@ -237,11 +237,17 @@ void GameplaySubsceneController::SetButtonTap() {
 }
 
 void GameplaySubsceneController::SetVisibleHUD(bool isVisible) {
-  if (auto* hud = _hud.get()) {
-    hud->alpha = isVisible ? 1.f : 0.f;
-    hud->interactable = isVisible;
-    hud->blocksRaycasts = isVisible;
-  }
+  auto apply = [isVisible](platform::CanvasGroup* group) {
+    if (!group) return;
+    group->alpha = isVisible ? 1.f : 0.f;
+    group->interactable = isVisible;
+    group->blocksRaycasts = isVisible;
+  };
+  apply(_hud.get());
+  // The bar's pull tab would otherwise stay on view over the journal, the map, the hint book,
+  // the pause panel and the last page: where the HUD goes, the bar goes too (when its content
+  // gives it a canvas group).
+  if (auto* inv = InventoryBarControllerRef.get()) apply(inv->GetComponent<platform::CanvasGroup>());
 }
 
 // ---- journal -------------------------------------------------------------------------------
