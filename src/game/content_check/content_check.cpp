@@ -62,7 +62,7 @@ RefKind KindOfField(std::string_view field) {
   auto ends = [&](std::string_view s) { return n.ends_with(s); };
   if (n.find("textid") != std::string::npos || n == "diaryids") return RefKind::TextId;
   if (n == "pickablename") return RefKind::Item;
-  if (n == "hintid") return RefKind::Hint;
+  if (n == "hintid" || n == "hintids") return RefKind::Hint;
   if (n == "sceneid") return RefKind::MapPlace;
   if (n.find("sprite") != std::string::npos) return RefKind::Sprite;
   if (ends("soundname") || ends("sfxname") || ends("sound") || ends("sounds")) return RefKind::Sound;

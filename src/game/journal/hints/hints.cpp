@@ -52,6 +52,12 @@ void HintContainer::reflect(platform::Reflector& r) {
   r.field("_hintText", _hintText);
   r.field("_hintImageContainer", _hintImageContainer);
   r.field("_showImageButton", _showImageButton);
+  r.field("_hintIds", _hintIds);
+}
+
+bool HintContainer::IsOffered(const HintData& hint) const {
+  if (hint._hasSolved) return false;
+  return _hintIds.empty() || std::find(_hintIds.begin(), _hintIds.end(), hint._hintId) != _hintIds.end();
 }
 
 const std::vector<HintData>* HintContainer::Hints() const {
@@ -62,7 +68,7 @@ int HintContainer::GetCurAvailableHint() const {
   const auto* hints = Hints();
   if (!hints) return -1;
   for (size_t i = 0; i < hints->size(); ++i)
-    if (!(*hints)[i]._hasSolved) return static_cast<int>(i);
+    if (IsOffered((*hints)[i])) return static_cast<int>(i);
   return -1;
 }
 
@@ -70,7 +76,7 @@ int HintContainer::GetNextAvailableHint() const {
   const auto* hints = Hints();
   if (!hints) return -1;
   for (int i = _curShownHint + 1; i < static_cast<int>(hints->size()); ++i)
-    if (!(*hints)[i]._hasSolved) return i;
+    if (IsOffered((*hints)[i])) return i;
   return -1;
 }
 
@@ -78,7 +84,7 @@ int HintContainer::GetPreviousAvailableHint() const {
   const auto* hints = Hints();
   if (!hints) return -1;
   for (int i = std::min(_curShownHint, static_cast<int>(hints->size())) - 1; i >= 0; --i)
-    if (!(*hints)[i]._hasSolved) return i;
+    if (IsOffered((*hints)[i])) return i;
   return -1;
 }
 

@@ -39,6 +39,8 @@ class HintContainer : public platform::Component {
   platform::Ref<platform::Text> _hintText;
   platform::Ref<HintImageContainer> _hintImageContainer;
   platform::Ref<platform::CanvasGroup> _showImageButton;
+  // The hints this game has puzzles for; the book offers no others. Empty: every hint of the list.
+  std::vector<std::string> _hintIds;
 
   void reflect(platform::Reflector& r) override;
 
@@ -58,4 +60,6 @@ class HintContainer : public platform::Component {
 
  private:
   const std::vector<HintData>* Hints() const;
+  // Unsolved, and one of this game's hints.
+  bool IsOffered(const HintData& hint) const;
 };

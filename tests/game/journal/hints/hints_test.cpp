@@ -84,6 +84,24 @@ TEST_F(HintsTest, OpensAtTheFirstUnsolvedAndStepsOverSolvedOnes) {
   EXPECT_TRUE(container->CanShowNextHint(1000));
 }
 
+TEST_F(HintsTest, OnlyTheGamesOwnHintsAreOffered) {
+  // A game without the puzzles of hints A and C: its book never shows them, solved or not.
+  container->_hintIds = {"B", "D"};
+  Open();
+  EXPECT_EQ(container->_curShownHint, 1);
+  EXPECT_EQ(Shown(), "Try the key");
+  container->ShowNextHint();
+  EXPECT_EQ(Shown(), "Wind it");
+  container->ShowNextHint();
+  EXPECT_EQ(container->_curShownHint, 3);
+  container->ShowPreviousHint();
+  EXPECT_EQ(container->_curShownHint, 1) << "C is skipped on the way back too";
+  container->ShowPreviousHint();
+  EXPECT_EQ(container->_curShownHint, 1) << "and A is not offered";
+  Solve({1, 3});
+  EXPECT_EQ(container->GetCurAvailableHint(), -1) << "only unlisted hints are left";
+}
+
 TEST_F(HintsTest, AllSolvedOrEmptyLeavesThePreviousTextOnView) {
   Open();
   EXPECT_EQ(Shown(), "Look up");
