@@ -38,13 +38,16 @@ bool PlayTakesATap(platform::Engine& engine) {
   return hit && platform::EventSystem::FindHandler(hit, platform::EventTriggerType::PointerClick) == play;
 }
 
-void BM_StartupToTappableTitle(benchmark::State& state) {
+// Starts `scene` from an empty data folder and steps it until `ready`, each iteration; the mean
+// number of frames that took goes into the counter `frameCounter`.
+template <typename Ready>
+void StartUntil(benchmark::State& state, const char* scene, Ready ready, const char* frameCounter) {
   long frames = 0;
   for (auto _ : state) {
     platform::ShellOptions o;
     o.content = std::string(ESCAPE_SOURCE_DIR) + "/content";
     o.dataDir = FreshDataDir();
-    o.scene = "MainMenu";
+    o.scene = scene;
     o.headless = true;
     o.frames = 0;
     platform::GameShell shell(o);
@@ -53,45 +56,30 @@ void BM_StartupToTappableTitle(benchmark::State& state) {
       return;
     }
     int n = 0;
-    while (n < 600 && !PlayTakesATap(shell.engine())) {
+    while (n < 600 && !ready(shell.engine())) {
       shell.engine().Step();
       ++n;
     }
     if (n == 600) {
-      state.SkipWithError("the Play button never took a tap");
+      state.SkipWithError("the scene never became interactive");
       return;
     }
     frames += n;
   }
-  state.counters["frames_to_tap"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+  state.counters[frameCounter] = static_cast<double>(frames) / static_cast<double>(state.iterations());
   CountMemory(state);
 }
+
+void BM_StartupToTappableTitle(benchmark::State& state) { StartUntil(state, "MainMenu", PlayTakesATap, "frames_to_tap"); }
 BENCHMARK(BM_StartupToTappableTitle)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_StartupToFirstInteractiveFrame(benchmark::State& state) {
-  long frames = 0;
-  for (auto _ : state) {
-    platform::ShellOptions o;
-    o.content = std::string(ESCAPE_SOURCE_DIR) + "/content";
-    o.dataDir = FreshDataDir();
-    o.scene = "Gameplay";
-    o.headless = true;
-    o.frames = 0;
-    platform::GameShell shell(o);
-    if (shell.Start() != platform::shell_exit::Ok) {
-      state.SkipWithError(shell.error().c_str());
-      return;
-    }
-    int n = 0;
-    while (n < 600 && !(GameplaySubsceneController::Instance &&
-                        GameplaySubsceneController::Instance->gameState == GameState::PLAY)) {
-      shell.engine().Step();
-      ++n;
-    }
-    frames += n;
-  }
-  state.counters["frames_to_play"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  CountMemory(state);
+  StartUntil(
+      state, "Gameplay",
+      [](platform::Engine&) {
+        return GameplaySubsceneController::Instance && GameplaySubsceneController::Instance->gameState == GameState::PLAY;
+      },
+      "frames_to_play");
 }
 BENCHMARK(BM_StartupToFirstInteractiveFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 

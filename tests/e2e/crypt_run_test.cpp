@@ -18,6 +18,7 @@
 #include "game/scene/containers.h"
 #include "platform/core/files.h"
 #include "platform/ui/shell.h"
+#include "e2e/demo_run.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -27,21 +28,10 @@ namespace {
 class CryptRun : public ::testing::Test {
  protected:
   CryptRun() {
-    const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
-    shotsDir = keep ? keep : shots.path();
+    shotsDir = demo_run::ShotsDir(shots.path());
   }
 
-  ShellOptions Options(const std::string& script) const {
-    ShellOptions o;
-    o.content = testing_support::SourceDir() + "/content";
-    o.dataDir = data.path();
-    o.scene = "Gameplay";
-    o.headless = true;
-    o.seed = 21;
-    o.screenshotDir = shotsDir;
-    o.script = script.empty() ? "" : testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
-    return o;
-  }
+  ShellOptions Options(const std::string& script) const { return demo_run::Options(data.path(), shotsDir, script, "Gameplay", 21); }
 
   std::string Editable(const std::string& scene) const {
     return Files::ReadAllText(Files::Combine(data.path(), scene + "_Editable.xml")).value_or("");

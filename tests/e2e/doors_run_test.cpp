@@ -11,6 +11,7 @@
 #include "game/persistence/game_data.h"
 #include "platform/core/files.h"
 #include "platform/ui/shell.h"
+#include "e2e/demo_run.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -19,15 +20,7 @@ namespace {
 
 // A headless run of the demo's gameplay scene driven by one of tests/e2e/scripts.
 ShellOptions DemoRun(const std::string& data, const std::string& shots, const std::string& script, long long seed) {
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data;
-  o.scene = "Gameplay";
-  o.headless = true;
-  o.seed = seed;
-  o.screenshotDir = shots;
-  o.script = script.empty() ? "" : testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
-  return o;
+  return demo_run::Options(data, shots, script, "Gameplay", seed);
 }
 
 TEST(DoorsRun, ScriptedPlayPicksUsesAndWalksThenResumes) {

@@ -18,24 +18,16 @@
 #include "platform/core/resources.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/shell.h"
+#include "e2e/demo_run.h"
 #include "support/test_support.h"
 
 using namespace platform;
 
 namespace {
 
-std::string FileText(const std::string& dir, const std::string& name) {
-  return Files::ReadAllText(Files::Combine(dir, name)).value_or("<missing " + name + ">");
-}
-
-// A document as the serializer writes it, so that files compare whatever their layout.
-std::string Normalised(const std::string& text) {
-  auto r = XMLDataSerializer::Read(text);
-  if (!r.record) return "<unreadable: " + r.error + ">";
-  return XMLDataSerializer::Write(static_cast<const AbstractDataPersister&>(*r.record));
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using demo_run::FileText;
+using demo_run::Has;
+using demo_run::Normalised;
 
 bool ParticleOn(ParticleType type) {
   auto* ctl = GameplaySubsceneController::Instance;
@@ -56,8 +48,7 @@ bool HintSolved(const std::string& id) {
 class FinaleRun : public ::testing::Test {
  protected:
   FinaleRun() {
-    const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
-    shotsDir = keep ? keep : shots.path();
+    shotsDir = demo_run::ShotsDir(shots.path());
     // The player arrives in the hall with what the shed and the crypt gave: both medallions.
     PlayerDataPersister player;
     player.Reset();
@@ -70,15 +61,7 @@ class FinaleRun : public ::testing::Test {
   }
 
   ShellOptions Options(const std::string& script) const {
-    ShellOptions o;
-    o.content = testing_support::SourceDir() + "/content";
-    o.dataDir = data.path();
-    o.scene = "Gameplay";
-    o.headless = true;
-    o.seed = 17;
-    o.screenshotDir = shotsDir;
-    o.script = testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
-    return o;
+    return demo_run::Options(data.path(), shotsDir, script, "Gameplay", 17);
   }
 
   // The checks of one `mark`; a failed mark stops the script there.
@@ -168,18 +151,7 @@ class FinaleRun : public ::testing::Test {
     EXPECT_EQ(engine->activeScene().name, "MainMenu");
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "MainMenu"), 1) << "the ending returns to the menu once";
     EXPECT_EQ(GameplaySubsceneController::Instance, nullptr);
-    for (auto& res : Resources::ListFolder("XmlData", {".xml"})) {
-      std::string scene = res.substr(res.rfind('/') + 1);
-      auto fixed = Resources::LoadText("XmlData/" + scene);
-      ASSERT_TRUE(fixed) << scene;
-      EXPECT_EQ(Normalised(FileText(data.path(), scene + "_Editable.xml")), Normalised(*fixed)) << scene;
-    }
-    PlayerDataPersister player;
-    player.Reset();
-    HintsPersister hints;
-    hints.Reset();
-    EXPECT_EQ(Normalised(FileText(data.path(), "PlayerData.xml")), XMLDataSerializer::Write(player)) << "journal and bar are empty";
-    EXPECT_EQ(Normalised(FileText(data.path(), "HintsData.xml")), XMLDataSerializer::Write(hints));
+    demo_run::ExpectNewGame(data.path());
     EXPECT_TRUE(Files::Exists(Files::Combine(data.path(), "SettingsData.xml")));
     EXPECT_FALSE(Playing("wind_howl"));
     ASSERT_NE(BGMManager::Instance, nullptr);

@@ -11,6 +11,7 @@
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
 #include "platform/ui/shell.h"
+#include "e2e/demo_run.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -18,14 +19,8 @@ using namespace platform;
 namespace {
 
 ShellOptions Options(const std::string& data, const std::string& shots) {
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data;
-  o.scene = "Gameplay";
-  o.headless = true;
+  ShellOptions o = demo_run::Options(data, shots, "", "Gameplay", 7);
   o.frames = 0;
-  o.screenshotDir = shots;
-  o.seed = 7;
   return o;
 }
 

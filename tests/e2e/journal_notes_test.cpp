@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/shell.h"
+#include "e2e/demo_run.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -47,15 +48,8 @@ void WritePlayerAndSettings(const std::string& data, const std::string& language
 }
 
 ShellOptions NotesRun(const std::string& data, const std::string& shots, const std::string& script) {
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data;
-  o.scene = "Gameplay";
-  o.headless = true;
-  o.seed = 23;
-  o.screenshotDir = shots;
-  if (!script.empty()) o.script = testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
-  else o.frames = 60;
+  ShellOptions o = demo_run::Options(data, shots, script, "Gameplay", 23);
+  if (script.empty()) o.frames = 60;
   return o;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/shell.h"
+#include "e2e/demo_run.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -21,14 +22,8 @@ using namespace platform;
 namespace {
 
 ShellOptions MenuOptions(const std::string& data, const std::string& shots) {
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data;
-  o.scene = "MainMenu";
-  o.headless = true;
+  ShellOptions o = demo_run::Options(data, shots, "", "MainMenu", 11);
   o.frames = 0;
-  o.screenshotDir = shots;
-  o.seed = 11;
   return o;
 }
 
@@ -58,9 +53,7 @@ std::string TextAt(Engine& engine, const std::string& path) {
   return text ? text->text : "<no active text at " + path + ">";
 }
 
-std::string FileText(const std::string& dir, const std::string& name) {
-  return Files::ReadAllText(Files::Combine(dir, name)).value_or("<missing " + name + ">");
-}
+using demo_run::FileText;
 
 // The value of one attribute in a small XML file, "" when absent.
 std::string Attribute(const std::string& xml, const std::string& name) {

@@ -25,6 +25,7 @@
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
 #include "platform/ui/shell.h"
+#include "e2e/demo_run.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -34,28 +35,14 @@ namespace {
 // The two halves of the playthrough ship with the content (`make play` runs them without a
 // display); the test's own scripts live with the tests.
 ShellOptions PlayOptions(const std::string& data, const std::string& shots, const std::string& script) {
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data;
-  o.scene = "MainMenu";
-  o.headless = true;
-  o.seed = 5;
-  o.screenshotDir = shots;
+  ShellOptions o = demo_run::Options(data, shots, "", "MainMenu", 5);
   const bool shipped = script.rfind("playthrough_", 0) == 0 && script != "playthrough_reset.script";
   o.script = testing_support::SourceDir() + (shipped ? "/content/" : "/tests/e2e/scripts/") + script;
   return o;
 }
 
-std::string FileText(const std::string& dir, const std::string& name) {
-  return Files::ReadAllText(Files::Combine(dir, name)).value_or("<missing " + name + ">");
-}
-
-// A document as the serializer writes it, so that files compare whatever their layout.
-std::string Normalised(const std::string& text) {
-  auto r = XMLDataSerializer::Read(text);
-  if (!r.record) return "<unreadable: " + r.error + ">";
-  return XMLDataSerializer::Write(static_cast<const AbstractDataPersister&>(*r.record));
-}
+using demo_run::FileText;
+using demo_run::Normalised;
 
 // What the player holds and has found, as the game knows it or as a file tells it.
 struct Progress {
@@ -120,10 +107,7 @@ Progress LiveProgress() {
 
 class Playthrough : public ::testing::Test {
  protected:
-  Playthrough() {
-    const char* keep = std::getenv("ESCAPE_SHOTS_DIR");  // keeps the screenshots for looking at
-    shotsDir = keep ? keep : shots.path();
-  }
+  Playthrough() { shotsDir = demo_run::ShotsDir(shots.path()); }
 
   // The checks of one `mark`; every failure is reported, and a failed mark stops the script.
   bool Mark(const std::string& name) {
@@ -203,17 +187,7 @@ class Playthrough : public ::testing::Test {
   void CheckReset(const std::string& when) {
     SCOPED_TRACE(when);
     EXPECT_EQ(engine->activeScene().name, "MainMenu");
-    for (auto& s : sceneNames) {
-      auto fixed = Resources::LoadText("XmlData/" + s);
-      ASSERT_TRUE(fixed) << s;
-      EXPECT_EQ(Normalised(FileText(data_.path(), s + "_Editable.xml")), Normalised(*fixed)) << s;
-    }
-    PlayerDataPersister player;
-    player.Reset();
-    HintsPersister hints;
-    hints.Reset();
-    EXPECT_EQ(Normalised(FileText(data_.path(), "PlayerData.xml")), XMLDataSerializer::Write(player));
-    EXPECT_EQ(Normalised(FileText(data_.path(), "HintsData.xml")), XMLDataSerializer::Write(hints));
+    demo_run::ExpectNewGame(data_.path());
   }
 
   // Runs one script in a new start of the game on the same data folder.

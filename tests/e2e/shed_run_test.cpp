@@ -17,6 +17,7 @@
 #include "game/scene/presentation/image_composites.h"
 #include "platform/core/files.h"
 #include "platform/ui/shell.h"
+#include "e2e/demo_run.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -24,15 +25,7 @@ using namespace platform;
 namespace {
 
 ShellOptions ShedRun(const std::string& data, const std::string& shots, const std::string& script) {
-  ShellOptions o;
-  o.content = testing_support::SourceDir() + "/content";
-  o.dataDir = data;
-  o.scene = "Gameplay";
-  o.headless = true;
-  o.seed = 17;
-  o.screenshotDir = shots;
-  o.script = script.empty() ? "" : testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
-  return o;
+  return demo_run::Options(data, shots, script, "Gameplay", 17);
 }
 
 // The player as the hall leaves them at the garden door: the coin, the rope from the cellar and
@@ -55,11 +48,8 @@ void ArriveInTheGarden(const std::string& data) {
   ASSERT_TRUE(Files::WriteAllText(Files::Combine(data, "PlayerData.xml"), player));
 }
 
-std::string FileText(const std::string& data, const std::string& name) {
-  return Files::ReadAllText(Files::Combine(data, name)).value_or("<missing " + name + ">");
-}
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using demo_run::FileText;
+using demo_run::Has;
 
 // The one record of a container in a scene file, from its opening tag to the next container.
 std::string RecordOf(const std::string& sceneXml, const std::string& uniqueName) {

@@ -1,0 +1,68 @@
+#pragma once
+// What the whole-program tests share: a headless run of the shipped demo content, the save files
+// it leaves, and where its screenshots go.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "game/persistence/game_data.h"
+#include "platform/core/files.h"
+#include "platform/core/resources.h"
+#include "platform/ui/shell.h"
+#include "support/test_support.h"
+
+namespace demo_run {
+
+// A headless run of `scene` on the demo content with one of tests/e2e/scripts (none: the run is
+// stepped by the test, or lasts `frames`).
+inline platform::ShellOptions Options(const std::string& data, const std::string& shots, const std::string& script,
+                                      const std::string& scene, long long seed) {
+  platform::ShellOptions o;
+  o.content = testing_support::SourceDir() + "/content";
+  o.dataDir = data;
+  o.scene = scene;
+  o.headless = true;
+  o.seed = seed;
+  o.screenshotDir = shots;
+  if (!script.empty()) o.script = testing_support::SourceDir() + "/tests/e2e/scripts/" + script;
+  return o;
+}
+
+// ESCAPE_SHOTS_DIR keeps the screenshots for looking at; otherwise they go to `fallback`.
+inline std::string ShotsDir(const std::string& fallback) {
+  const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
+  return keep ? keep : fallback;
+}
+
+inline std::string FileText(const std::string& dir, const std::string& name) {
+  return platform::Files::ReadAllText(platform::Files::Combine(dir, name)).value_or("<missing " + name + ">");
+}
+
+// A document as the serializer writes it, so that files compare whatever their layout.
+inline std::string Normalised(const std::string& text) {
+  auto r = XMLDataSerializer::Read(text);
+  if (!r.record) return "<unreadable: " + r.error + ">";
+  return XMLDataSerializer::Write(static_cast<const AbstractDataPersister&>(*r.record));
+}
+
+inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every save file in `data` is as a new game has it: each scene's editable file equals its fixed
+// file, the player and hints files their defaults.
+inline void ExpectNewGame(const std::string& data) {
+  for (auto& res : platform::Resources::ListFolder("XmlData", {".xml"})) {
+    std::string scene = res.substr(res.rfind('/') + 1);
+    auto fixed = platform::Resources::LoadText("XmlData/" + scene);
+    ASSERT_TRUE(fixed) << scene;
+    EXPECT_EQ(Normalised(FileText(data, scene + "_Editable.xml")), Normalised(*fixed)) << scene;
+  }
+  PlayerDataPersister player;
+  player.Reset();
+  HintsPersister hints;
+  hints.Reset();
+  EXPECT_EQ(Normalised(FileText(data, "PlayerData.xml")), XMLDataSerializer::Write(player)) << "journal and bar are empty";
+  EXPECT_EQ(Normalised(FileText(data, "HintsData.xml")), XMLDataSerializer::Write(hints));
+}
+
+}  // namespace demo_run
