@@ -10,7 +10,7 @@
 #include "platform/motion/animator.h"
 #include "platform/ui/graphics.h"
 
-PLATFORM_ENUM(UIEntryType, DIARY = 0, NOTE = 1)
+PLATFORM_ENUM(UIEntryType, NOTE = 0, DIARY = 1)
 
 class IEntryContainer {
  public:
