@@ -248,6 +248,9 @@ void GameplaySubsceneController::SetVisibleHUD(bool isVisible) {
   // the pause panel and the last page: where the HUD goes, the bar goes too (when its content
   // gives it a canvas group).
   if (auto* inv = InventoryBarControllerRef.get()) apply(inv->GetComponent<platform::CanvasGroup>());
+  // A message of the room left on the line would sit over the screen's title.
+  if (!isVisible)
+    if (auto* line = StoryTextUIRef.get()) line->SetVisible(false);
 }
 
 // ---- journal -------------------------------------------------------------------------------

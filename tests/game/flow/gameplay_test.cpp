@@ -174,6 +174,21 @@ TEST_F(GameplayTest, HudButtonsNeedPlayAndRespectTheTapLock) {
   EXPECT_EQ(ctl->curActiveView.get(), game);
 }
 
+TEST_F(GameplayTest, AScreenOverTheGameTakesTheStoryLineAway) {
+  auto* story = ctl->StoryTextUIRef.get();
+  auto* panel = story->gameObject()->AddComponent<CanvasGroup>();
+  story->PanelCanvasGroup = panel;
+  story->StoryText = GameObject::Create("Line", story->gameObject())->AddComponent<Text>();
+  Seconds(0.6f);
+  story->ShowStoryText("You found: Brass key");
+  Seconds(0.5f);
+  EXPECT_GT(panel->alpha, 0.5f) << "the message is up";
+  ctl->OnPause();
+  EXPECT_EQ(panel->alpha, 0) << "not over the pause panel's title";
+  Seconds(3);
+  EXPECT_EQ(panel->alpha, 0) << "and it does not come back by itself";
+}
+
 TEST_F(GameplayTest, SaveAllThenLoadSceneWritesFilesAndSwapsObjects) {
   Seconds(0.6f);
   pool->GetSaveableContainer("key")->_isInvalid = true;  // picked up
