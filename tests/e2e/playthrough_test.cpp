@@ -236,6 +236,7 @@ TEST_F(Playthrough, FromTheTitleThroughEveryRoomToTheEndingAndBack) {
         Spent("Cellar_Key_Chest", "PickableContainer", "PICKABLE")}},
       {"Scene6>Scene4", {Spent("Crypt_Sarcophagus_CloseUp", "Sarcophagus", "PUZZLE"), Spent("Niche_Medallion", "Medallion", "PICKABLE")}},
       {"Scene1>Scene2", {Spent("Hall_Lock_Garden", "HallGardenLock", "REQUIRE_INVENTORY")}},
+      {"Scene2>Scene1", {Spent("Garden_Diary_1", "EntryContainer", "ENTRY")}},
       {"Scene2>Scene5", {Spent("Garden_Well", "RequireInventoryWithTextContainer", "REQUIRE_INVENTORY_WITH_TEXT"), "currentSolvedPuzzle=\"2\""}},
       {"Scene5>Scene1", {Spent("Shed_Chest_CloseUp", "ShedChest", "PUZZLE"), "toGameScene=\"Scene1\""}},
       {"Scene1>Scene85", {Spent("FrontDoorSeal", "FrontDoorSeal", "PUZZLE")}},
