@@ -381,6 +381,11 @@ void SpriteCollection::Awake() {
   }
   Instance = this;
   platform::DontDestroyOnLoad(gameObject());
+}
+
+void SpriteCollection::LoadAtlases() {
+  if (_atlasesLoaded) return;
+  _atlasesLoaded = true;
   for (auto& atlas : Atlases) {
     auto frames = platform::Resources::LoadSpriteSheet(atlas);
     if (frames.empty()) platform::Log::Error("Sprite sheet not found: " + atlas);
@@ -392,7 +397,8 @@ void SpriteCollection::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-platform::SpriteRef SpriteCollection::GetSprite(const std::string& spriteName) const {
+platform::SpriteRef SpriteCollection::GetSprite(const std::string& spriteName) {
+  LoadAtlases();
   if (auto it = spriteLists.find(spriteName); it != spriteLists.end()) return it->second;
   if (auto s = platform::Resources::LoadSprite("BG/" + spriteName)) return s;
   for (auto& s : Atlas12Sprites)

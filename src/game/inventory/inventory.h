@@ -120,11 +120,17 @@ class SpriteCollection : public platform::Component {
   std::map<std::string, platform::SpriteRef> spriteLists;
 
   void reflect(platform::Reflector& r) override;
-  platform::SpriteRef GetSprite(const std::string& spriteName) const;
+  // The sheets are read at the first lookup, so that screens without items (the title) do not
+  // wait for them.
+  platform::SpriteRef GetSprite(const std::string& spriteName);
 
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+ private:
+  void LoadAtlases();
+  bool _atlasesLoaded = false;
 };
 
 // A puzzle slot that takes the selected item and gives it back when toggled off.

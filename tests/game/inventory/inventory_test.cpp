@@ -1,6 +1,9 @@
 // The inventory bar: pages, selection, removal, picture sizing and the puzzle slot.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "game/inventory/inventory.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/resources.h"
@@ -80,6 +83,27 @@ class InventoryTest : public testing_support::EngineTest {
   std::unique_ptr<GameObject> slotTemplate;
   InventoryBarController* ctl;
 };
+
+TEST_F(InventoryTest, SpriteSheetsAreReadAtTheFirstLookup) {
+  // Made in code: a frame of an 8x4 picture, listed after the collection woke up.
+  std::string png = WriteResource("Sheets/Late.png", "");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(IMG_SavePNG(surface, png.c_str()), 0);
+  SDL_FreeSurface(surface);
+  WriteResource("Sheets/Late.sheet.json", R"({"frames": [{"name": "chisel", "rect": [0, 0, 4, 4]}, {"name": "key", "rect": [4, 0, 4, 4]}]})");
+  auto* sc = SpriteCollection::Instance;
+  sc->Atlases = {"Sheets/Late", "Sheets/Missing"};
+  EXPECT_TRUE(sc->spriteLists.empty()) << "nothing read at start";
+  LogCapture log;
+  auto chisel = sc->GetSprite("chisel");
+  ASSERT_NE(chisel, nullptr);
+  EXPECT_EQ(chisel->nativeSize(), (Vec2{4, 4}));
+  EXPECT_EQ(sc->GetSprite("key")->nativeSize(), (Vec2{4, 4})) << "a sheet's sprite wins over a loose sprite of that name";
+  EXPECT_EQ(sc->GetSprite("coin")->nativeSize(), (Vec2{60, 60}));
+  EXPECT_EQ(log.Count(LogLevel::Error), 1) << "the missing sheet is reported once, at the first lookup";
+  EXPECT_TRUE(log.Contains("Sprite sheet not found: Sheets/Missing"));
+}
 
 TEST_F(InventoryTest, PagesFillInOrderAndRecordsFollow) {
   ASSERT_EQ(Page(0)->_inventoryItems.size(), 6u) << "the journal slot counts as one of six";
