@@ -48,6 +48,16 @@ inline std::string Normalised(const std::string& text) {
 
 inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Runs the checks of one `mark NAME` step and tells the script whether to go on: a failure in
+// these checks stops it there; one from before does not stop it again.
+template <typename Checks>
+bool CheckMark(const std::string& name, Checks checks) {
+  const bool failedBefore = ::testing::Test::HasFailure();
+  SCOPED_TRACE("mark " + name);
+  checks();
+  return failedBefore || !::testing::Test::HasFailure();
+}
+
 // Every save file in `data` is as a new game has it: each scene's editable file equals its fixed
 // file, the player and hints files their defaults.
 inline void ExpectNewGame(const std::string& data) {

@@ -67,10 +67,7 @@ class FinaleRun : public ::testing::Test {
   // The checks of one `mark`; a failed mark stops the script there.
   bool Mark(const std::string& name) {
     marks.push_back(name);
-    bool failedBefore = HasFailure();
-    SCOPED_TRACE(name);
-    Check(name);
-    return !HasFailure() || failedBefore;
+    return demo_run::CheckMark(name, [&] { Check(name); });
   }
 
   void Check(const std::string& name) {

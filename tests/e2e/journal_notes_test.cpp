@@ -117,10 +117,7 @@ class JournalNotes : public ::testing::Test {
 
   bool Mark(const std::string& name) {
     marks.push_back(name);
-    bool failedBefore = HasFailure();
-    SCOPED_TRACE(name);
-    Check(name);
-    return !HasFailure() || failedBefore;
+    return demo_run::CheckMark(name, [&] { Check(name); });
   }
 
   void Check(const std::string& name) {

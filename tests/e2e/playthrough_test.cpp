@@ -32,12 +32,11 @@ using namespace platform;
 
 namespace {
 
-// The two halves of the playthrough ship with the content (`make play` runs them without a
-// display); the test's own scripts live with the tests.
+// A run from the title with the script at `script`, a path below the source folder: the two
+// halves of the playthrough ship with the content (`make play` runs them without a display).
 ShellOptions PlayOptions(const std::string& data, const std::string& shots, const std::string& script) {
   ShellOptions o = demo_run::Options(data, shots, "", "MainMenu", 5);
-  const bool shipped = script.rfind("playthrough_", 0) == 0 && script != "playthrough_reset.script";
-  o.script = testing_support::SourceDir() + (shipped ? "/content/" : "/tests/e2e/scripts/") + script;
+  o.script = testing_support::SourceDir() + "/" + script;
   return o;
 }
 
@@ -98,7 +97,7 @@ Progress LiveProgress() {
   p.items.clear();
   if (ctl && ctl->InventoryBarControllerRef) {
     for (auto& bar : ctl->InventoryBarControllerRef->_inventoryBars)
-      for (int i = 0; i < 64; ++i)
+      for (int i = 0; i < InventoryBar::MAX_INVENTORY_ITEM; ++i)
         if (auto* item = bar->GetInventoryItemByIndex(i); item && !item->IsEmpty())
           p.items.push_back(item->_collectibleName);
   }
@@ -112,14 +111,14 @@ class Playthrough : public ::testing::Test {
   // The checks of one `mark`; every failure is reported, and a failed mark stops the script.
   bool Mark(const std::string& name) {
     marks.push_back(name);
-    bool failedBefore = HasFailure();
-    if (name.rfind("door_", 0) == 0) CheckDoor(name.substr(5));
-    else if (name == "restart_here") atRestart = LiveProgress();
-    else if (name == "resumed") CheckResumed();
-    else if (name == "title_again") CheckReset("after the ending");
-    else if (name == "reset_done") CheckReset("after a reset from the settings");
-    // any other mark only names a moment for the screenshots and the list of marks
-    return failedBefore || !HasFailure();
+    return demo_run::CheckMark(name, [&] {
+      if (name.rfind("door_", 0) == 0) CheckDoor(name.substr(5));
+      else if (name == "restart_here") atRestart = LiveProgress();
+      else if (name == "resumed") CheckResumed();
+      else if (name == "title_again") CheckReset("after the ending");
+      else if (name == "reset_done") CheckReset("after a reset from the settings");
+      // any other mark only names a moment for the screenshots and the list of marks
+    });
   }
 
   void CheckDoor(const std::string& scene) {
@@ -241,11 +240,11 @@ TEST_F(Playthrough, FromTheTitleThroughEveryRoomToTheEndingAndBack) {
       {"Scene5>Scene1", {Spent("Shed_Chest_CloseUp", "ShedChest", "PUZZLE"), "toGameScene=\"Scene1\""}},
       {"Scene1>Scene85", {Spent("FrontDoorSeal", "FrontDoorSeal", "PUZZLE")}},
   };
-  Play("playthrough_1.script");
+  Play("content/playthrough_1.script");
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(atRestart) << "the first part ends at a restart mark";
   loaded.clear();
-  Play("playthrough_2.script");
+  Play("content/playthrough_2.script");
   EXPECT_EQ(marks.back(), "title_again");
   EXPECT_EQ(std::count(loaded.begin(), loaded.end(), "MainMenu"), 2) << "the start and once after the ending";
   EXPECT_GE(doors, 6);
@@ -253,7 +252,7 @@ TEST_F(Playthrough, FromTheTitleThroughEveryRoomToTheEndingAndBack) {
 }
 
 TEST_F(Playthrough, AResetFromTheSettingsStartsTheGameOver) {
-  Play("playthrough_reset.script");
+  Play("tests/e2e/scripts/playthrough_reset.script");
   EXPECT_EQ(marks, (std::vector<std::string>{"door_Scene2", "reset_done"}));
   EXPECT_NE(Files::ReadAllText(Files::Combine(data_.path(), "SettingsData.xml")), std::nullopt) << "the settings stay";
 }

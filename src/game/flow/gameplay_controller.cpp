@@ -54,14 +54,13 @@ void GameplaySubsceneController::Awake() {
 }
 
 namespace {
-// A live container below `c` (an overlay's close-up and its parts) with that unique name.
-platform::GameObject* FindLiveChild(const ContainerObject& c, const std::string& uniqueName) {
-  for (auto& child : c._children) {
-    auto* s = dynamic_cast<SaveableContainerObject*>(child.get());
-    if (!s || !s->gameObject()->activeInHierarchy()) continue;
-    if (s->_uniqueName == uniqueName) return s->gameObject();
-    if (auto* found = FindLiveChild(*s, uniqueName)) return found;
-  }
+// `s` or a live container below it (an overlay's close-up and its parts) with that unique name.
+platform::GameObject* FindLive(const SaveableContainerObject& s, const std::string& uniqueName) {
+  if (!s.gameObject()->activeInHierarchy()) return nullptr;
+  if (s._uniqueName == uniqueName) return s.gameObject();
+  for (auto& child : s._children)
+    if (auto* c = dynamic_cast<SaveableContainerObject*>(child.get()))
+      if (auto* found = FindLive(*c, uniqueName)) return found;
   return nullptr;
 }
 }  // namespace
@@ -84,14 +83,9 @@ platform::GameObject* GameplaySubsceneController::FindLiveContainer(const std::s
     if (!g) continue;
     for (auto& pool : g->ItemsPoolsRef) {
       if (!pool) continue;
-      auto* c = pool->GetSaveableContainer(uniqueName);
-      if (c && c->gameObject()->activeInHierarchy()) return c->gameObject();
-    }
-    for (auto& pool : g->ItemsPoolsRef) {
-      if (!pool) continue;
       for (auto& live : pool->SaveableObjects)
-        if (live && live->gameObject()->activeInHierarchy())
-          if (auto* found = FindLiveChild(*live, uniqueName)) return found;
+        if (live)
+          if (auto* found = FindLive(*live, uniqueName)) return found;
     }
     if (auto* p = dynamic_cast<PuzzleSubscene*>(g))
       for (auto& [name, c] : p->puzzleContainers)

@@ -62,11 +62,9 @@ void ContainerObject::Awake() { LinkTree(); }
 void ContainerObject::LinkTree() {
   for (auto& c : _components)
     if (c) c->RegisterParent(this);
-  // An overlay only hosts its close-up and keeps its record: the close-up is a tree of its own,
-  // so its events and its invalidator stay within it.
-  const bool hostsCloseUp = dynamic_cast<OverlayPuzzleContainerObject*>(this) != nullptr;
-  for (auto& ch : _children)
-    if (ch && !hostsCloseUp) ch->SetParent(this);
+  if (ParentsChildren())
+    for (auto& ch : _children)
+      if (ch) ch->SetParent(this);
   ContainerObject* top = this;
   while (top->_parent) top = top->_parent.get();
   _root = top;

@@ -99,6 +99,8 @@ class ContainerObject : public platform::Component, public IContainerObject {
   // Links the composites and child containers to this one and finds the root.
   void Awake() override;
   void LinkTree();
+  // Whether the child containers belong to this one's tree (an overlay's hosted close-up does not).
+  virtual bool ParentsChildren() const { return true; }
 };
 
 class SaveableContainerObject : public ContainerObject, public ISaveable<SaveableContainerXmlData> {
@@ -127,6 +129,11 @@ class OverlayPuzzleContainerObject : public SaveableContainerObject {
  public:
   void SetSaveableData(const SaveableContainerXmlData& xmlData) override;
   void Activate(bool isInvalid, bool isForce) override;
+
+ protected:
+  // An overlay only hosts its close-up and keeps its record: the close-up is a tree of its own,
+  // so its events and its invalidator stay within it.
+  bool ParentsChildren() const override { return false; }
 };
 
 // When every child of its root is invalid, marks the root invalid (once) and says so.

@@ -9,6 +9,7 @@
 #include "platform/motion/animator.h"
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
+#include "support/gameplay_rig.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -60,15 +61,6 @@ class GameplayTest : public testing_support::EngineTest {
     GameData::Instance = nullptr;
   }
 
-  template <class T>
-  T* Sub(GameObject* parent, const std::string& name, SubsceneName tag) {
-    auto* go = GameObject::Create(name, parent);
-    go->AddComponent<CanvasGroup>();
-    auto* s = go->AddComponent<T>();
-    s->subsceneName = tag;
-    return s;
-  }
-
   void Build() {
     pickable = GameObject::CreateDetached("Pickable");
     auto* sc = pickable->AddComponent<SaveableContainerObject>();
@@ -81,31 +73,16 @@ class GameplayTest : public testing_support::EngineTest {
     engine->AddRoot(std::move(root));
     ctl = r->AddComponent<GameplaySubsceneController>();
 
-    game = Sub<GameSubscene>(r, "Game", SubsceneName::Gameplay_Game);
+    game = gameplay_rig::AddSubscene<GameSubscene>(r, "Game", SubsceneName::Gameplay_Game);
     auto* poolObj = GameObject::Create("Pool", game->gameObject());
     pool = poolObj->AddComponent<ItemsPool>();
     pool->_template = pickable.get();
     pool->_itemType = ContainerType::PICKABLE;
     game->ItemsPoolsRef.emplace_back(pool);
-    auto* bg = GameObject::Create("BG", game->gameObject());
-    transition = bg->AddComponent<SceneTransition>();
-    transition->CurrentImage = GameObject::Create("Cur", bg)->AddComponent<Image>();
-    transition->NextImage = GameObject::Create("Next", bg)->AddComponent<Image>();
-    game->SceneTransitionRef = transition;
-
-    puzzle = Sub<PuzzleSubscene>(r, "Puzzle", SubsceneName::Gameplay_Puzzle);
-    // The puzzle panel appears and disappears through its animator, as in the game's content.
-    WriteResource("Anims/Subscene.json", R"({
-      "parameters": [{"name": "OnAppear", "type": "Trigger"}, {"name": "OnDisappear", "type": "Trigger"}],
-      "states": [{"name": "Idle", "loop": true}, {"name": "Appear", "tag": "OnAppear", "clip": "fade"},
-                 {"name": "Disappear", "tag": "OnDisappear", "clip": "fade"}],
-      "transitions": [{"from": "*", "to": "Appear", "conditions": [{"parameter": "OnAppear"}]},
-                      {"from": "*", "to": "Disappear", "conditions": [{"parameter": "OnDisappear"}]}],
-      "clips": {"fade": {"length": 0.25, "tracks": []}}})");
-    auto* anim = puzzle->gameObject()->AddComponent<Animator>();
-    anim->SetController("Anims/Subscene");
-    puzzle->animator = anim;
-    pause = Sub<PauseSubscene>(r, "Pause", SubsceneName::Gameplay_Pause);
+    transition = gameplay_rig::AddSceneTransition(game);
+    WriteResource("Anims/Subscene.json", gameplay_rig::kSubsceneAnimator);
+    puzzle = gameplay_rig::AddPuzzleSubscene(r);
+    pause = gameplay_rig::AddSubscene<PauseSubscene>(r, "Pause", SubsceneName::Gameplay_Pause);
     auto* hud = GameObject::Create("HUD", r);
     ctl->_hud = hud->AddComponent<CanvasGroup>();
     ctl->_pauseButton = GameObject::Create("Pause", hud);

@@ -19,6 +19,7 @@
 #include "platform/core/files.h"
 #include "platform/motion/animator.h"
 #include "platform/ui/url_opener.h"
+#include "support/gameplay_rig.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -76,10 +77,7 @@ class MainMenuTest : public testing_support::EngineTest {
 
   template <class T>
   T* Sub(GameObject* parent, const std::string& name, SubsceneName tag) {
-    auto* go = GameObject::Create(name, parent);
-    go->AddComponent<CanvasGroup>();
-    auto* s = go->AddComponent<T>();
-    s->subsceneName = tag;
+    auto* s = gameplay_rig::AddSubscene<T>(parent, name, tag);
     ctl->_views.emplace_back(s);
     ctl->SubsceneRefs.emplace_back(s);
     return s;

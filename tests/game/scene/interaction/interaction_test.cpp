@@ -17,6 +17,7 @@
 #include "platform/core/resources.h"
 #include "platform/motion/animator.h"
 #include "platform/ui/events.h"
+#include "support/gameplay_rig.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -197,15 +198,6 @@ class InteractionTest : public testing_support::EngineTest {
     sub->ItemsPoolsRef.emplace_back(pool);
   }
 
-  template <class T>
-  T* Sub(GameObject* parent, const std::string& name, SubsceneName tag) {
-    auto* go = GameObject::Create(name, parent);
-    go->AddComponent<CanvasGroup>();
-    auto* s = go->AddComponent<T>();
-    s->subsceneName = tag;
-    return s;
-  }
-
   void BuildInventory(GameObject* parent) {
     slotTemplate = GameObject::CreateDetached("Slot");
     slotTemplate->AddComponent<Button>();
@@ -234,7 +226,7 @@ class InteractionTest : public testing_support::EngineTest {
     GameObject* r = root.get();
     engine->AddRoot(std::move(root));
     ctl = r->AddComponent<GameplaySubsceneController>();
-    game = Sub<GameSubscene>(r, "Game", SubsceneName::Gameplay_Game);
+    game = gameplay_rig::AddSubscene<GameSubscene>(r, "Game", SubsceneName::Gameplay_Game);
     using CT = ContainerType;
     AddPool(game, CT::PICKABLE,
             {C<Pickable>(), C<ImageActivator>(), C<ParticleActivator>([](auto& a) { a._uniqueName = "glow"; })}, 2);
@@ -254,23 +246,9 @@ class InteractionTest : public testing_support::EngineTest {
     AddPool(game, CT::SOUND, {});
     AddPool(game, CT::PARTICLE_TRIGGER, {});
     AddPool(game, CT::MAP_UPDATER, {C<MapUpdater>()});
-    auto* bg = GameObject::Create("BG", game->gameObject());
-    auto* transition = bg->AddComponent<SceneTransition>();
-    transition->CurrentImage = GameObject::Create("Cur", bg)->AddComponent<Image>();
-    transition->NextImage = GameObject::Create("Next", bg)->AddComponent<Image>();
-    game->SceneTransitionRef = transition;
-
-    puzzle = Sub<PuzzleSubscene>(r, "Puzzle", SubsceneName::Gameplay_Puzzle);
-    WriteResource("Anims/Subscene.json", R"({
-      "parameters": [{"name": "OnAppear", "type": "Trigger"}, {"name": "OnDisappear", "type": "Trigger"}],
-      "states": [{"name": "Idle", "loop": true}, {"name": "Appear", "tag": "OnAppear", "clip": "fade"},
-                 {"name": "Disappear", "tag": "OnDisappear", "clip": "fade"}],
-      "transitions": [{"from": "*", "to": "Appear", "conditions": [{"parameter": "OnAppear"}]},
-                      {"from": "*", "to": "Disappear", "conditions": [{"parameter": "OnDisappear"}]}],
-      "clips": {"fade": {"length": 0.25, "tracks": []}}})");
-    auto* anim = puzzle->gameObject()->AddComponent<Animator>();
-    anim->SetController("Anims/Subscene");
-    puzzle->animator = anim;
+    gameplay_rig::AddSceneTransition(game);
+    WriteResource("Anims/Subscene.json", gameplay_rig::kSubsceneAnimator);
+    puzzle = gameplay_rig::AddPuzzleSubscene(r);
     auto* hud = GameObject::Create("HUD", r);
     ctl->_hud = hud->AddComponent<CanvasGroup>();
     auto* story = GameObject::Create("Story", r);
