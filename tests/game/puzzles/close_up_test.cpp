@@ -8,6 +8,7 @@
 #include "game/puzzles/puzzle_fixture.h"
 #include "game/puzzles/selection_puzzles.h"
 #include "platform/motion/animator.h"
+#include "support/gameplay_rig.h"
 
 using namespace platform;
 
@@ -73,14 +74,6 @@ const char* kAuto = R"({"name": "Auto", "components": [
    "_receiveEntryObjects": [{"ref": ".", "component": "AutoReceiveSolution"}]},
   {"type": "AutoReceiveSolution", "_noteSolution": "HARP"}]})";
 
-const char* kPanel = R"({
-  "parameters": [{"name": "OnAppear", "type": "Trigger"}, {"name": "OnDisappear", "type": "Trigger"}],
-  "states": [{"name": "Idle", "loop": true}, {"name": "Appear", "tag": "OnAppear", "clip": "fade"},
-             {"name": "Disappear", "tag": "OnDisappear", "clip": "fade"}],
-  "transitions": [{"from": "*", "to": "Appear", "conditions": [{"parameter": "OnAppear"}]},
-                  {"from": "*", "to": "Disappear", "conditions": [{"parameter": "OnDisappear"}]}],
-  "clips": {"fade": {"length": 0.25, "tracks": []}}})";
-
 class CloseUpTest : public puzzle_testing::PlayFixture {
  protected:
   CloseUpTest() {
@@ -93,7 +86,7 @@ class CloseUpTest : public puzzle_testing::PlayFixture {
     WriteResource("XmlData/Scene1.xml", XMLDataSerializer::Write(scene));
     WriteResource("Puzzles/Tiles.json", kTiles);
     WriteResource("Puzzles/Altar.json", kAltar);
-    WriteResource("Anims/Panel.json", kPanel);
+    WriteResource("Anims/Panel.json", gameplay_rig::kSubsceneAnimator);
     WriteResource("Puzzles/Auto.json", kAuto);
     WriteResource("Anims/Play.json", puzzle_testing::kPlayController);
     GameData::Instance->LoadAll();
