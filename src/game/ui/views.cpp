@@ -53,6 +53,8 @@ void UIView::Awake() {
 void UIView::Show() {
   gameObject()->SetActive(true);
   if (auto* a = animator.get()) {
+    // The latest request wins: a disappear still waiting must not undo this show.
+    a->ResetTrigger(DISAPPEAR_ANIM_NAME);
     a->SetTrigger(APPEAR_ANIM_NAME);
     _state = EState::STATE_APPEARING;
   } else {
@@ -62,11 +64,16 @@ void UIView::Show() {
 
 void UIView::Hide(bool force) {
   if (force) {
+    if (auto* a = animator.get()) {
+      a->ResetTrigger(APPEAR_ANIM_NAME);
+      a->ResetTrigger(DISAPPEAR_ANIM_NAME);
+    }
     gameObject()->SetActive(false);
     _state = EState::STATE_HIDDEN;
     return;
   }
   if (auto* a = animator.get()) {
+    a->ResetTrigger(APPEAR_ANIM_NAME);
     a->SetTrigger(DISAPPEAR_ANIM_NAME);
     _state = EState::STATE_DISAPPEARING_AFTER_APPEARING;
   } else {

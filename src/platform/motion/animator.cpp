@@ -312,7 +312,29 @@ bool Animator::TryTransitions(double prevNorm) {
       return true;
     }
   }
+  DropFulfilledTriggers();
   return false;
+}
+
+void Animator::DropFulfilledTriggers() {
+  // A trigger that asks an any-state transition for the state already playing has got what it
+  // asked for. Left pending, it would pull the animator back into that state as soon as anything
+  // else moves it away (an appear trigger undoing the next disappear).
+  const auto& transitions = controller_->transitions();
+  auto leavesWith = [&](int parameter) {
+    for (auto& o : transitions) {
+      bool leaves = o.from == current_.state || (o.from == -1 && (o.to != current_.state || o.canTransitionToSelf));
+      if (!leaves) continue;
+      for (auto& c : o.conditions)
+        if (c.parameter == parameter) return true;
+    }
+    return false;
+  };
+  for (auto& t : transitions) {
+    if (t.from != -1 || t.to != current_.state || t.canTransitionToSelf || !ConditionsHold(t)) continue;
+    for (auto& c : t.conditions)
+      if (controller_->parameters()[c.parameter].type == PT::Trigger && !leavesWith(c.parameter)) params_[c.parameter].b = false;
+  }
 }
 
 void Animator::StartTransition(const AnimatorTransition& t) {

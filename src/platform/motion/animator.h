@@ -123,6 +123,7 @@ class Animator : public Component {
   double LocalTime(const Playing& p) const;
   void AdvancePlay(Playing& p, double d, std::vector<DueEvent>& due);
   bool TryTransitions(double prevNorm);
+  void DropFulfilledTriggers();
   bool ConditionsHold(const AnimatorTransition& t) const;
   void StartTransition(const AnimatorTransition& t);
   Binding* Bind(int index);

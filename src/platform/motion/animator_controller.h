@@ -29,7 +29,9 @@
 // current one), all conditions must hold (modes If, IfNot for bools and triggers; Greater, Less,
 // Equals, NotEqual for numbers), "hasExitTime" waits for the source's normalised time to reach
 // "exitTime" (every pass on a looping state), "duration" is the blend in seconds. A fired
-// transition uses up its triggers. Any-state transitions are tried first, then the current
+// transition uses up its triggers, and so does an any-state transition that finds its state
+// already playing (unless a way out of that state waits for the same trigger): a trigger never
+// outlives the state change it asked for. Any-state transitions are tried first, then the current
 // state's, in file order; none is tried during a blend. A state whose end code waits for
 // (normalised time >= 1 with no transition) must not leave by exit time.
 // Tracks: "path" from the animated object ("" is itself), "property" (see AnimationProperties;

@@ -246,6 +246,26 @@ TEST_F(GameplayTest, PuzzleOverlayTellsItsListeners) {
   EXPECT_EQ(ctl->curActiveView.get(), game);
 }
 
+TEST_F(GameplayTest, TheCloseUpGoesAwayOnBackAfterAScreenWasLaidOverIt) {
+  Seconds(0.6f);
+  auto* clock = puzzle->puzzleContainers["Clock"].get();
+  puzzle->ShowPuzzleContainer("Clock");
+  Seconds(0.6f);
+  ctl->ShowOverlayView(pause);  // the hint book or the journal over the close-up
+  EXPECT_EQ(ctl->prevView.get(), puzzle);
+  Seconds(0.6f);
+  ctl->ShowView(ctl->prevView.get());  // its back: the close-up, still shown, is shown again
+  EXPECT_EQ(ctl->curActiveView.get(), puzzle);
+  Seconds(0.6f);
+  EXPECT_EQ(puzzle->_state, UIView::EState::STATE_VISIBLE);
+  puzzle->OnBackPuzzle();
+  Seconds(0.6f);
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+  EXPECT_EQ(puzzle->_state, UIView::EState::STATE_HIDDEN);
+  EXPECT_FALSE(puzzle->gameObject()->activeSelf()) << "the panel is off the screen";
+  EXPECT_FALSE(clock->gameObject()->activeSelf());
+}
+
 TEST_F(GameplayTest, JournalRecordsAndDelayedSteps) {
   Seconds(0.6f);
   ctl->AddNewNoteSolution(EntryName::HARP);

@@ -197,6 +197,32 @@ TEST_F(AnimatorTest, ExitTimeOnALoopingStateComesOncePerPassAndAnyStateMayReente
   EXPECT_LT(State().normalizedTime, 0.05f) << "re-entered from its start";
 }
 
+TEST_F(AnimatorTest, ATriggerForTheStateAlreadyPlayingIsUsedUp) {
+  animator->SetTrigger("OnAppear");
+  Frames(100);  // its blend and its clip
+  ASSERT_TRUE(Finished("OnAppear"));
+  animator->SetTrigger("OnAppear");  // asked again while that state plays
+  Frames(1);
+  EXPECT_FALSE(animator->GetBool("OnAppear")) << "it has what it asked for";
+  animator->Play("Idle");
+  Frames(2);
+  EXPECT_TRUE(State().IsName("Idle")) << "no stale trigger pulls it back into Appear";
+
+  // A trigger that also leads out of the playing state waits for that way out.
+  WriteResource("Anims/Chain.json", R"({
+    "parameters": [{"name": "Go", "type": "Trigger"}],
+    "states": [{"name": "A"}, {"name": "B"}],
+    "transitions": [{"from": "*", "to": "A", "conditions": [{"parameter": "Go"}]},
+                    {"from": "A", "to": "B", "hasExitTime": true, "exitTime": 0.5, "conditions": [{"parameter": "Go"}]}]})");
+  ASSERT_TRUE(animator->SetController("Anims/Chain"));
+  animator->SetTrigger("Go");
+  Frames(1);
+  EXPECT_TRUE(State().IsName("A"));
+  EXPECT_TRUE(animator->GetBool("Go"));
+  Frames(40);
+  EXPECT_TRUE(State().IsName("B"));
+}
+
 TEST_F(AnimatorTest, RebindGoesBackToTheDefaultStateAndTheOriginalValues) {
   obj->rect().anchoredPosition.x = 7;
   animator->SetFloat("Speed", 3);

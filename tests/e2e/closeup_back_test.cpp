@@ -1,0 +1,38 @@
+// A close-up left by its Back after a screen was laid over it and taken away again.
+#include <gtest/gtest.h>
+
+#include "e2e/demo_run.h"
+#include "game/flow/gameplay_controller.h"
+#include "platform/ui/shell.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+TEST(CloseUpBackRun, TheCloseUpLeavesTheScreenAfterTheHintBookWasOverIt) {
+  testing_support::TempDir data, shots;
+  ShellOptions o = demo_run::Options(data.path(), demo_run::ShotsDir(shots.path()), "closeup_hints_back.script", "Gameplay", 17);
+  GameShell shell(o);
+  shell.onMark = [](const std::string& mark) {
+    auto* ctl = GameplaySubsceneController::Instance;
+    if (mark != "enter_library" || !ctl) return false;
+    ctl->SaveAll("Scene3");
+    ctl->LoadScene("Scene3", false);
+    return true;
+  };
+  ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+  auto* ctl = GameplaySubsceneController::Instance;
+  ASSERT_NE(ctl, nullptr);
+  EXPECT_EQ(ctl->curScene, "Scene3");
+  auto* closeUp = ctl->GetSubsceneByName(SubsceneName::Gameplay_Puzzle);
+  EXPECT_EQ(ctl->curActiveView.get(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Game));
+  EXPECT_EQ(closeUp->_state, UIView::EState::STATE_HIDDEN);
+  EXPECT_FALSE(closeUp->gameObject()->activeSelf()) << "the close-up panel and its tiles are off the room";
+  EXPECT_FALSE(shell.engine().Find("Canvas/Subscenes/Puzzle/Tiles"));
+  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->_hud->alpha, 1);
+  EXPECT_EQ(shell.screenshotsWritten(), 5);  // the three of the script, the first and the last frame
+}
+
+}  // namespace
