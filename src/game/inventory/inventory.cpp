@@ -7,6 +7,7 @@
 #include "game/journal/story_text.h"
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_data.h"
+#include "game/scene/containers.h"
 #include "platform/core/methods.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -309,6 +310,44 @@ void InventoryBarController::RemoveInventory(InventoryItem* slot) {
   if (auto* line = StoryLine()) line->SetVisible(false);
 }
 
+bool InventoryBarController::LendInventory(InventoryItem* slot) {
+  auto* p = Player();
+  if (!slot || !p) return false;
+  auto& list = p->_inventories;
+  auto rec = std::find_if(list.begin(), list.end(), [&](const InventoryXmlData& d) { return d._collectibleName == slot->_collectibleName; });
+  if (rec == list.end()) return false;
+  auto at = rec - list.begin();
+  InventoryXmlData kept = *rec;
+  size_t before = list.size();
+  RemoveInventory(slot);
+  if (list.size() < before) list.insert(list.begin() + std::min<std::ptrdiff_t>(at, static_cast<std::ptrdiff_t>(list.size())), kept);
+  return true;
+}
+
+void InventoryBarController::ReturnLentInventory(const std::string& collectibleName, bool announce) {
+  InventoryBar* bar = GetAvailableInventoryBar();
+  if (!bar) {
+    // Its record is still there: the bar shows it again when the game is next started.
+    platform::Log::Warning("No room in the bar for " + collectibleName + " coming back from a puzzle slot");
+    return;
+  }
+  if (!announce) {
+    AddInventory(collectibleName, false);
+    return;
+  }
+  // The announced form writes the record afresh (at the end), so drop the one kept meanwhile.
+  UseUpLentInventory(collectibleName);
+  AddInventory(collectibleName, true);
+}
+
+void InventoryBarController::UseUpLentInventory(const std::string& collectibleName) {
+  auto* p = Player();
+  if (!p) return;
+  auto& list = p->_inventories;
+  auto rec = std::find_if(list.begin(), list.end(), [&](const InventoryXmlData& d) { return d._collectibleName == collectibleName; });
+  if (rec != list.end()) list.erase(rec);
+}
+
 InventoryBar* InventoryBarController::GetAvailableInventoryBar() {
   for (size_t i = 0; i < _inventoryBars.size(); ++i) {
     auto* bar = _inventoryBars[i].get();
@@ -417,29 +456,71 @@ void UITogglePickableRequire::reflect(platform::Reflector& r) {
 }
 
 void UITogglePickableRequire::Start() {
+  for (auto* g = gameObject(); g && !closeUp_; g = g->parent())
+    if (auto* c = g->GetComponent<SaveableContainerObject>()) closeUp_ = dynamic_cast<SaveableContainerObject*>(c->GetRoot());
   auto* d = _drawable.get();
   if (!d) return;
   platform::Color c = d->color;
   float diff = (c.r - 1) * (c.r - 1) + (c.g - 1) * (c.g - 1) + (c.b - 1) * (c.b - 1) + (c.a - 1) * (c.a - 1);
   _hasSolved = diff < 1e-10f;
-  // Disabling here is the creation-time form: building and showing a close-up must never hand
-  // the required item to the inventory again.
+  // A slot built anew holds nothing, so there is nothing to hand back here.
   SetEnabled(_hasSolved, !_hasSolved);
   if (auto* img = _hasSolvedImage.get()) img->SetEnabled(_hasSolved);
+}
+
+bool UITogglePickableRequire::IsSpent() const {
+  if (auto* c = closeUp_.get(); c && c->_isInvalid) return true;
+  auto* d = _drawable.get();
+  if (!d) return false;
+  platform::Color c = d->color;
+  return (c.r - 1) * (c.r - 1) + (c.g - 1) * (c.g - 1) + (c.b - 1) * (c.b - 1) + (c.a - 1) * (c.a - 1) < 1e-10f;
+}
+
+void UITogglePickableRequire::UseUpIfSpent() {
+  if (!holdsLent_ || !IsSpent()) return;
+  holdsLent_ = false;
+  auto* ctl = GameplaySubsceneController::Instance;
+  if (auto* inv = ctl ? ctl->InventoryBarControllerRef.get() : nullptr) inv->UseUpLentInventory(_requireInventoryName);
+  else if (auto* p = Player()) {
+    auto& list = p->_inventories;
+    auto rec = std::find_if(list.begin(), list.end(), [&](const InventoryXmlData& d) { return d._collectibleName == _requireInventoryName; });
+    if (rec != list.end()) list.erase(rec);
+  }
+}
+
+void UITogglePickableRequire::Update(float dt) {
+  UIView::Update(dt);
+  UseUpIfSpent();
+}
+
+void UITogglePickableRequire::OnDisable() { UseUpIfSpent(); }
+
+void UITogglePickableRequire::OnDestroy() {
+  UseUpIfSpent();
+  if (!holdsLent_) return;
+  // The close-up goes away unsolved: the item is the player's again.
+  holdsLent_ = false;
+  auto* ctl = GameplaySubsceneController::Instance;
+  if (auto* inv = ctl ? ctl->InventoryBarControllerRef.get() : nullptr) inv->ReturnLentInventory(_requireInventoryName, false);
 }
 
 void UITogglePickableRequire::SetEnabled(bool isEnabled, bool isInitial) {
   auto* ctl = GameplaySubsceneController::Instance;
   auto* inv = ctl ? ctl->InventoryBarControllerRef.get() : nullptr;
   if (!isEnabled) {
-    if (!isInitial && inv) inv->AddInventory(_requireInventoryName, true);
+    // Only what the slot holds goes back: handing out an item it never took would make a copy.
+    if (!isInitial && holdsLent_ && inv) {
+      holdsLent_ = false;
+      inv->ReturnLentInventory(_requireInventoryName, true);
+    }
     UIView::SetEnabled(false, isInitial);
     if (auto* img = _image.get()) img->color = DISABLED_COLOR;
     return;
   }
   InventoryItem* selected = inv ? inv->GetSelectedInventory() : nullptr;
-  if (!selected || selected->_collectibleName != _requireInventoryName) return;
-  inv->RemoveInventory(selected);
+  if (!selected || selected->_collectibleName != _requireInventoryName || holdsLent_) return;
+  if (!inv->LendInventory(selected)) return;
+  holdsLent_ = true;
   UIView::SetEnabled(true, isInitial);
   if (auto* img = _image.get()) img->color = platform::Color::White();
 }

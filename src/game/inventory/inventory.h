@@ -12,6 +12,7 @@
 #include "platform/ui/graphics.h"
 
 class InventoryBarController;
+class SaveableContainerObject;
 
 class IInventoryItem {
  public:
@@ -99,6 +100,13 @@ class InventoryBarController : public platform::Component {
   void AddInventory(const std::string& collectibleName, bool isNewEntry);
   void RemoveCurrentSelectedInventory() { RemoveInventory(GetSelectedInventory()); }
   void RemoveInventory(InventoryItem* slot);
+  // Lending, for puzzle slots that hold an item until their close-up is solved: the item leaves
+  // the bar as RemoveInventory does but keeps its record, so a save made meanwhile still has it.
+  bool LendInventory(InventoryItem* slot);
+  // A lent item back in the bar (with sound and message when `announce`), its record kept.
+  void ReturnLentInventory(const std::string& collectibleName, bool announce);
+  // A lent item used up: its record goes.
+  void UseUpLentInventory(const std::string& collectibleName);
   InventoryBar* GetAvailableInventoryBar();
   InventoryBar* GetInventoryBarByItem(const InventoryItem* item) const;
   void SwapVisibilityBars(int newShownBar);
@@ -134,6 +142,11 @@ class SpriteCollection : public platform::Component {
 };
 
 // A puzzle slot that takes the selected item and gives it back when toggled off.
+//
+// An item placed in the slot is lent, not spent: it keeps its record in the player file while
+// the close-up lives and comes back to the bar when the close-up goes away unsolved (the room
+// is left; after a restart it is in the bar from the start, and the close-up is built empty).
+// Once the slot or its close-up is solved, the item is used up and its record goes.
 class UITogglePickableRequire : public UIView {
  public:
   static constexpr platform::Color DISABLED_COLOR{1, 1, 1, 0};
@@ -147,7 +160,19 @@ class UITogglePickableRequire : public UIView {
   void SetEnabled(bool isEnabled, bool isInitial) override;
   bool HasSolved() const { return _hasSolved; }
   void SetHasSolved(bool s) { _hasSolved = s; }
+  // Whether the slot holds an item lent from the bar.
+  bool HoldsLentItem() const { return holdsLent_; }
 
  protected:
   void Start() override;
+  void Update(float dt) override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  // The slot's drawable says solved, or the close-up it sits in is spent.
+  bool IsSpent() const;
+  void UseUpIfSpent();
+  bool holdsLent_ = false;
+  platform::Ref<SaveableContainerObject> closeUp_;
 };

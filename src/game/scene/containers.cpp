@@ -195,10 +195,12 @@ void SaveableContainerObject::SetSaveableData(const SaveableContainerXmlData& xm
   SetComponentXmlDatas(xmlData._composites);
   _isInvalid = xmlData._isInvalid;
   _prefabName = xmlData._prefabName;
+  SetLeaving(false);
   GetRoot()->BroadcastEvent(ComponentEvent::TO_ACTIVATE, this);
 }
 
 void SaveableContainerObject::Activate(bool isInvalid, bool isForce) {
+  SetLeaving(!isForce && !isInvalid);
   if (!isForce) {
     GetRoot()->BroadcastEvent(isInvalid ? ComponentEvent::TO_ACTIVATE : ComponentEvent::TO_DEACTIVATE, this);
     return;
@@ -206,6 +208,28 @@ void SaveableContainerObject::Activate(bool isInvalid, bool isForce) {
   _uniqueName.clear();
   GetRoot()->Reset();
   gameObject()->SetActive(isInvalid);
+}
+
+void SaveableContainerObject::SetLeaving(bool leaving) {
+  if (leaving_ == leaving) return;
+  leaving_ = leaving;
+  if (leaving) {
+    auto* group = gameObject()->GetComponent<platform::CanvasGroup>();
+    if (!group) group = gameObject()->AddComponent<platform::CanvasGroup>();
+    leaveGroupBlocked_ = group->blocksRaycasts;
+    group->blocksRaycasts = false;
+    leaveGroup_ = group;
+  } else if (auto* group = leaveGroup_.get()) {
+    group->blocksRaycasts = leaveGroupBlocked_;
+    leaveGroup_.Reset();
+  }
+}
+
+bool SaveableContainerObject::InLeavingContainer(const platform::GameObject* obj) {
+  for (const platform::GameObject* g = obj; g; g = g->parent())
+    for (size_t i = 0; i < g->componentCount(); ++i)
+      if (auto* s = dynamic_cast<const SaveableContainerObject*>(g->component(i)); s && s->leaving_) return true;
+  return false;
 }
 
 bool SaveableContainerObject::isAllChildInvalid() const {

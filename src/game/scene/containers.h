@@ -13,6 +13,7 @@
 #include "game/persistence/persisters.h"
 #include "game/scene/component_event.h"
 #include "platform/core/object.h"
+#include "platform/ui/graphics.h"
 
 class ContainerObject;
 class Composite;
@@ -122,6 +123,19 @@ class SaveableContainerObject : public ContainerObject, public ISaveable<Saveabl
   const std::string& GetPrefabName() const { return _prefabName; }
   std::unique_ptr<SaveableContainerXmlData> GetNewSaveableData() { return GetSaveableData(); }
   bool isAllChildInvalid() const;
+
+  // Sent TO_DEACTIVATE and not yet back in its pool: the room it belongs to is fading out, and
+  // it takes no taps (its record may already be saved, so a pick-up now would duplicate it).
+  bool IsLeaving() const { return leaving_; }
+  // Whether `obj` lies in a leaving container (its own or one up the object hierarchy, which
+  // includes close-ups hosted in a leaving overlay).
+  static bool InLeavingContainer(const platform::GameObject* obj);
+
+ private:
+  void SetLeaving(bool leaving);
+  bool leaving_ = false;
+  platform::Ref<platform::CanvasGroup> leaveGroup_;  // lets taps through to the room coming in
+  bool leaveGroupBlocked_ = true;                     // the group's own setting before the leave
 };
 
 // Hosts a puzzle close-up built from "Puzzles/" + the template named in its record's first child.

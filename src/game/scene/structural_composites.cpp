@@ -24,7 +24,7 @@ void Clickable::Awake() {
 }
 
 void Clickable::OnClick() {
-  if (IsParentInvalid()) return;
+  if (IsParentInvalid() || SaveableContainerObject::InLeavingContainer(gameObject())) return;
   auto* ctl = GameplaySubsceneController::Instance;
   if (!ctl || ctl->gameState != GameState::PLAY) {
     platform::Log::Info("Cant Click");

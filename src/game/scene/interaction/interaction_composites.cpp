@@ -399,10 +399,38 @@ void OnRequiredInventoryAutomateEntry::ReceiveEvent(ComponentEvent cEv, IContain
   if (!IsParentContainer(sender) ||
       !IsOneOf(cEv, {ComponentEvent::CORRECT_REQUIRE_INVENTORY, ComponentEvent::PUZZLE_SOLVED}))
     return;
-  interaction::Later(this, _jotDownDelay, [](OnRequiredInventoryAutomateEntry& s) { s.AutomateJottingDown(); });
+  ++pendingJots_;
+  interaction::Later(this, _jotDownDelay, [round = jotRound_](OnRequiredInventoryAutomateEntry& s) {
+    if (round != s.jotRound_ || s.pendingJots_ <= 0) return;
+    --s.pendingJots_;
+    s.AutomateJottingDown();
+  });
 }
 
+void OnRequiredInventoryAutomateEntry::CompletePendingJots() {
+  int n = pendingJots_;
+  pendingJots_ = 0;
+  ++jotRound_;
+  auto* gd = GameData::Instance;
+  if (n <= 0 || !gd) return;
+  for (int i = 0; i < n; ++i) {
+    if (Ctl()) {
+      AutomateJottingDown();
+    } else if (_entryType == EntryType::NOTE) {  // the gameplay scene itself is closing
+      if (_entryIndex != EntryName::EMPTY) gd->GetPlayerData()._notes.push_back(static_cast<uint32_t>(_entryIndex));
+    } else if (_diaryIndex != DiaryName::EMPTY) {
+      gd->GetPlayerData()._diaries.push_back(static_cast<uint32_t>(_diaryIndex));
+    }
+  }
+  // The room change (or the way out to the menu) that takes the close-up away has saved the
+  // player record already.
+  gd->SavePlayerData();
+}
+
+void OnRequiredInventoryAutomateEntry::OnDestroy() { CompletePendingJots(); }
+
 void OnRequiredInventoryAutomateEntry::Reset() {
+  CompletePendingJots();
   Composite::Reset();
   _entryIndex = EntryName::EMPTY;
   _diaryIndex = DiaryName::EMPTY;

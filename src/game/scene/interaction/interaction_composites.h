@@ -165,6 +165,17 @@ class OnRequiredInventoryAutomateEntry : public Composite {
   std::unique_ptr<CompositeXmlData> GetSaveableData() override;
   void SetSaveableData(const CompositeXmlData& xmlData) override;
   void AutomateJottingDown();
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  // Jots still waiting for their delay. A solved close-up is saved spent and never built again,
+  // so a jot it leaves behind (the player walks out, the pool takes the container back) is
+  // written at once rather than dropped.
+  void CompletePendingJots();
+  int pendingJots_ = 0;
+  unsigned jotRound_ = 0;  // steps of an earlier round were completed already
 };
 
 class ToGameScene : public Composite {

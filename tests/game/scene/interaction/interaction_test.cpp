@@ -29,11 +29,12 @@ namespace {
 class Recorder : public Composite {
  public:
   static inline std::vector<std::string> heard;
+  static inline bool linger = false;  // stay on while the room fades out, as a fading picture does
   void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
     if (!IsParentContainer(sender)) return;
     auto* s = static_cast<SaveableContainerObject*>(_parentContainer.get());
     heard.push_back(s->_uniqueName + ":" + EnumName(ev));
-    if (ev == ComponentEvent::TO_DEACTIVATE) s->Activate(false, true);
+    if (ev == ComponentEvent::TO_DEACTIVATE && !linger) s->Activate(false, true);
   }
   std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
 };
@@ -159,12 +160,23 @@ constexpr const char* kPuzzleTemplate = R"({"name": "P", "components": [
     {"type": "BGAnimLinker"}, {"type": "CounterBurnManor"}]})";
 
 class InteractionTest : public testing_support::EngineTest {
+ public:
+  static inline bool withItemSlot = false;  // set by a fixture before this one is built
+
  protected:
   InteractionTest() {
     Recorder::heard.clear();
+    Recorder::linger = false;
     WriteResource("XmlData/Scene1.xml", Scene1());
     WriteResource("XmlData/Scene2.xml", Scene2());
     for (const char* p : {"P1", "P2", "P3"}) WriteResource(std::string("Puzzles/") + p + ".json", kPuzzleTemplate);
+    if (withItemSlot) {  // P1 gets a slot for the key
+      std::string t = kPuzzleTemplate;
+      t.pop_back();
+      t += R"(, "children": [{"name": "Slot", "components": [{"type": "Image"},
+          {"type": "UITogglePickableRequire", "_requireInventoryName": "key", "_image": {"ref": "Slot", "component": "Image"}}]}]})";
+      WriteResource("Puzzles/P1.json", t);
+    }
     WriteResource("localized_texts_en.json", R"({"lock_text": "It is locked.", "lock_open": "Click.",
         "chest_text": "A heavy chest.", "t_key_first": "Not the key (first).", "t_key_later": "Not the key (later).",
         "note_text": "A note on the wall.", "wrong": "That does not fit."})");
@@ -183,6 +195,7 @@ class InteractionTest : public testing_support::EngineTest {
     Build();
   }
   ~InteractionTest() override {
+    withItemSlot = false;
     engine->Clear();
     GameData::Instance = nullptr;
     LocalizedTextManager::Instance = nullptr;
@@ -337,6 +350,32 @@ TEST_F(InteractionTest, PickingUpAddsTheItemMarksTheContainerAndTellsItsTree) {
   EXPECT_EQ(Holding("coin"), nullptr) << "no taps outside play";
 }
 
+TEST_F(InteractionTest, TheRoomJustLeftTakesNoTapsWhileItFadesOut) {
+  Recorder::linger = true;
+  Ref<SaveableContainerObject> key(Live(ContainerType::PICKABLE, "key"));
+  ASSERT_TRUE(key);
+  Ref<GameObject> keyObj(key->gameObject());
+  ctl->SaveAll("Scene2");
+  ctl->LoadScene("Scene2", false);
+  Seconds(0.55f);  // past the cross-fade: playing again while the hall's pictures fade
+  ASSERT_EQ(ctl->gameState, GameState::PLAY);
+  ASSERT_TRUE(key && keyObj->activeSelf() && key->_uniqueName == "key") << "still on screen, named and valid";
+  EXPECT_TRUE(key->IsLeaving());
+  EXPECT_FALSE(CanvasGroup::Of(keyObj.get()).blocksRaycasts) << "a tap there reaches the room coming in";
+  Recorder::heard.clear();
+  PointerEventData click;
+  click.eligibleForClick = true;
+  EventSystem::ExecuteHierarchy(keyObj.get(), EventTriggerType::PointerClick, click);
+  EXPECT_TRUE(HeardFrom("key").empty());
+  EXPECT_EQ(Holding("key"), nullptr) << "picking it now would leave it in the hall's saved record too";
+  EXPECT_FALSE(key->_isInvalid);
+
+  // Back in its pool and handed out again, it takes taps as before.
+  key->Activate(false, true);
+  EXPECT_FALSE(key->IsLeaving());
+  EXPECT_TRUE(CanvasGroup::Of(keyObj.get()).blocksRaycasts);
+}
+
 TEST_F(InteractionTest, RequireInventoryNoItemWrongItemAndTheRightItem) {
   Tap(ContainerType::PICKABLE, "coin");
   Tap(ContainerType::PICKABLE, "key");
@@ -382,6 +421,132 @@ TEST_F(InteractionTest, RequireInventoryNoItemWrongItemAndTheRightItem) {
   EXPECT_TRUE(Player()._notes.empty());
   Seconds(0.2f);
   EXPECT_EQ(Player()._notes, std::vector<uint32_t>{static_cast<uint32_t>(EntryName::HARP)});
+}
+
+// The lock's note waits 1 s after the key opens it; the player leaves within that second.
+class DelayedNoteTest : public InteractionTest {
+ protected:
+  void OpenTheLock() {
+    Tap(ContainerType::PICKABLE, "key");
+    Select("key");
+    Tap(ContainerType::REQUIRE_INVENTORY, "lock");
+    ASSERT_TRUE(Live(ContainerType::REQUIRE_INVENTORY, "lock")->_isInvalid);
+    Seconds(0.3f);
+    ASSERT_TRUE(Player()._notes.empty()) << "still waiting for its delay";
+  }
+  void ExpectOneNoteKept() {
+    const std::vector<uint32_t> harp{static_cast<uint32_t>(EntryName::HARP)};
+    EXPECT_EQ(Player()._notes, harp);
+    Seconds(1.5f);
+    EXPECT_EQ(Player()._notes, harp) << "and not written a second time when the delay would have run out";
+    auto saved = XMLDataSerializer::Read(Files::ReadAllText(File("PlayerData.xml")).value_or(""));
+    auto* player = dynamic_cast<PlayerDataPersister*>(saved.record.get());
+    ASSERT_NE(player, nullptr) << saved.error;
+    EXPECT_EQ(player->_notes, harp) << "in the saved player file, for a restart";
+  }
+};
+
+TEST_F(DelayedNoteTest, LeavingTheRoomWritesTheNoteAtOnce) {
+  OpenTheLock();
+  ctl->SaveAll("Scene2");  // the door's way out: the room is saved with the lock spent
+  ctl->LoadScene("Scene2", false);
+  Seconds(0.1f);
+  ExpectOneNoteKept();
+}
+
+TEST_F(DelayedNoteTest, ACloseUpDestroyedBeforeTheDelayWritesTheNoteAtOnce) {
+  OpenTheLock();
+  ctl->SaveAll("Scene1");
+  Destroy(Live(ContainerType::REQUIRE_INVENTORY, "lock")->gameObject());
+  Frames(1);
+  ExpectOneNoteKept();
+}
+
+// The first close-up holds a slot that takes the key (as a puzzle's selection toggles it).
+struct WithItemSlot {
+  WithItemSlot() { InteractionTest::withItemSlot = true; }
+};
+class ItemSlotTest : private WithItemSlot, public InteractionTest {
+ protected:
+  UITogglePickableRequire* Slot() {
+    auto* p1 = puzzle->puzzleContainers["P1"].get();
+    return p1 ? p1->GetComponentInChildren<UITogglePickableRequire>(true) : nullptr;
+  }
+  void PlaceTheKey() {
+    if (ctl->curActiveView.get() != puzzle) Tap(ContainerType::TO_PUZZLE_SCENE, "hatch");
+    Seconds(0.6f);
+    ASSERT_NE(Slot(), nullptr);
+    Select("key");
+    Slot()->SetEnabled(true, false);
+    ASSERT_TRUE(Slot()->IsEnabled());
+    EXPECT_EQ(Holding("key"), nullptr) << "the key sits in the slot, not in the bar";
+  }
+  int KeyRecords() {
+    auto names = Records();
+    return static_cast<int>(std::count(names.begin(), names.end(), std::string("key")));
+  }
+  std::vector<std::string> Records() {
+    std::vector<std::string> out;
+    for (auto& r : Player()._inventories) out.push_back(r._collectibleName);
+    return out;
+  }
+  int SavedKeyRecords() {
+    auto saved = XMLDataSerializer::Read(Files::ReadAllText(File("PlayerData.xml")).value_or(""));
+    auto* player = dynamic_cast<PlayerDataPersister*>(saved.record.get());
+    if (!player) return -1;
+    int n = 0;
+    for (auto& r : player->_inventories) n += r._collectibleName == "key";
+    return n;
+  }
+  void LeaveAndComeBack() {
+    ctl->SaveAll("Scene2");
+    ctl->LoadScene("Scene2", false);
+    Seconds(0.7f);
+    ctl->SaveAll("Scene1");
+    ctl->LoadScene("Scene1", false);
+    Seconds(0.7f);
+  }
+};
+
+TEST_F(ItemSlotTest, AnItemInTheSlotOfAnUnsolvedCloseUpIsNeverLostNorCopied) {
+  Tap(ContainerType::PICKABLE, "key");
+  PlaceTheKey();
+  EXPECT_EQ(KeyRecords(), 1) << "lent, not spent: a save now keeps it";
+
+  Slot()->SetEnabled(false, false);  // tapped again: back to the bar
+  EXPECT_NE(Holding("key"), nullptr);
+  EXPECT_EQ(KeyRecords(), 1);
+  Slot()->SetEnabled(false, false);
+  EXPECT_EQ(KeyRecords(), 1) << "an empty slot has nothing to give back";
+
+  PlaceTheKey();
+  ctl->SaveAll("Scene2");
+  EXPECT_EQ(SavedKeyRecords(), 1) << "a restart from this save finds the key in the bar";
+  ctl->LoadScene("Scene2", false);
+  Seconds(0.7f);
+  EXPECT_NE(Holding("key"), nullptr) << "the room is left: the key is back in the bar";
+  EXPECT_EQ(KeyRecords(), 1);
+
+  ctl->SaveAll("Scene1");
+  ctl->LoadScene("Scene1", false);
+  Seconds(0.7f);
+  ASSERT_NE(Slot(), nullptr);
+  EXPECT_FALSE(Slot()->IsEnabled()) << "the close-up is built again with an empty slot";
+  EXPECT_FALSE(Slot()->HoldsLentItem());
+  EXPECT_EQ(KeyRecords(), 1);
+  EXPECT_EQ(SavedKeyRecords(), 1);
+}
+
+TEST_F(ItemSlotTest, AnItemInTheSlotOfASolvedCloseUpIsUsedUp) {
+  Tap(ContainerType::PICKABLE, "key");
+  PlaceTheKey();
+  puzzle->puzzleContainers["P1"]->GetComponent<Puzzleable>()->PuzzleSolved();
+  Frames(1);
+  EXPECT_EQ(KeyRecords(), 0);
+  LeaveAndComeBack();
+  EXPECT_EQ(Holding("key"), nullptr);
+  EXPECT_EQ(KeyRecords(), 0);
+  EXPECT_EQ(SavedKeyRecords(), 0);
 }
 
 TEST_F(InteractionTest, StillValidRequirementTakesTheItemOnlyOnce) {
@@ -605,13 +770,15 @@ TEST_F(InteractionTest, LinkersLeaveAbsentOrFreeTargetsAlone) {
   EXPECT_TRUE(HeardFrom("note").empty());
   EXPECT_TRUE(HeardFrom("").empty());
 
-  // A delayed step acts on the state it finds: the lock went back to its pool meanwhile, so the
-  // jot-down finds no entry and records nothing.
+  // A delayed jot-down whose container goes back to its pool meanwhile is written at that
+  // moment, with the entry it had, and only once.
   auto* lock = Live(ContainerType::REQUIRE_INVENTORY, "lock");
   lock->GetRoot()->BroadcastEvent(ComponentEvent::PUZZLE_SOLVED, lock);
   lock->Activate(false, true);
+  const std::vector<uint32_t> harp{static_cast<uint32_t>(EntryName::HARP)};
+  EXPECT_EQ(Player()._notes, harp);
   Seconds(1.2f);
-  EXPECT_TRUE(Player()._notes.empty());
+  EXPECT_EQ(Player()._notes, harp);
 }
 
 TEST_F(InteractionTest, RecordsRoundTripThroughTheEditableSceneFile) {
