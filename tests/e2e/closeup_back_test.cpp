@@ -1,4 +1,5 @@
-// A close-up left by its Back after a screen was laid over it and taken away again.
+// Leaving a view or a room: a close-up left by its Back after a screen was laid over it and
+// taken away again, and the room just left while its pictures fade out.
 #include <gtest/gtest.h>
 
 #include "e2e/demo_run.h"
@@ -33,6 +34,23 @@ TEST(CloseUpBackRun, TheCloseUpLeavesTheScreenAfterTheHintBookWasOverIt) {
   EXPECT_EQ(ctl->gameState, GameState::PLAY);
   EXPECT_EQ(ctl->_hud->alpha, 1);
   EXPECT_EQ(shell.screenshotsWritten(), 5);  // the three of the script, the first and the last frame
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LeavingRoomRun, TheHallsPageCannotBeTakenWhileTheHallFadesOut) {
+  testing_support::TempDir data, shots;
+  ShellOptions o = demo_run::Options(data.path(), demo_run::ShotsDir(shots.path()), "hall_page_after_leaving.script", "Gameplay", 19);
+  GameShell shell(o);
+  ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+  auto* ctl = GameplaySubsceneController::Instance;
+  ASSERT_NE(ctl, nullptr);
+  EXPECT_EQ(ctl->curScene, "Scene2");
+  EXPECT_TRUE(GameData::Instance->GetPlayerData()._diaries.empty()) << "the page stays in the hall";
+  auto hall = demo_run::FileText(data.path(), "Scene1_Editable.xml");
+  EXPECT_TRUE(demo_run::Has(hall, "uniqueName=\"Hall_Diary_ManorGhost\" prefabName=\"EntryContainer\" containerType=\"ENTRY\" isInvalid=\"false\""));
 }
 
 }  // namespace
