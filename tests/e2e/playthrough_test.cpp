@@ -130,6 +130,8 @@ class Playthrough : public ::testing::Test {
       else if (name == "well_still_there") CheckWellStillThere();
       else if (name == "sun_refused_by_the_moon_hollow") CheckSunRefused();
       else if (name == "finale_page") CheckFinalePage();
+      else if (name == "credits_at_rest") CheckCreditsAtRest();
+      else if (name == "coffin_lid_open") CheckCoffinLid();
       // any other mark only names a moment for the screenshots and the list of marks
     });
   }
@@ -224,20 +226,14 @@ class Playthrough : public ::testing::Test {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->_curMessage, LocalizedTextManager::Get("text_DoorWontOpen"));
     auto* panel = engine->Find("Canvas/StoryText");
-    // The room's picture is whichever of the two cross-fading images is up.
-    auto* bg = engine->Find("Canvas/Subscenes/Game/Background/ImageA");
-    if (!bg) bg = engine->Find("Canvas/Subscenes/Game/Background/ImageB");
-    ASSERT_TRUE(panel && bg);
+    ASSERT_NE(panel, nullptr);
     auto linebox = Box(panel);
     for (const char* button : {"PauseButton", "HintButton", "MapButton"}) {
       auto* b = engine->Find(std::string("Canvas/HUD/") + button);
       ASSERT_NE(b, nullptr) << button;
       EXPECT_FALSE(Overlap(linebox, Box(b))) << "the story line covers the " << button;
     }
-    auto page = Box(bg);
-    const float w = page[2] - page[0], h = page[3] - page[1];
-    std::array<float, 4> title{page[0] + w / 20, page[3] - h / 20 - h / 10, page[0] + w / 20 + w / 3, page[3] - h / 20};
-    EXPECT_FALSE(Overlap(linebox, title)) << "the story line covers the room's title";
+    EXPECT_FALSE(Overlap(linebox, RoomTitle())) << "the story line covers the room's title";
     // Every story text stays inside the line, in every language, so no text spills over them.
     std::vector<std::string> texts;
     for (auto& [id, text] : LocalizedTextManager::Instance->localizedTexts.at("en"))
@@ -320,6 +316,51 @@ class Playthrough : public ::testing::Test {
     for (auto& particle : emitter->particles()) {
       Vec2 at = emitter->space == ParticleSpace::World ? particle.position : toWorld.Apply(particle.position);
       EXPECT_FALSE(at.x > p[0] && at.x < p[2] && at.y > p[1] && at.y < p[3]) << "a sparkle over the page at " << at.x << ", " << at.y;
+    }
+  }
+
+  // The slid-open coffin lid stays inside its close-up's frame, turned corners and all.
+  void CheckCoffinLid() {
+    auto* closeUp = engine->Find("Canvas/Subscenes/Puzzle/Sarcophagus");
+    ASSERT_NE(closeUp, nullptr) << "the coffin's close-up is open";
+    auto* lid = closeUp->FindChild("Lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_NE(lid->rect().anchoredPosition.x, 0) << "the lid has slid";
+    auto frame = Box(closeUp);
+    Vec2 corners[4];
+    lid->rect().GetWorldCorners(corners);
+    for (auto& c : corners)
+      EXPECT_TRUE(c.x >= frame[0] && c.x <= frame[2] && c.y >= frame[1] && c.y <= frame[3])
+          << "a corner of the lid at " << c.x << ", " << c.y << " sticks out of the close-up";
+  }
+
+  // The room's title, drawn into the top left of the background by escape-artgen.
+  std::array<float, 4> RoomTitle() {
+    // The room's picture is whichever of the two cross-fading images is up.
+    auto* bg = engine->Find("Canvas/Subscenes/Game/Background/ImageA");
+    if (!bg) bg = engine->Find("Canvas/Subscenes/Game/Background/ImageB");
+    if (!bg) {
+      ADD_FAILURE() << "no background";
+      return {};
+    }
+    auto page = Box(bg);
+    const float w = page[2] - page[0], h = page[3] - page[1];
+    return {page[0] + w / 20, page[3] - h / 20 - h / 10, page[0] + w / 20 + w / 3, page[3] - h / 20};
+  }
+
+  // Once the credits have rolled up, their lines rest below the room's title and apart from
+  // the thanks that fade in after them.
+  void CheckCreditsAtRest() {
+    auto* credits = engine->Find("EndingCredits");
+    ASSERT_NE(credits, nullptr) << "the credits are up";
+    auto title = RoomTitle();
+    auto* thanks = credits->Find("Thanks");
+    ASSERT_NE(thanks, nullptr);
+    for (const char* line : {"Roll/Title", "Roll/Line1", "Roll/Line2", "Roll/Line3"}) {
+      auto* obj = credits->Find(line);
+      ASSERT_NE(obj, nullptr) << line;
+      EXPECT_FALSE(Overlap(Box(obj), title)) << line << " rests under the room's title";
+      EXPECT_FALSE(Overlap(Box(obj), Box(thanks))) << line << " rests under the thanks";
     }
   }
 
