@@ -126,6 +126,7 @@ class Playthrough : public ::testing::Test {
       else if (name == "diary_page_opening") CheckDiaryOpening();
       else if (name == "locked_door_answers") CheckLockedDoorAnswers();
       else if (name == "niche_opening") CheckNicheOpening();
+      else if (name == "medallion_ready") CheckMedallionReady();
       else if (name == "garden_door_open") CheckShows("Hall_Door_Garden_Open", "Door_Garden_Open");
       else if (name == "well_still_there") CheckWellStillThere();
       else if (name == "sun_refused_by_the_moon_hollow") CheckSunRefused();
@@ -250,6 +251,17 @@ class Playthrough : public ::testing::Test {
     auto* medallion = ctl->FindLiveContainer("Niche_Medallion");
     auto* image = medallion ? medallion->GetComponent<Image>() : nullptr;
     EXPECT_TRUE(!image || !image->enabled() || !medallion->activeInHierarchy()) << "the medallion shows before it can be taken";
+  }
+
+  // Once drawn, the medallion takes a tap: no animation holds the game.
+  void CheckMedallionReady() {
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    auto* medallion = ctl->FindLiveContainer("Niche_Medallion");
+    ASSERT_NE(medallion, nullptr) << "the medallion is shown";
+    auto* image = medallion->GetComponent<Image>();
+    ASSERT_TRUE(image && image->enabled() && image->raycastTarget) << "the medallion is shown";
+    EXPECT_EQ(ctl->gameState, GameState::PLAY) << "the medallion is shown but taps are refused";
   }
 
   // A picture left in a room by something the player did, as the room shows it now.
