@@ -319,6 +319,13 @@ class Playthrough : public ::testing::Test {
     auto t = Box(text->gameObject());
     EXPECT_TRUE(t[0] >= p[0] + mx && t[2] <= p[2] - mx && t[1] >= p[1] + my && t[3] <= p[3] - my) << "the text box is not on the paper";
     ExpectFitsInEveryLanguage(*text, {"diary_finale"});
+    // The way out is the button to the right of the page, and the hint says so.
+    auto* button = seal->Find("Finale/FinaleButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_GT(Box(button)[0], p[2]) << "the button is right of the page";
+    std::string hint = LocalizedTextManager::Instance->GetLocalizedText("en", "hint_PuzzleOrnateKey");
+    EXPECT_NE(hint.find("right"), std::string::npos) << hint;
+    EXPECT_EQ(hint.find("beneath"), std::string::npos) << hint;
     auto* glow = engine->Find("Canvas/Particles/DiaryGlow/Emitter");
     ASSERT_NE(glow, nullptr) << "the door's sparkles are playing";
     auto* emitter = glow->GetComponent<ParticleSystem>();
