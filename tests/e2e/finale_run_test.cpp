@@ -11,6 +11,7 @@
 #include "game/audio/game_audio.h"
 #include "game/flow/effects.h"
 #include "game/flow/gameplay_controller.h"
+#include "game/journal/story_text.h"
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/engine.h"
@@ -83,8 +84,15 @@ class FinaleRun : public ::testing::Test {
       ASSERT_NE(BGMManager::Instance, nullptr);
       EXPECT_EQ(BGMManager::Instance->_bgmIndex, 1) << "the gameplay level's music";
       EXPECT_FALSE(BGMManager::Instance->_isMute);
+    } else if (name == "finale_wrong_hollow") {
+      // The sun medallion in the moon's hollow: refused, kept, and the hollow says whose it is.
+      EXPECT_EQ(GameData::Instance->GetPlayerData()._inventories.size(), 2u) << "nothing was used";
+      ASSERT_NE(ctl, nullptr);
+      ASSERT_NE(ctl->StoryTextUIRef.get(), nullptr);
+      EXPECT_EQ(ctl->StoryTextUIRef->_curMessage, LocalizedTextManager::Get("text_FrontDoorRecess_WantsMoon"));
+      EXPECT_FALSE(Playing("medallion_set"));
     } else if (name == "finale_one_medallion_set") {
-      // The first medallion in the bar went into the moon's hollow: either fits either hollow.
+      // The sun medallion went into the sun's hollow; the moon's is still empty.
       auto& inv = GameData::Instance->GetPlayerData()._inventories;
       ASSERT_EQ(inv.size(), 1u);
       EXPECT_EQ(inv[0]._collectibleName, "Medallion_Moon");
@@ -177,7 +185,7 @@ TEST_F(FinaleRun, BothMedallionsOpenTheDoorAndTheCreditsResetTheGameOnce) {
     e.AddSceneLoadedListener([&](const SceneInfo& s) { loaded.push_back(s.name); });
   };
   ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
-  EXPECT_EQ(marks, (std::vector<std::string>{"finale_hollow_tapped_empty", "finale_one_medallion_set", "finale_diary_shown",
+  EXPECT_EQ(marks, (std::vector<std::string>{"finale_hollow_tapped_empty", "finale_wrong_hollow", "finale_one_medallion_set", "finale_diary_shown",
                                              "finale_in_room", "finale_credits_rolling", "finale_back_at_menu"}));
   EXPECT_EQ(shell.screenshotsWritten(), 10) << "nine and the last frame";
 }

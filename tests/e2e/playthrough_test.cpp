@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -20,10 +21,15 @@
 #include "game/flow/items_pool.h"
 #include "game/flow/subscenes.h"
 #include "game/inventory/inventory.h"
+#include "game/journal/story_text.h"
+#include "game/localisation/localized_texts.h"
+#include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
+#include "platform/media/particles.h"
+#include "platform/ui/renderer.h"
 #include "platform/ui/shell.h"
 #include "e2e/demo_run.h"
 #include "support/test_support.h"
@@ -117,6 +123,16 @@ class Playthrough : public ::testing::Test {
       else if (name == "resumed") CheckResumed();
       else if (name == "title_again") CheckReset("after the ending");
       else if (name == "reset_done") CheckReset("after a reset from the settings");
+      else if (name == "diary_page_opening") CheckDiaryOpening();
+      else if (name == "locked_door_answers") CheckLockedDoorAnswers();
+      else if (name == "niche_opening") CheckNicheOpening();
+      else if (name == "medallion_ready") CheckMedallionReady();
+      else if (name == "garden_door_open") CheckShows("Hall_Door_Garden_Open", "Door_Garden_Open");
+      else if (name == "well_still_there") CheckWellStillThere();
+      else if (name == "sun_refused_by_the_moon_hollow") CheckSunRefused();
+      else if (name == "finale_page") CheckFinalePage();
+      else if (name == "credits_at_rest") CheckCreditsAtRest();
+      else if (name == "coffin_lid_open") CheckCoffinLid();
       // any other mark only names a moment for the screenshots and the list of marks
     });
   }
@@ -175,6 +191,205 @@ class Playthrough : public ::testing::Test {
     }
     lastScene = scene;
     ++doors;
+  }
+
+  // A page that has just opened shows no close control: it would not answer yet.
+  void CheckDiaryOpening() {
+    auto* panel = engine->Find("Canvas/DiaryPopup/Panel");
+    ASSERT_NE(panel, nullptr) << "the page is up";
+    auto* close = panel->FindChild("Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->activeSelf()) << "OK is drawn only once it closes the page";
+  }
+
+  static StoryTextUI* StoryLine() {
+    auto* ctl = GameplaySubsceneController::Instance;
+    return ctl ? ctl->StoryTextUIRef.get() : nullptr;
+  }
+
+  // The corners of an object as the canvas draws it: left, bottom, right, top.
+  static std::array<float, 4> Box(const GameObject* obj) {
+    Vec2 c[4];
+    obj->rect().GetWorldCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+  }
+  static bool Overlap(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  }
+
+  // A locked door answers a tap, on a story line that covers none of the HUD's buttons and not
+  // the room's title (drawn into the top left of the background, see escape-artgen).
+  void CheckLockedDoorAnswers() {
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(ctl->curScene, "Scene1") << "the locked door did not lead out";
+    auto* line = StoryLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->_curMessage, LocalizedTextManager::Get("text_DoorWontOpen"));
+    auto* panel = engine->Find("Canvas/StoryText");
+    ASSERT_NE(panel, nullptr);
+    auto linebox = Box(panel);
+    for (const char* button : {"PauseButton", "HintButton", "MapButton"}) {
+      auto* b = engine->Find(std::string("Canvas/HUD/") + button);
+      ASSERT_NE(b, nullptr) << button;
+      EXPECT_FALSE(Overlap(linebox, Box(b))) << "the story line covers the " << button;
+    }
+    EXPECT_FALSE(Overlap(linebox, RoomTitle())) << "the story line covers the room's title";
+    // Every story text stays inside the line, in every language, so no text spills over them.
+    std::vector<std::string> texts;
+    for (auto& [id, text] : LocalizedTextManager::Instance->localizedTexts.at("en"))
+      if (id.rfind("text_", 0) == 0) texts.push_back(id);
+    ASSERT_NE(line->StoryText.get(), nullptr);
+    ExpectFitsInEveryLanguage(*line->StoryText, texts);
+  }
+
+  // While the seal crumbles the medallion behind it is not drawn: it could not be taken yet.
+  void CheckNicheOpening() {
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_NE(ctl->gameState, GameState::PLAY) << "the seal is still crumbling";
+    auto* medallion = ctl->FindLiveContainer("Niche_Medallion");
+    auto* image = medallion ? medallion->GetComponent<Image>() : nullptr;
+    EXPECT_TRUE(!image || !image->enabled() || !medallion->activeInHierarchy()) << "the medallion shows before it can be taken";
+  }
+
+  // Once drawn, the medallion takes a tap: no animation holds the game.
+  void CheckMedallionReady() {
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    auto* medallion = ctl->FindLiveContainer("Niche_Medallion");
+    ASSERT_NE(medallion, nullptr) << "the medallion is shown";
+    auto* image = medallion->GetComponent<Image>();
+    ASSERT_TRUE(image && image->enabled() && image->raycastTarget) << "the medallion is shown";
+    EXPECT_EQ(ctl->gameState, GameState::PLAY) << "the medallion is shown but taps are refused";
+  }
+
+  // A picture left in a room by something the player did, as the room shows it now.
+  void CheckShows(const std::string& uniqueName, const std::string& sprite) {
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    auto* obj = ctl->FindLiveContainer(uniqueName);
+    ASSERT_NE(obj, nullptr) << uniqueName << " is not in " << ctl->curScene;
+    auto* image = obj->GetComponent<Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->enabled());
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->name, sprite);
+    EXPECT_NEAR(image->color.a, 1, 1e-3) << uniqueName << " is invisible";
+  }
+
+  // The solved well stays in the garden after the player has left and come back.
+  void CheckWellStillThere() {
+    CheckShows("Garden_Well_Solved", "Well_Rope");
+    EXPECT_EQ(GameplaySubsceneController::Instance->FindLiveContainer("Garden_Well"), nullptr) << "its rope is spent";
+  }
+
+  // Whether `textId` laid out in `text`'s font and box fits the box's height in every language.
+  static void ExpectFitsInEveryLanguage(const Text& text, const std::vector<std::string>& textIds) {
+    FontSet fonts;
+    ASSERT_TRUE(fonts.ok());
+    const float w = text.rectTransform().rect().width, h = text.rectTransform().rect().height;
+    for (auto& [language, code] : GameConstant::LOCALIZED_LANGUAGES)
+      for (auto& id : textIds) {
+        Text copy;
+        copy.text = LocalizedTextManager::Instance->GetLocalizedText(code, id);
+        copy.fontSize = text.fontSize;
+        copy.wrap = text.wrap;
+        copy.lineSpacing = text.lineSpacing;
+        auto laid = LayoutText(fonts, copy, text.fontSize, w, h);
+        EXPECT_LE(laid.lines * laid.lineHeight, h + 0.5f) << id << " in " << language << " runs out of its box (" << laid.lines << " lines)";
+        EXPECT_LE(laid.width, w + 0.5f) << id << " in " << language;
+      }
+  }
+
+  // The last page: its text stays on the paper in every language, and the sparkles of the
+  // solved door keep off it.
+  void CheckFinalePage() {
+    auto* ctl = GameplaySubsceneController::Instance;
+    ASSERT_NE(ctl, nullptr);
+    auto* seal = ctl->FindLiveContainer("FrontDoorSeal");
+    ASSERT_NE(seal, nullptr);
+    auto* page = seal->Find("Finale/Page");
+    ASSERT_TRUE(page && page->activeInHierarchy());
+    auto* text = page->Find("Text")->GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    // The page's picture has a frame round it: the paper is its middle four fifths.
+    auto p = Box(page);
+    const float mx = (p[2] - p[0]) / 10, my = (p[3] - p[1]) / 10;
+    auto t = Box(text->gameObject());
+    EXPECT_TRUE(t[0] >= p[0] + mx && t[2] <= p[2] - mx && t[1] >= p[1] + my && t[3] <= p[3] - my) << "the text box is not on the paper";
+    ExpectFitsInEveryLanguage(*text, {"diary_finale"});
+    // The way out is the button to the right of the page, and the hint says so.
+    auto* button = seal->Find("Finale/FinaleButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_GT(Box(button)[0], p[2]) << "the button is right of the page";
+    std::string hint = LocalizedTextManager::Instance->GetLocalizedText("en", "hint_PuzzleOrnateKey");
+    EXPECT_NE(hint.find("right"), std::string::npos) << hint;
+    EXPECT_EQ(hint.find("beneath"), std::string::npos) << hint;
+    auto* glow = engine->Find("Canvas/Particles/DiaryGlow/Emitter");
+    ASSERT_NE(glow, nullptr) << "the door's sparkles are playing";
+    auto* emitter = glow->GetComponent<ParticleSystem>();
+    ASSERT_NE(emitter, nullptr);
+    ASSERT_FALSE(emitter->particles().empty());
+    auto toWorld = emitter->rectTransform().LocalToWorld();
+    for (auto& particle : emitter->particles()) {
+      Vec2 at = emitter->space == ParticleSpace::World ? particle.position : toWorld.Apply(particle.position);
+      EXPECT_FALSE(at.x > p[0] && at.x < p[2] && at.y > p[1] && at.y < p[3]) << "a sparkle over the page at " << at.x << ", " << at.y;
+    }
+  }
+
+  // The slid-open coffin lid stays inside its close-up's frame, turned corners and all.
+  void CheckCoffinLid() {
+    auto* closeUp = engine->Find("Canvas/Subscenes/Puzzle/Sarcophagus");
+    ASSERT_NE(closeUp, nullptr) << "the coffin's close-up is open";
+    auto* lid = closeUp->FindChild("Lid");
+    ASSERT_NE(lid, nullptr);
+    EXPECT_NE(lid->rect().anchoredPosition.x, 0) << "the lid has slid";
+    auto frame = Box(closeUp);
+    Vec2 corners[4];
+    lid->rect().GetWorldCorners(corners);
+    for (auto& c : corners)
+      EXPECT_TRUE(c.x >= frame[0] && c.x <= frame[2] && c.y >= frame[1] && c.y <= frame[3])
+          << "a corner of the lid at " << c.x << ", " << c.y << " sticks out of the close-up";
+  }
+
+  // The room's title, drawn into the top left of the background by escape-artgen.
+  std::array<float, 4> RoomTitle() {
+    // The room's picture is whichever of the two cross-fading images is up.
+    auto* bg = engine->Find("Canvas/Subscenes/Game/Background/ImageA");
+    if (!bg) bg = engine->Find("Canvas/Subscenes/Game/Background/ImageB");
+    if (!bg) {
+      ADD_FAILURE() << "no background";
+      return {};
+    }
+    auto page = Box(bg);
+    const float w = page[2] - page[0], h = page[3] - page[1];
+    return {page[0] + w / 20, page[3] - h / 20 - h / 10, page[0] + w / 20 + w / 3, page[3] - h / 20};
+  }
+
+  // Once the credits have rolled up, their lines rest below the room's title and apart from
+  // the thanks that fade in after them.
+  void CheckCreditsAtRest() {
+    auto* credits = engine->Find("EndingCredits");
+    ASSERT_NE(credits, nullptr) << "the credits are up";
+    auto title = RoomTitle();
+    auto* thanks = credits->Find("Thanks");
+    ASSERT_NE(thanks, nullptr);
+    for (const char* line : {"Roll/Title", "Roll/Line1", "Roll/Line2", "Roll/Line3"}) {
+      auto* obj = credits->Find(line);
+      ASSERT_NE(obj, nullptr) << line;
+      EXPECT_FALSE(Overlap(Box(obj), title)) << line << " rests under the room's title";
+      EXPECT_FALSE(Overlap(Box(obj), Box(thanks))) << line << " rests under the thanks";
+    }
+  }
+
+  // Each hollow of the front door takes only its own medallion, and says so.
+  void CheckSunRefused() {
+    auto items = LiveProgress().items;
+    EXPECT_NE(std::find(items.begin(), items.end(), "Medallion_Sun"), items.end()) << "the sun medallion stays in the bar";
+    auto* line = StoryLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->_curMessage, LocalizedTextManager::Get("text_FrontDoorRecess_WantsMoon"));
   }
 
   void CheckResumed() {

@@ -164,6 +164,7 @@ class Checker {
   void CheckHintDefaults();
   void CheckGameNames();
   void CheckFixedScene(const std::string& resPath);
+  void CheckArtManifest();
   void CheckRecordFields(const std::string& where, Reflectable& record);
   void CheckComposites(const std::string& where, const SaveableContainerXmlData& rec, SaveableContainerObject* container,
                        const std::string& templateName);
@@ -603,6 +604,55 @@ void Checker::CheckFixedScene(const std::string& resPath) {
     if (wheres.size() > 1) Error(file, "unique name '" + name + "' repeats (" + std::to_string(wheres.size()) + " records)");
 }
 
+// The drawing instructions of the placeholder art (art/manifest.json beside Resources/, read by
+// escape-artgen): a shape that reaches past its picture's edge is cut there and shows as a
+// stray part of a shape.
+void Checker::CheckArtManifest() {
+  const std::string file = Files::Combine(Resources::ContentRoot(), "art/manifest.json");
+  if (!Files::Exists(file)) return;
+  ++report_.filesChecked;
+  const std::string where = "art/manifest.json";
+  std::optional<Json> manifest;
+  Logged(where, [&] {
+    auto text = Files::ReadAllText(file);
+    if (text) manifest = ParseJson(*text, where);
+  });
+  if (!manifest || !manifest->is_object()) return;
+  auto checkPicture = [&](const std::string& name, const Json& picture) {
+    if (!picture.is_object() || !picture.contains("size") || !picture.contains("shapes")) return;
+    const Json& size = picture["size"];
+    if (!size.is_array() || size.size() != 2 || !size[0].is_number() || !size[1].is_number()) return;
+    const double w = size[0].get<double>(), h = size[1].get<double>();
+    const Json& shapes = picture["shapes"];
+    if (!shapes.is_array()) return;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      const Json& r = shapes[i].is_object() && shapes[i].contains("rect") ? shapes[i]["rect"] : Json();
+      if (!r.is_array() || r.size() != 4) continue;
+      bool numbers = std::all_of(r.begin(), r.end(), [](const Json& v) { return v.is_number(); });
+      if (!numbers) continue;
+      const double x = r[0].get<double>(), y = r[1].get<double>(), sw = r[2].get<double>(), sh = r[3].get<double>();
+      if (x >= 0 && y >= 0 && x + sw <= w && y + sh <= h) continue;
+      std::string kind = shapes[i].value("kind", std::string("rect"));
+      auto n = [](double v) {
+        std::string t = std::to_string(v);
+        t.erase(t.find_last_not_of('0') + 1);
+        if (!t.empty() && t.back() == '.') t.pop_back();
+        return t;
+      };
+      Error(where, name + ": shape " + std::to_string(i) + " (" + kind + " " + n(x) + ", " + n(y) + ", " + n(sw) + " x " + n(sh) +
+                       ") reaches past the " + n(w) + " x " + n(h) + " picture and is cut off");
+    }
+  };
+  if (manifest->contains("images") && (*manifest)["images"].is_array())
+    for (auto& image : (*manifest)["images"]) checkPicture(image.value("path", std::string("?")), image);
+  if (manifest->contains("sheets") && (*manifest)["sheets"].is_array())
+    for (auto& sheet : (*manifest)["sheets"]) {
+      if (!sheet.is_object() || !sheet.contains("sprites") || !sheet["sprites"].is_array()) continue;
+      const std::string path = sheet.value("path", std::string("?"));
+      for (auto& sprite : sheet["sprites"]) checkPicture(path + "/" + sprite.value("name", std::string("?")), sprite);
+    }
+}
+
 Report Checker::Run() {
   LoadTrees();
   CollectKnown();
@@ -611,6 +661,7 @@ Report Checker::Run() {
   CheckGameNames();
   for (auto& tree : trees_) CheckTreeFields(tree);
   for (auto& path : Resources::ListFolder(GameConstant::SAVED_DATA_FOLDER, {".xml"})) CheckFixedScene(path);
+  CheckArtManifest();
   return std::move(report_);
 }
 

@@ -89,7 +89,8 @@ platform::GameObject* GameplaySubsceneController::FindLiveContainer(const std::s
     }
     if (auto* p = dynamic_cast<PuzzleSubscene*>(g))
       for (auto& [name, c] : p->puzzleContainers)
-        if (c && c->_uniqueName == uniqueName && c->gameObject()->activeInHierarchy()) return c->gameObject();
+        if (c)
+          if (auto* found = FindLive(*c, uniqueName)) return found;
   }
   return nullptr;
 }

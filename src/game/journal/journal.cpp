@@ -267,6 +267,7 @@ void UIDiary::reflect(platform::Reflector& r) {
   r.field("_diaryText", _diaryText);
   r.field("_openCapsuleAnim", _openCapsuleAnim);
   r.field("_diaryOpenSound", _diaryOpenSound);
+  r.field("_closeControl", _closeControl);
 }
 
 namespace {
@@ -274,13 +275,16 @@ platform::Sequence DiaryOpening(Ref<UIDiary> diary) {
   co_await platform::WaitSeconds{1.5f};
   if (diary && !diary->_diaryOpenSound.empty()) PlayOnce(diary->_diaryOpenSound);
   co_await platform::WaitSeconds{1.0f};
-  if (diary) diary->_isDiaryShowing = false;
+  if (!diary) co_return;
+  diary->_isDiaryShowing = false;
+  if (auto* close = diary->_closeControl.get()) close->SetActive(true);
 }
 }  // namespace
 
 void UIDiary::SetDiaryText(int entryIndex) {
   if (!LocalizedTextManager::Instance) return;
   _isDiaryShowing = true;
+  if (auto* close = _closeControl.get()) close->SetActive(false);
   auto* ctl = Ctl();
   if (ctl) {
     ctl->gameState = GameState::SHOWING_ANIMATION;

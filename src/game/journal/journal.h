@@ -155,6 +155,9 @@ class UIDiary : public platform::Component {
   platform::Ref<platform::Animator> _openCapsuleAnim;
   bool _isDiaryShowing = false;
   std::string _diaryOpenSound;  // effect clip, optional
+  // The close control, optional: kept off while the page opens, so that it is never shown
+  // while it would not answer.
+  platform::Ref<platform::GameObject> _closeControl;
 
   void reflect(platform::Reflector& r) override;
   void SetDiaryText(int entryIndex);

@@ -238,10 +238,26 @@ GameObject* Engine::Find(std::string_view path) const {
   if (path.empty()) return nullptr;
   size_t slash = path.find('/');
   if (slash != std::string_view::npos) {
+    // Siblings may share a name (a close-up beside the subscene's own controls, a spent copy
+    // beside a live one): the path names the one that is on screen, so every same-named child
+    // is tried, and only active objects count.
+    auto match = [](auto& self, GameObject* g, std::string_view rest) -> GameObject* {
+      if (!g->active_) return nullptr;
+      while (rest.starts_with("./")) rest.remove_prefix(2);
+      if (rest.empty() || rest == ".") return g;
+      size_t cut = rest.find('/');
+      std::string_view seg = rest.substr(0, cut);
+      std::string_view tail = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+      if (seg.empty()) return self(self, g, tail);
+      for (auto& c : g->children_)
+        if (c->name_ == seg)
+          if (auto* found = self(self, c.get(), tail)) return found;
+      return nullptr;
+    };
     std::string_view first = path.substr(0, slash);
     for (auto& r : roots_)
-      if (r->name_ == first && r->activeInHierarchy())
-        if (auto* g = r->Find(path.substr(slash + 1)); g && g->activeInHierarchy()) return g;
+      if (r->name_ == first)
+        if (auto* g = match(match, r.get(), path.substr(slash + 1))) return g;
     return nullptr;
   }
   GameObject* found = nullptr;

@@ -81,21 +81,30 @@ TEST_F(JournalTest, NotesBookShowsOnlyTheNewestPageAndTheMorseSheetNeedsItsNote)
   EXPECT_TRUE(pages[2]->IsVisible());
 }
 
-TEST_F(JournalTest, DiaryPopupIgnoresClosingWhileItOpens) {
+TEST_F(JournalTest, DiaryPopupIgnoresClosingWhileItOpensAndShowsItsCloseControlOnlyWhenItAnswers) {
   auto* obj = GameObject::Create("Popup");
   auto* book = GameObject::Create("Book", obj)->AddComponent<UIDiaryContainer>();
   book->_diaryIds = {"d0", "d1"};
   auto* popup = obj->AddComponent<UIDiary>();
   popup->_uiDiaryContainer = book;
   popup->_diaryText = GameObject::Create("Text", obj)->AddComponent<Text>();
-  popup->SetDiaryText(1);
-  EXPECT_EQ(popup->_diaryText->text, "Second page");
-  EXPECT_TRUE(popup->_isDiaryShowing);
-  Frames(60);
-  popup->HideDiary();
-  EXPECT_TRUE(popup->_isDiaryShowing) << "closing within 2.5 s does nothing";
-  Frames(100);
-  EXPECT_FALSE(popup->_isDiaryShowing);
+  auto* close = GameObject::Create("Close", obj);
+  popup->_closeControl = close;
+  for (int page : {1, 0}) {
+    SCOPED_TRACE(page);
+    popup->SetDiaryText(page);
+    EXPECT_EQ(popup->_diaryText->text, page == 1 ? "Second page" : "First page");
+    EXPECT_TRUE(popup->_isDiaryShowing);
+    EXPECT_FALSE(close->activeSelf()) << "a control that would not answer is not shown";
+    Frames(60);
+    popup->HideDiary();
+    EXPECT_TRUE(popup->_isDiaryShowing) << "closing within 2.5 s does nothing";
+    EXPECT_FALSE(close->activeSelf());
+    Frames(100);
+    EXPECT_FALSE(popup->_isDiaryShowing);
+    EXPECT_TRUE(close->activeSelf()) << "from 2.5 s on the page can be closed";
+    popup->HideDiary();
+  }
 }
 
 }  // namespace

@@ -190,6 +190,34 @@ TEST_F(LifecycleTest, SiblingOrder) {
   EXPECT_EQ(names(), "dacb");
 }
 
+TEST_F(LifecycleTest, FindByPathReachesTheActiveOneOfSameNamedObjects) {
+  // Two roots and two children of one name: the first of each is inactive.
+  auto* hidden = GameObject::Create("Canvas");
+  GameObject::Create("Back", GameObject::Create("Panel", hidden));
+  hidden->SetActive(false);
+  auto* canvas = GameObject::Create("Canvas");
+  auto* spent = GameObject::Create("Panel", canvas);
+  auto* spentBack = GameObject::Create("Back", spent);
+  spent->SetActive(false);
+  auto* panel = GameObject::Create("Panel", canvas);
+  auto* asleep = GameObject::Create("Back", panel);
+  asleep->SetActive(false);
+  auto* back = GameObject::Create("Back", panel);
+  struct Case {
+    const char* path;
+    GameObject* found;
+  };
+  for (const Case& c : {Case{"Canvas/Panel/Back", back}, Case{"Canvas/Panel", panel}, Case{"Canvas/./Panel//Back", back},
+                        Case{"Canvas/Panel/Missing", nullptr}, Case{"Back", back}}) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(engine->Find(c.path), c.found);
+  }
+  back->SetActive(false);
+  EXPECT_EQ(engine->Find("Canvas/Panel/Back"), nullptr) << "only active objects are found";
+  spent->SetActive(true);
+  EXPECT_EQ(engine->Find("Canvas/Panel/Back"), spentBack);
+}
+
 TEST_F(LifecycleTest, ReparentingIntoInactiveBranchDisablesAndBack) {
   auto* on = GameObject::Create("on");
   auto* off = GameObject::Create("off");

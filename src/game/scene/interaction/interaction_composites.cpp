@@ -458,14 +458,19 @@ void OnRequiredInventoryAutomateEntry::AutomateJottingDown() { JotDown(_entryTyp
 void ToGameScene::reflect(platform::Reflector& r) {
   r.field("_toGameScene", _toGameScene);
   r.field("_isInaccesible", _isInaccesible);
+  r.field("_lockedTextId", _lockedTextId);
 }
 
 void ToGameScene::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
   if (!IsParentContainer(sender)) return;
-  if (cEv == ComponentEvent::SET_ACCESSIBLE_TO_GAME_SCENE)
+  if (cEv == ComponentEvent::SET_ACCESSIBLE_TO_GAME_SCENE) {
     _isInaccesible = false;
-  else if (cEv == ComponentEvent::ON_CLICK_TO_GAME_SCENE && !_isInaccesible)
-    LeaveScene();
+  } else if (cEv == ComponentEvent::ON_CLICK_TO_GAME_SCENE) {
+    if (!_isInaccesible)
+      LeaveScene();
+    else if (!_lockedTextId.empty())
+      if (auto* line = StoryLine()) line->ShowStoryText(LocalizedTextManager::Get(_lockedTextId));
+  }
 }
 
 void ToGameScene::LeaveScene() {

@@ -182,6 +182,9 @@ class ToGameScene : public Composite {
  public:
   std::string _toGameScene;
   bool _isInaccesible = false;
+  // What a locked door answers to a tap, so that the player knows it was heard; "" stays silent.
+  // Set on the pooled template for every door, so a record neither holds it nor resets it.
+  std::string _lockedTextId;
 
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;

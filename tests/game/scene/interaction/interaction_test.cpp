@@ -179,7 +179,7 @@ class InteractionTest : public testing_support::EngineTest {
     }
     WriteResource("localized_texts_en.json", R"({"lock_text": "It is locked.", "lock_open": "Click.",
         "chest_text": "A heavy chest.", "t_key_first": "Not the key (first).", "t_key_later": "Not the key (later).",
-        "note_text": "A note on the wall.", "wrong": "That does not fit."})");
+        "note_text": "A note on the wall.", "wrong": "That does not fit.", "door_locked": "It will not open."})");
     for (auto& [language, code] : GameConstant::LOCALIZED_LANGUAGES)
       if (code != "en") WriteResource("localized_texts_" + code + ".json", "{}");
     GameObject::Create("GameData")->AddComponent<GameData>();
@@ -248,7 +248,7 @@ class InteractionTest : public testing_support::EngineTest {
              C<SaveableValidator>(), C<AnimLinker>(), C<HintUpdater>(), C<OnRequiredInventoryAutomateEntry>(),
              C<ShowTextOnSolved>(), C<SoundLinker>([](auto& l) { l._soundUniqueName = "hum"; })});
     AddPool(game, CT::REQUIRE_INVENTORY_WITH_TEXT, {C<MultiRequireInventory>(), C<RequireInventoryText>()});
-    AddPool(game, CT::TO_GAME_SCENE, {C<ToGameScene>()}, 2);
+    AddPool(game, CT::TO_GAME_SCENE, {C<ToGameScene>([](auto& d) { d._lockedTextId = "door_locked"; })}, 2);
     AddPool(game, CT::SWITCHABLE_TO_GAME_SCENE, {C<SwitchableToGameScene>()});
     AddPool(game, CT::TO_PUZZLE_SCENE, {C<ToPuzzleScene>()});
     AddPool(game, CT::ENTRY, {C<Entriable>(), C<HintUpdater>(), C<ClickableActivator>()});
@@ -598,8 +598,11 @@ TEST_F(InteractionTest, MultiRequireWalksItsNamesAndTheTextPicksTheLaterListedNa
 TEST_F(InteractionTest, DoorsOpenAfterTheirLinkerAndSaveTheSceneOnTheWayOut) {
   Recorder::heard.clear();
   Tap(ContainerType::TO_GAME_SCENE, "door");
-  EXPECT_EQ(ctl->curScene, "Scene1") << "an inaccessible door ignores taps";
+  EXPECT_EQ(ctl->curScene, "Scene1") << "an inaccessible door does not lead out";
   EXPECT_EQ(HeardFrom("door"), std::vector<std::string>{"ON_CLICK_TO_GAME_SCENE"});
+  EXPECT_EQ(Shown(), "It will not open.") << "but it answers the tap";
+  EXPECT_EQ(Comp<ToGameScene>(ContainerType::TO_GAME_SCENE, "door")->_lockedTextId, "door_locked")
+      << "restoring a record keeps the pool's reply";
 
   Tap(ContainerType::PICKABLE, "key");
   Select("key");
