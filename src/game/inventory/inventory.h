@@ -100,6 +100,8 @@ class InventoryBarController : public platform::Component {
   void RemoveCurrentSelectedInventory() { RemoveInventory(GetSelectedInventory()); }
   void RemoveInventory(InventoryItem* slot);
   InventoryBar* GetAvailableInventoryBar();
+  // Appends a page made like the last one, hidden; null when none can be made.
+  InventoryBar* AddInventoryBarPage();
   InventoryBar* GetInventoryBarByItem(const InventoryItem* item) const;
   void SwapVisibilityBars(int newShownBar);
   void ShowNextInventoryBar();
