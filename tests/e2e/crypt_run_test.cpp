@@ -181,6 +181,10 @@ TEST_F(CryptRun, LibraryCellarAndCryptArePlayedToTheMoonMedallion) {
     EXPECT_FALSE(Holds(glow, "color=\"FFFFFF00\"")) << glow;
     auto& opened = player()._openedScenes;
     EXPECT_NE(std::find(opened.begin(), opened.end(), "Scene6"), opened.end()) << "the crypt has its place on the map";
+    // Taking the medallion told the candle stubs to keep the step they were tapped to.
+    std::string stubs = Record(crypt, "Crypt_CandleStubs");
+    EXPECT_TRUE(Holds(stubs, "containerType=\"MULTI_SPRITE_ADD_ON\"")) << stubs;
+    EXPECT_TRUE(Holds(stubs, "curChangedSprite=\"1\" dontSaveChangedSprite=\"false\"")) << stubs;
   };
   after = [&] {
     // A second start: every spent close-up stays gone and the moved pictures stay where they ended.
@@ -206,6 +210,12 @@ TEST_F(CryptRun, LibraryCellarAndCryptArePlayedToTheMoonMedallion) {
     EXPECT_FLOAT_EQ(shelf->rect().anchoredPosition.x, -280) << "the shelf stays slid aside";
     visit("Scene6");
     EXPECT_TRUE(ctl->PuzzleSubsceneRef()->puzzleContainers.empty()) << "the coffin is spent";
+    auto* stubs = ctl->FindLiveContainer("Crypt_CandleStubs");
+    ASSERT_NE(stubs, nullptr);
+    auto* stubsImage = stubs->GetComponent<Image>();
+    ASSERT_TRUE(stubsImage && stubsImage->sprite);
+    EXPECT_EQ(stubsImage->sprite->name, "Candle_Stub_2") << "the stubs show the step they were left at";
+    shell.Screenshot("crypt_candles_kept");
     // The niche is laid over the wall again in its spent state: open, the map on it, nothing to take.
     auto* niche = ctl->FindLiveContainer("Crypt_Niche");
     ASSERT_NE(niche, nullptr);

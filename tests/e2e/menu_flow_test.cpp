@@ -4,7 +4,9 @@
 // confirmed reset after which it is told again.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "game/menu/main_menu.h"
 #include "game/persistence/game_data.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/shell.h"
+#include "platform/ui/url_opener.h"
 #include "e2e/demo_run.h"
 #include "support/test_support.h"
 
@@ -72,6 +75,25 @@ class MenuFlow : public ::testing::Test {
   testing_support::TempDir data, shots;
   std::string shotsDir;
 };
+
+TEST_F(MenuFlow, AHeadlessRunNamesTheLinksItWouldOpenAndStartsNoOpener) {
+  std::string opened = data.File("opened.txt");
+  SetUrlOpenerCommand({"/bin/sh", "-c", "printf '%s\\n' \"$1\" >> \"$0\"", opened});
+  {
+    GameShell shell(MenuOptions(data.path(), shotsDir));
+    ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
+    LogCapture log;
+    ASSERT_TRUE(RunScript(shell, "menu_links.script"));
+    EXPECT_TRUE(log.Contains("would open 'https://example.com/escape-demo/more-games/android'"));
+    int named = 0;
+    for (auto& l : log.Texts(LogLevel::Info)) named += l.find("OpenURL: would open") != std::string::npos;
+    EXPECT_EQ(named, 2) << "both links";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(Files::Exists(opened)) << "no opener ran";
+  EXPECT_FALSE(UrlOpenerLogOnly()) << "a windowed run after it opens links again";
+  SetUrlOpenerCommand({"xdg-open"});
+}
 
 TEST_F(MenuFlow, SettingsLanguageIntroOnceAndBackFromTheDemoContent) {
   float musicVolume = 0;

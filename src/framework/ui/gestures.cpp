@@ -5,6 +5,7 @@
 #include "framework/extensions/math_ext.h"
 #include "framework/extensions/rect_ext.h"
 #include "framework/extensions/ui_ext.h"
+#include "platform/ui/graphics.h"
 
 namespace Brindle::UI {
 
@@ -141,8 +142,14 @@ void UIScrollable::ClampX() {
 
 void UIScrollable::OnSwiping(const SwipeEventData& e) {
   if (!m_rectTransform || !m_rootTransform) return;
-  platform::Vec2 s = m_rootTransform->localScale.xy();
-  m_delta = {s.x != 0 ? e.Delta.x / s.x : e.Delta.x, s.y != 0 ? e.Delta.y / s.y : e.Delta.y};
+  // Screen pixels to canvas units. On a canvas that is the canvas's own conversion: a canvas
+  // drawn through a camera is scaled into world units, so its scale is not pixels per unit.
+  if (auto* canvas = platform::Canvas::RootOf(gameObject())) {
+    m_delta = canvas->ScreenDeltaToCanvas(e.Delta);
+  } else {
+    platform::Vec2 s = m_rootTransform->localScale.xy();
+    m_delta = {s.x != 0 ? e.Delta.x / s.x : e.Delta.x, s.y != 0 ? e.Delta.y / s.y : e.Delta.y};
+  }
   m_rectTransform->anchoredPosition.x += m_delta.x;
   ClampX();
 }

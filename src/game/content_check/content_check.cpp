@@ -161,6 +161,7 @@ class Checker {
   void CheckTextTables();
   void CheckReference(const std::string& where, const std::string& field, const std::string& value);
   void CheckTreeFields(const Tree& tree);
+  void CheckContainerLoop(const std::string& where, const ContainerObject* container, const GameObject* root);
   void CheckHintDefaults();
   void CheckGameNames();
   void CheckFixedScene(const std::string& resPath);
@@ -370,8 +371,30 @@ void Checker::CheckTreeFields(const Tree& tree) {
         std::string where = objectWhere + ": " + std::string(c->TypeName());
         FieldList fields(*c);
         WalkFields(fields, [&](const std::string& f, const std::string& v) { CheckReference(where, f, v); });
+        if (auto* container = dynamic_cast<ContainerObject*>(c)) CheckContainerLoop(where, container, root);
       }
     });
+  }
+}
+
+void Checker::CheckContainerLoop(const std::string& where, const ContainerObject* container, const GameObject* root) {
+  // The game refuses such a child link; the author should hear of it here. The walk keeps what
+  // it saw, so loops elsewhere in the tree do not stop it.
+  std::vector<std::pair<const ContainerObject*, const ContainerObject*>> todo;  // (container, first child on the way)
+  std::set<const ContainerObject*> seen;
+  for (auto& ch : container->_children)
+    if (auto* k = ch.get()) todo.emplace_back(k, k);
+  while (!todo.empty()) {
+    auto [c, via] = todo.back();
+    todo.pop_back();
+    if (c == container) {
+      std::string through = via == container ? "" : " (through '" + ObjectPath(via->gameObject(), root) + "')";
+      Error(where, "_children leads back to this container" + through + "; the game ignores that link");
+      return;
+    }
+    if (!seen.insert(c).second) continue;
+    for (auto& ch : c->_children)
+      if (auto* k = ch.get()) todo.emplace_back(k, via);
   }
 }
 

@@ -342,13 +342,17 @@ void SceneTransition::ChangeScene(platform::SpriteRef sprite) {
   platform::GameObject* next = NextScene.get();
   platform::GameObject* cur = CurScene.get();
   if (!next || !cur) {
-    CanChangScene = true;
-    return;
+    // Without its two pictures there is nothing to fade, but the change itself must still end,
+    // or the game would wait in IN_TRANSITION for good and refuse every tap.
+    platform::Log::Error(std::string("SceneTransition '") + gameObject()->name() + "' has no " +
+                         (!cur ? "current" : "next") + " background image; the scene changes without a cross-fade");
   }
-  auto* nextImg = next->GetComponent<platform::Image>();
-  auto* curImg = cur->GetComponent<platform::Image>();
-  next->SetActive(true);
-  next->SetAsLastSibling();
+  auto* nextImg = next && cur ? next->GetComponent<platform::Image>() : nullptr;
+  auto* curImg = next && cur ? cur->GetComponent<platform::Image>() : nullptr;
+  if (next && cur) {
+    next->SetActive(true);
+    next->SetAsLastSibling();
+  }
   if (nextImg) {
     nextImg->sprite = sprite;
     nextImg->color = {1, 1, 1, 0};
@@ -357,9 +361,11 @@ void SceneTransition::ChangeScene(platform::SpriteRef sprite) {
   Ref<SceneTransition> self(this);
   auto finish = [self] {
     if (!self) return;
-    if (auto* ci = self->CurScene ? self->CurScene->GetComponent<platform::Image>() : nullptr) ci->sprite.reset();
-    std::swap(self->CurScene, self->NextScene);
-    if (auto* n = self->NextScene.get()) n->SetActive(false);
+    if (self->CurScene && self->NextScene) {
+      if (auto* ci = self->CurScene->GetComponent<platform::Image>()) ci->sprite.reset();
+      std::swap(self->CurScene, self->NextScene);
+      if (auto* n = self->NextScene.get()) n->SetActive(false);
+    }
     self->CanChangScene = true;
     auto* ctl = Ctl();
     if (ctl) {

@@ -360,7 +360,43 @@ InventoryBar* InventoryBarController::GetAvailableInventoryBar() {
     _curShownInventoryBar = static_cast<int>(i);
     return bar;
   }
+  // Every page is full: the bar grows by a page, so that whatever a player file holds is shown
+  // and can be paged to.
+  if (InventoryBar* bar = AddInventoryBarPage()) {
+    bar->Show();
+    _curShownInventoryBar = bar->GetIndex();
+    return bar;
+  }
+  platform::Log::Error("InventoryBarController: every page is full and no page can be added");
+  // Never leave the bar with no page on view.
+  if (_curShownInventoryBar >= 0 && _curShownInventoryBar < static_cast<int>(_inventoryBars.size()))
+    if (auto* cur = _inventoryBars[_curShownInventoryBar].get()) cur->Show();
   return nullptr;
+}
+
+InventoryBar* InventoryBarController::AddInventoryBarPage() {
+  InventoryBar* last = nullptr;
+  for (auto& b : _inventoryBars)
+    if (b) last = b.get();
+  if (!last || !last->gameObject()->parent()) return nullptr;
+  // A copy of the last page without its slots: the page makes fresh empty ones as it wakes.
+  // The last page rather than the first, which also holds the journal slot.
+  auto copy = platform::CloneDetached(last->gameObject());
+  auto discard = platform::GameObject::CreateDetached("discard");
+  for (auto* child : copy->children()) child->SetParent(discard.get());
+  copy->SetName(last->gameObject()->name() + "+" + std::to_string(_inventoryBars.size()));
+  int after = last->gameObject()->GetSiblingIndex() + 1;
+  platform::GameObject* page = last->gameObject()->parent()->AdoptChild(std::move(copy));
+  page->SetSiblingIndex(after);
+  auto* bar = page->GetComponent<InventoryBar>();
+  if (!bar || bar->IsFull()) {  // a page that could not wake holds no slot
+    platform::Destroy(page);
+    return nullptr;
+  }
+  bar->SetIndex(static_cast<int>(_inventoryBars.size()));
+  bar->Hide();
+  _inventoryBars.emplace_back(bar);
+  return bar;
 }
 
 InventoryBar* InventoryBarController::GetInventoryBarByItem(const InventoryItem* item) const {

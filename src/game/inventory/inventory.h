@@ -108,6 +108,8 @@ class InventoryBarController : public platform::Component {
   // A lent item used up: its record goes.
   void UseUpLentInventory(const std::string& collectibleName);
   InventoryBar* GetAvailableInventoryBar();
+  // Appends a page made like the last one, hidden; null when none can be made.
+  InventoryBar* AddInventoryBarPage();
   InventoryBar* GetInventoryBarByItem(const InventoryItem* item) const;
   void SwapVisibilityBars(int newShownBar);
   void ShowNextInventoryBar();

@@ -76,6 +76,9 @@ void SceneDataPersister::Reset() {
     Saveables.push_back(list);
     SaveablesDicts[type] = list;
   }
+  // Multi-state pictures are add-on images too and are filed with them; the pools hand each
+  // record out by its own type, so MultiSpriteActivator finds them live.
+  SaveablesDicts[ContainerType::MULTI_SPRITE_ADD_ON] = &AddOnImages;
 }
 
 void SceneDataPersister::reflect(platform::Reflector& r) {

@@ -25,8 +25,8 @@ class SaveableContainerXmlData : public platform::Reflectable {
   SaveableContainerXmlData(SaveableContainerXmlData&&) = default;
   SaveableContainerXmlData& operator=(SaveableContainerXmlData&&) = default;
 
-  std::string _uniqueName;
-  std::string _prefabName;
+  platform::NullableString _uniqueName;
+  platform::NullableString _prefabName;
   ContainerType _containerType = ContainerType::PICKABLE;
   bool _isInvalid = false;
   std::vector<SaveableContainerXmlData> _children;
@@ -45,7 +45,7 @@ class SceneDataPersister : public AbstractDataPersister {
   SceneDataPersister(const SceneDataPersister&) = delete;
   SceneDataPersister& operator=(const SceneDataPersister&) = delete;
 
-  std::string SceneName;
+  platform::NullableString SceneName;
   DrawableXmlData GameSceneBG;
   SaveableList Pickables, ToGameScenes, BackToGameScenes, ToPuzzleScenes, StoryTexts, Entries, PuzzleObjects, FXs,
       Tweens, OverlayImages, Animatables, RequireInventories, OverlayPuzzles, AddOnImages, BGAnimations,
@@ -53,7 +53,7 @@ class SceneDataPersister : public AbstractDataPersister {
       BGMStoppers, SFXStoppers, RequireInventoryWithTexts;
 
   // Views over the lists above (not written): the lists in the order records are applied, and
-  // the list of each container type. EMPTY and MULTI_SPRITE_ADD_ON have none.
+  // the list of each container type. EMPTY has none; MULTI_SPRITE_ADD_ON shares AddOnImages.
   std::vector<SaveableList*> Saveables;
   std::map<ContainerType, SaveableList*> SaveablesDicts;
 
@@ -84,15 +84,15 @@ class InventoryXmlData : public platform::Reflectable {
   InventoryXmlData() = default;
   InventoryXmlData(std::string spriteName, std::string collectibleName)
       : _spriteName(std::move(spriteName)), _collectibleName(std::move(collectibleName)) {}
-  std::string _spriteName;       // the item's picture
-  std::string _collectibleName;  // the item's name, the key of every item requirement
+  platform::NullableString _spriteName;       // the item's picture
+  platform::NullableString _collectibleName;  // the item's name, the key of every item requirement
   void reflect(platform::Reflector& r) override;
 };
 
 class PlayerDataPersister : public AbstractDataPersister {
  public:
-  std::string _previousScene;
-  std::string _currentScene;
+  platform::NullableString _previousScene;
+  platform::NullableString _currentScene;
   int _burnManorCounter = 0;
   bool _hasPlayedIntro = false;
   std::vector<InventoryXmlData> _inventories;
@@ -109,8 +109,8 @@ class HintData : public platform::Reflectable {
   HintData() = default;
   HintData(std::string hintId, std::string textId, bool hasImage, bool hasSolved)
       : _hintId(std::move(hintId)), _textId(std::move(textId)), _hasImage(hasImage), _hasSolved(hasSolved) {}
-  std::string _hintId;
-  std::string _textId;  // localised hint text
+  platform::NullableString _hintId;
+  platform::NullableString _textId;  // localised hint text
   bool _hasImage = false;
   bool _hasSolved = false;
   void reflect(platform::Reflector& r) override;
@@ -133,7 +133,7 @@ class SettingsData : public AbstractDataPersister {
  public:
   float _fxVolume = 0;
   float _bgVolume = 0;
-  std::string _language;
+  platform::NullableString _language;
 
   void Reset() override;
   void reflect(platform::Reflector& r) override;

@@ -1,5 +1,8 @@
 #include "game/scene/containers.h"
 
+#include <algorithm>
+#include <map>
+
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
@@ -62,12 +65,67 @@ void ContainerObject::Awake() { LinkTree(); }
 void ContainerObject::LinkTree() {
   for (auto& c : _components)
     if (c) c->RegisterParent(this);
-  if (ParentsChildren())
+  if (ParentsChildren()) {
+    BreakChildLoops();
     for (auto& ch : _children)
       if (ch) ch->SetParent(this);
+  }
   ContainerObject* top = this;
-  while (top->_parent) top = top->_parent.get();
+  while (top->_parent) top = top->_parent.get();  // child links never loop (broken above)
   _root = top;
+}
+
+namespace {
+using Edge = std::pair<ContainerObject*, ContainerObject*>;  // (container, one of its children)
+
+// The child links from `from` (listed by `start`) back down to `start`, or none.
+std::vector<Edge> PathBack(ContainerObject* start, ContainerObject* from) {
+  if (from == start) return {{start, start}};
+  std::map<ContainerObject*, ContainerObject*> pred{{from, start}};
+  std::vector<ContainerObject*> todo{from};
+  for (size_t i = 0; i < todo.size(); ++i) {
+    ContainerObject* n = todo[i];
+    for (auto& ch : n->_children) {
+      ContainerObject* k = ch.get();
+      if (!k) continue;
+      if (k == start) {
+        std::vector<Edge> path{{n, start}};
+        for (ContainerObject* at = n; at != from; at = pred[at]) path.emplace_back(pred[at], at);
+        path.emplace_back(start, from);
+        return path;  // from the closing link back to the first
+      }
+      if (pred.emplace(k, n).second) todo.push_back(k);
+    }
+  }
+  return {};
+}
+}  // namespace
+
+void ContainerObject::BreakChildLoops() {
+  // A child list that leads back to a container makes every walk over the tree (the root,
+  // delivery, reset) endless. Each loop loses one link, with one line: the one that points up
+  // or across the object tree (a container listed as its own child, or a parent listed by its
+  // child), so the links that follow the objects' own nesting stay.
+  for (size_t i = 0; i < _children.size();) {
+    ContainerObject* ch = _children[i].get();
+    std::vector<Edge> path = ch ? PathBack(this, ch) : std::vector<Edge>{};
+    if (path.empty()) {
+      ++i;
+      continue;
+    }
+    Edge drop = path.back();
+    for (auto& e : path)
+      if (e.first == e.second || !e.second->gameObject()->IsChildOf(e.first->gameObject())) {
+        drop = e;
+        break;
+      }
+    auto& list = drop.first->_children;
+    list.erase(std::find_if(list.begin(), list.end(), [&](auto& r) { return r.get() == drop.second; }));
+    if (drop.second->_parent.get() == drop.first) drop.second->_parent.Reset();
+    platform::Log::Error("Container '" + drop.first->gameObject()->name() + "' lists '" + drop.second->gameObject()->name() +
+                         "' as a child, which is itself or above it; the link is ignored");
+    i = 0;  // the lists changed: look again from the start
+  }
 }
 
 void ContainerObject::BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender) {
@@ -281,6 +339,8 @@ void ContainerInvalidator::ReceiveEvent(ComponentEvent, IContainerObject*) {
   if (!parent) return;
   auto* root = dynamic_cast<SaveableContainerObject*>(parent->GetRoot());
   if (!root || root->_isInvalid || !root->isAllChildInvalid()) return;
-  SendEvent(ComponentEvent::ALL_PUZZLE_SOLVED_SET_INVALID);
+  // Mark before sending: another invalidator of the tree hears the event and must find the root
+  // already spent, or the two would set each other off without end.
   root->_isInvalid = true;
+  SendEvent(ComponentEvent::ALL_PUZZLE_SOLVED_SET_INVALID);
 }

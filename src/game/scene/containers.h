@@ -100,6 +100,8 @@ class ContainerObject : public platform::Component, public IContainerObject {
   // Links the composites and child containers to this one and finds the root.
   void Awake() override;
   void LinkTree();
+  // Drops child links that would make the tree a loop.
+  void BreakChildLoops();
   // Whether the child containers belong to this one's tree (an overlay's hosted close-up does not).
   virtual bool ParentsChildren() const { return true; }
 };

@@ -14,8 +14,10 @@ PLATFORM_REGISTER(OtherSceneSaveableModifierOnSolved);
 PLATFORM_METHOD(OtherSceneObjectModifier, UpdateTheObject);
 
 void Clickable::Awake() {
-  if (_eventTrigger) return;  // a trigger set up in the content keeps its own configuration
-  auto* trigger = GetComponent<platform::EventTrigger>();
+  // A trigger named in the content (on this object or another, with entries of its own) keeps
+  // its configuration and gets the tap handler added: content cannot name OnClick as a listener.
+  platform::EventTrigger* trigger = _eventTrigger.get();
+  if (!trigger) trigger = GetComponent<platform::EventTrigger>();
   if (!trigger) trigger = gameObject()->AddComponent<platform::EventTrigger>();
   platform::Ref<Clickable> self(this);
   trigger->AddListener(platform::EventTriggerType::PointerClick, [self](platform::PointerEventData&) {

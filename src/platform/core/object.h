@@ -393,6 +393,21 @@ const TypeDesc* Describe() {
   } else if constexpr (std::is_same_v<U, std::string>) {
     static const TypeDesc d{ValueKind::String, "string"};
     return &d;
+  } else if constexpr (std::is_same_v<U, NullableString>) {
+    // Serialisers see it as an optional string: absent is left out, present is written.
+    static const TypeDesc d = [] {
+      TypeDesc t{ValueKind::Optional, "optional string"};
+      t.element = Describe<std::string>();
+      t.optHas = [](const void* p) { return static_cast<const U*>(p)->has_value(); };
+      t.optGet = [](void* p) -> void* {
+        auto& s = *static_cast<U*>(p);
+        return s.has_value() ? static_cast<std::string*>(&s) : nullptr;
+      };
+      t.optEmplace = [](void* p) -> void* { return &static_cast<U*>(p)->emplace(); };
+      t.optReset = [](void* p) { static_cast<U*>(p)->reset(); };
+      return t;
+    }();
+    return &d;
   } else if constexpr (std::is_same_v<U, Vec2>) {
     static const TypeDesc d{ValueKind::Vec2, "Vec2"};
     return &d;

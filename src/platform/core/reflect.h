@@ -30,6 +30,36 @@ struct Sprite;
 using SpriteRef = std::shared_ptr<Sprite>;
 template <class T> class Ref;
 
+// A string that can also be absent. Save records need both: an attribute left out of a file
+// must be left out again when the file is written back, while one written as "" stays "". It is
+// a std::string for every other use, and reads as "" when absent; anything assigned to it, or
+// any text put in it, makes it present.
+class NullableString : public std::string {
+ public:
+  NullableString() = default;
+  NullableString(std::string s) : std::string(std::move(s)), present_(true) {}
+  NullableString(const char* s) : std::string(s), present_(true) {}
+  NullableString& operator=(std::string s) {
+    std::string::operator=(std::move(s));
+    present_ = true;
+    return *this;
+  }
+  NullableString& operator=(const char* s) { return *this = std::string(s); }
+
+  bool has_value() const { return present_ || !empty(); }
+  std::string& emplace() {
+    present_ = true;
+    return *this;
+  }
+  void reset() {
+    clear();
+    present_ = false;
+  }
+
+ private:
+  bool present_ = false;
+};
+
 // Base of everything that can be created by type name and reflected.
 class Reflectable {
  public:

@@ -17,6 +17,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/renderer.h"
+#include "platform/ui/url_opener.h"
 
 namespace platform {
 
@@ -147,6 +148,7 @@ GameShell::~GameShell() {
   renderer_.reset();
   if (window_) SDL_DestroyWindow(window_);
   if (sdlUp_) SDL_Quit();
+  if (o_.headless) SetUrlOpenerLogOnly(urlLogOnlyBefore_);
 }
 
 Engine& GameShell::engine() { return *engine_; }
@@ -177,6 +179,9 @@ int GameShell::Start() {
 
   if (!o_.dataDir.empty()) Files::SetPersistentDataPath(o_.dataDir);
   if (o_.headless) {
+    // No desktop to open into: a tapped link is named in the log, no browser starts.
+    urlLogOnlyBefore_ = UrlOpenerLogOnly();
+    SetUrlOpenerLogOnly(true);
     if (o_.seed < 0) o_.seed = 1;
     if (o_.fixedDt <= 0) o_.fixedDt = 1.f / 60.f;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -87,6 +87,7 @@ class GameShell {
   int recordedPointer_ = 0;
   bool recordingPointer_ = false;
   int shots_ = 0;
+  bool urlLogOnlyBefore_ = false;
 };
 
 }  // namespace platform

@@ -46,10 +46,20 @@ bool IsOpenableUrl(std::string_view url) {
 void SetUrlOpenerCommand(std::vector<std::string> argv) { Command() = std::move(argv); }
 const std::vector<std::string>& UrlOpenerCommand() { return Command(); }
 
+namespace {
+bool g_logOnly = false;
+}
+void SetUrlOpenerLogOnly(bool logOnly) { g_logOnly = logOnly; }
+bool UrlOpenerLogOnly() { return g_logOnly; }
+
 bool OpenURL(const std::string& url) {
   if (!IsOpenableUrl(url)) {
     Log::Warning("OpenURL: refused to open '" + url.substr(0, 200) + "': only http and https addresses open");
     return false;
+  }
+  if (g_logOnly) {
+    Log::Info("OpenURL: would open '" + url + "' (nothing is opened in a headless run)");
+    return true;
   }
   const auto& cmd = Command();
   if (cmd.empty()) {

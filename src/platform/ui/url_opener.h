@@ -16,5 +16,9 @@ bool OpenURL(const std::string& url);
 // Default: xdg-open (open on macOS).
 void SetUrlOpenerCommand(std::vector<std::string> argv);
 const std::vector<std::string>& UrlOpenerCommand();
+// A run with no desktop to open into (headless): an openable address is named in the log and
+// nothing is started.
+void SetUrlOpenerLogOnly(bool logOnly);
+bool UrlOpenerLogOnly();
 
 }  // namespace platform

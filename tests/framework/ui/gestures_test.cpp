@@ -175,4 +175,38 @@ TEST_F(Strip, LimitsFromReferenceWidthAndRecomputedOnNewWidth) {
   EXPECT_FLOAT_EQ(strip->rect().anchoredPosition.x, 200);
 }
 
+TEST_F(Strip, ADragMovesTheStripAsFarAsThePointerOnACameraCanvas) {
+  // The canvas is scaled into the camera's world units; a drag is still measured in pixels.
+  struct Case {
+    int screenW, screenH;
+    float dragPx, movedUnits;
+  };
+  for (Case c : {Case{1136, 768, -100, -100}, Case{2272, 1536, -100, -50}}) {
+    SCOPED_TRACE(c.screenW);
+    platform::Screen::SetSize(c.screenW, c.screenH);
+    auto root = platform::GameObject::CreateDetached("Canvas");
+    root->AddComponent<platform::Canvas>();
+    auto* content = root->AdoptChild(platform::GameObject::CreateDetached("Content"));
+    content->rect().sizeDelta = {3000, 600};
+    auto* strip = root->AdoptChild(platform::GameObject::CreateDetached("Strip"));
+    strip->rect().sizeDelta = {3000, 600};
+    auto* sc = strip->AddComponent<UIScrollable>();
+    sc->m_reference = content;
+    auto* live = engine->AddRoot(std::move(root));
+    Frames(1);
+    ASSERT_NE(live->rect().localScale.x, 1) << "the canvas is drawn through a camera";
+    float start = strip->rect().anchoredPosition.x;
+    auto* trig = strip->GetComponent<platform::EventTrigger>();
+    platform::PointerEventData e;
+    e.delta = {c.dragPx, 0};
+    trig->OnBeginDrag(e);
+    trig->OnDrag(e);
+    EXPECT_FLOAT_EQ(strip->rect().anchoredPosition.x - start, c.movedUnits);
+    trig->OnEndDrag(e);
+    platform::Destroy(live);
+    Frames(1);
+  }
+  platform::Screen::SetSize(1136, 768);
+}
+
 }  // namespace

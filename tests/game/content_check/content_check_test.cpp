@@ -272,6 +272,13 @@ const Case kCases[] = {
        "localized_texts_en: no text 'alert_reset_game', which the game shows"},
       {"finale scene", [](Content& c) { c.resources.erase("XmlData/Scene85.xml"); }, "XmlData: no fixed scene file 'Scene85.xml'"},
       {"missing table", [](Content& c) { c.texts.erase("sv"); }, "localized_texts_sv: text table for swedish is missing"},
+      {"container listed as its own child",
+       [](Content& c) {
+         c.resources["Puzzles/Clock.json"] = Replace(kClock, "\"_components\": [{\"ref\": \".\", \"component\": \"Puzzleable\"}]",
+                                                     "\"_components\": [{\"ref\": \".\", \"component\": \"Puzzleable\"}], "
+                                                     "\"_children\": [{\"ref\": \".\", \"component\": \"SaveableContainerObject\"}]");
+       },
+       "Puzzles/Clock.json: Clock/.: SaveableContainerObject: _children leads back to this container; the game ignores that link"},
       {"broken tree", [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}", "{\"type\": \"Puzzle_able\"}"); },
        "unknown component type 'Puzzle_able'", 4},
 };

@@ -197,6 +197,20 @@ TEST_F(GameplayTest, SaveAllThenLoadSceneWritesFilesAndSwapsObjects) {
   EXPECT_EQ(ctl->curScene, "Scene1") << "an unknown scene changes nothing";
 }
 
+TEST_F(GameplayTest, ASceneChangeWithoutABackgroundImageIsLoggedAndEnds) {
+  Seconds(0.6f);
+  for (const char* missing : {"next", "current"}) {
+    SCOPED_TRACE(missing);
+    (std::string(missing) == "next" ? transition->NextScene : transition->CurScene).Reset();
+    LogCapture log;
+    ctl->LoadScene(ctl->curScene == "Scene1" ? "Scene2" : "Scene1", false);
+    EXPECT_TRUE(log.Contains(std::string("has no ") + missing + " background image"));
+    Seconds(0.6f);
+    EXPECT_EQ(ctl->gameState, GameState::PLAY) << "the change ends and taps count again";
+    EXPECT_TRUE(transition->CanChangScene);
+  }
+}
+
 TEST_F(GameplayTest, UniqueNamesResolveToLiveContainersAlsoInsideOtherContainers) {
   Seconds(0.6f);
   auto* key = pool->GetSaveableContainer("key");

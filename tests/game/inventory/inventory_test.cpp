@@ -184,6 +184,36 @@ TEST_F(InventoryTest, PagingArrowsAndPictureSizing) {
   EXPECT_EQ(wide->GetSaveableData()._spriteName, "wide_Inventory");
 }
 
+TEST_F(InventoryTest, MoreItemsThanThePagesHoldGrowTheBarAndEveryOneCanBePagedTo) {
+  // Three pages hold 17; a player file may hold more. Rebuilt as at a start, then one new pick.
+  auto shownPages = [&] {
+    int n = 0;
+    for (auto& b : ctl->_inventoryBars) n += b->_canvasGroup->alpha == 1;
+    return n;
+  };
+  for (int i = 0; i < 23; ++i) {
+    ctl->AddInventory(i % 2 ? "key" : "coin", false);
+    ASSERT_EQ(shownPages(), 1) << "after item " << i + 1 << ": one page is always on view";
+  }
+  ctl->AddInventory("gem", true);
+  ASSERT_EQ(ctl->_inventoryBars.size(), 5u);
+  EXPECT_EQ(Records(), std::vector<std::string>{"gem"}) << "only the new pick is a new record";
+  EXPECT_EQ(ctl->_curShownInventoryBar, 0) << "the bar slides in on the first page";
+  EXPECT_EQ(Page(0)->_canvasGroup->alpha, 1) << "with the journal slot";
+  EXPECT_NE(Page(0)->GetComponentInChildren<InventoryDiary>(true), nullptr);
+  EXPECT_EQ(Page(4)->GetComponentInChildren<InventoryDiary>(true), nullptr) << "added pages have no journal slot";
+  size_t seen = Names(0).size();
+  for (int p = 1; p < 5; ++p) {
+    ctl->ShowNextInventoryBar();
+    ASSERT_EQ(ctl->_curShownInventoryBar, p);
+    EXPECT_EQ(shownPages(), 1);
+    seen += Names(p).size();
+  }
+  EXPECT_EQ(seen, 24u) << "every item is in a page";
+  EXPECT_EQ(Names(4), std::vector<std::string>{"gem"});
+  EXPECT_EQ(Page(4)->gameObject()->GetSiblingIndex(), Page(3)->gameObject()->GetSiblingIndex() + 1);
+}
+
 TEST_F(InventoryTest, PuzzleSlotTakesAndGivesBackButNotAtFirstActivation) {
   for (bool solved : {false, true}) {
     SCOPED_TRACE(solved);

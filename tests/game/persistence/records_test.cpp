@@ -114,9 +114,9 @@ TEST(SaveRecords, EveryRecordClassReadsBackEqualAndRewritesByteForByte) {
   EXPECT_EQ(s.Saveables.front(), &s.Pickables);
   EXPECT_EQ(s.SaveablesDicts.at(ContainerType::REQUIRE_INVENTORY_WITH_TEXT), &s.RequireInventoryWithTexts);
   EXPECT_EQ(s.Saveables.size(), 24u);
-  EXPECT_EQ(s.SaveablesDicts.size(), 24u);
+  EXPECT_EQ(s.SaveablesDicts.size(), 25u);
   EXPECT_FALSE(s.SaveablesDicts.count(ContainerType::EMPTY));
-  EXPECT_FALSE(s.SaveablesDicts.count(ContainerType::MULTI_SPRITE_ADD_ON));
+  EXPECT_EQ(s.SaveablesDicts.at(ContainerType::MULTI_SPRITE_ADD_ON), &s.AddOnImages) << "multi-state pictures are add-on images";
   // Reset keeps every record.
   s.Reset();
   EXPECT_EQ(s.RecordCount(), kCompositeRecords.size());
@@ -157,6 +157,52 @@ TEST(SaveRecords, FreshPlayerWithOneItem) {
             "  <diaries />\n"
             "  <openedScenes />\n"
             "</AbstractDataPersister>\n");
+}
+
+TEST(SaveRecords, AbsentAndEmptyStringsStayApartInEveryRecord) {
+  // Written canonically, then each string attribute (or element) left out or set to "": reading
+  // the text and writing it again gives it back unchanged, and the two read differently.
+  PlayerDataPersister p;
+  p.Reset();
+  p._inventories.emplace_back("Key_Gold", "Key_Gold");
+  SettingsData st;
+  st.Reset();
+  HintsPersister h;
+  h._hints.emplace_back("HintA", "hint_a", false, false);
+  SceneDataPersister sc;
+  sc.SceneName = "Scene1";
+  sc.AddNewSaveables(SaveableContainerXmlData("Key_1", "PickableContainer", ContainerType::PICKABLE, false));
+  struct Case {
+    AbstractDataPersister* record;
+    std::string present;  // as written
+    std::string absent;   // the same text without the value
+    std::string empty;    // with the value ""
+  } cases[] = {
+      {&p, " previousScene=\"\"", "", " previousScene=\"\""},
+      {&p, " currentScene=\"Scene1\"", "", " currentScene=\"\""},
+      {&p, " spriteName=\"Key_Gold\"", "", " spriteName=\"\""},
+      {&p, " collectibleName=\"Key_Gold\"", "", " collectibleName=\"\""},
+      {&st, " language=\"en\"", "", " language=\"\""},
+      {&h, " hintId=\"HintA\"", "", " hintId=\"\""},
+      {&h, " textId=\"hint_a\"", "", " textId=\"\""},
+      {&sc, " uniqueName=\"Key_1\"", "", " uniqueName=\"\""},
+      {&sc, " prefabName=\"PickableContainer\"", "", " prefabName=\"\""},
+      {&sc, "  <SceneName>Scene1</SceneName>\n", "", "  <SceneName />\n"},
+  };
+  for (auto& c : cases) {
+    std::string text = XMLDataSerializer::Write(*c.record);
+    auto at = text.find(c.present);
+    ASSERT_NE(at, std::string::npos) << c.present << " in\n" << text;
+    std::string absent = text, empty = text;
+    absent.replace(at, c.present.size(), c.absent);
+    empty.replace(at, c.present.size(), c.empty);
+    auto a = ReadBack(absent);
+    auto e = ReadBack(empty);
+    ASSERT_TRUE(a && e) << c.present;
+    EXPECT_EQ(XMLDataSerializer::Write(*a), absent) << "left out stays out: " << c.present;
+    EXPECT_EQ(XMLDataSerializer::Write(*e), empty) << "an empty value stays: " << c.present;
+    EXPECT_FALSE(platform::xml::RecordsEqual(*a, *e)) << c.present;
+  }
 }
 
 TEST(SaveRecords, PickedUpItemInItsScene) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game/scene/containers.h"
+#include "game/scene/structural_composites.h"
+#include "platform/ui/events.h"
 #include "platform/core/engine.h"
 #include "support/test_support.h"
 
@@ -197,6 +199,64 @@ TEST_F(ContainersTest, InvalidatorFiresOnceWhenAllChildrenAreInvalid) {
   EXPECT_EQ(root->GetSaveableData()->_composites.size(), 2u) << "it saves nothing";
 }
 
+TEST_F(ContainersTest, TwoInvalidatorsInOneTreeSendTheirEventOnce) {
+  // Each hears the other's event; the root must already be spent when it does.
+  auto* root = Build(1);
+  for (auto* owner : {root->gameObject(), root->_children[0]->gameObject()}) {
+    auto* inv = owner->AddComponent<ContainerInvalidator>();
+    auto* c = owner->GetComponent<SaveableContainerObject>();
+    c->_components.emplace_back(inv);
+    inv->RegisterParent(c);
+  }
+  static_cast<SaveableContainerObject*>(root->_children[0].get())->_isInvalid = true;
+  L(root, 0)->SendEvent(ComponentEvent::PUZZLE_SOLVED);
+  auto count = std::count_if(heard.begin(), heard.end(), [](auto& h) { return h.ev == ComponentEvent::ALL_PUZZLE_SOLVED_SET_INVALID; });
+  EXPECT_EQ(count, 3) << "r1, r2 and k0 hear it once";
+  EXPECT_TRUE(root->_isInvalid);
+}
+
+TEST_F(ContainersTest, AContainerLoopIsRefusedWithOneLine) {
+  struct Case {
+    const char* what;
+    bool selfLoop;
+  };
+  for (Case tc : {Case{"listed as its own child", true}, Case{"child lists its parent", false}}) {
+    SCOPED_TRACE(tc.what);
+    heard.clear();
+    LogCapture log;
+    auto a = GameObject::CreateDetached("A");
+    auto* ac = a->AddComponent<SaveableContainerObject>();
+    auto* al = a->AddComponent<Listener>();
+    al->tag = "a";
+    ac->_components.emplace_back(al);
+    SaveableContainerObject* bc = nullptr;
+    if (tc.selfLoop) {
+      ac->_children.emplace_back(ac);
+    } else {
+      auto b = GameObject::CreateDetached("B");
+      bc = b->AddComponent<SaveableContainerObject>();
+      auto* bl = b->AddComponent<Listener>();
+      bl->tag = "b";
+      bc->_components.emplace_back(bl);
+      bc->_children.emplace_back(ac);
+      ac->_children.emplace_back(bc);
+      a->AdoptChild(std::move(b));
+    }
+    engine->AddRoot(std::move(a));
+    ac->GetSaveableData();  // links the tree again: still one line
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("lists 'A' as a child"));
+    EXPECT_EQ(ac->GetRoot(), ac);
+    if (bc) {
+      EXPECT_EQ(bc->GetRoot(), ac) << "the link down from the top stays";
+      EXPECT_TRUE(bc->_children.empty());
+    }
+    ac->BroadcastEvent(ComponentEvent::HAS_PICKED, ac);
+    EXPECT_EQ(Tags(), tc.selfLoop ? "a " : "b a ") << "each composite hears the event once";
+    ac->Reset();
+  }
+}
+
 TEST_F(ContainersTest, OverlayWithInvalidFirstChildGoesBackToItsPool) {
   auto go = GameObject::CreateDetached("overlay");
   auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
@@ -271,6 +331,32 @@ TEST_F(ContainersTest, AHostedCloseUpIsItsOwnTreeSoItsInvalidatorSeesItsParts) {
   auto saved = ov->GetSaveableData();
   ASSERT_EQ(saved->_children.size(), 1u);
   EXPECT_TRUE(saved->_children[0]._isInvalid) << "so the overlay is not laid over the scene again";
+}
+
+TEST_F(ContainersTest, ATriggerSetInContentTakesTheTap) {
+  // No gameplay controller here, so a tap that reaches OnClick says "Cant Click".
+  for (bool onOtherObject : {false, true}) {
+    SCOPED_TRACE(onOtherObject ? "trigger on a hotspot object" : "trigger on the container");
+    auto go = GameObject::CreateDetached("door");
+    go->SetActive(false);
+    auto* c = go->AddComponent<SaveableContainerObject>();
+    c->_containerType = ContainerType::TO_GAME_SCENE;
+    auto* hotspot = onOtherObject ? go->AdoptChild(GameObject::CreateDetached("hotspot")) : go.get();
+    auto* trigger = hotspot->AddComponent<EventTrigger>();
+    int downs = 0;
+    trigger->AddListener(EventTriggerType::PointerDown, [&](PointerEventData&) { ++downs; });
+    auto* click = go->AddComponent<Clickable>();
+    click->_eventTrigger = trigger;
+    c->_components.emplace_back(click);
+    engine->AddRoot(std::move(go))->SetActive(true);
+    LogCapture log;
+    PointerEventData e;
+    trigger->OnPointerDown(e);
+    trigger->OnPointerClick(e);
+    EXPECT_EQ(downs, 1) << "the trigger keeps its own entries";
+    EXPECT_TRUE(log.Contains("Cant Click")) << "the tap reached OnClick";
+    if (onOtherObject) EXPECT_EQ(c->gameObject()->GetComponent<EventTrigger>(), nullptr) << "no second trigger";
+  }
 }
 
 TEST(TapEvents, ByContainerType) {

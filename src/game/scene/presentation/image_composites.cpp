@@ -6,10 +6,13 @@
 #include "game/inventory/inventory.h"
 #include "game/persistence/game_constant.h"
 #include "platform/core/log.h"
+#include "platform/core/methods.h"
 #include "platform/core/random.h"
 #include "platform/motion/ui_tweens.h"
 
 PLATFORM_REGISTER(Drawable);
+// A tap on a multi-state picture (a button set up in content) steps it to its next state.
+PLATFORM_METHOD(MultiSpriteChangeableImage, ChangeNextSprite);
 PLATFORM_REGISTER(AnimatableImage);
 PLATFORM_REGISTER(ChangeableImage);
 PLATFORM_REGISTER(OnSolvedPuzzleImage);

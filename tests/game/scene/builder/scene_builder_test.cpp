@@ -158,6 +158,24 @@ TEST_F(SceneBuilderTest, BuildsTheRecordsOfTheActiveContainersIntoBothFiles) {
   EXPECT_EQ(ReadBack(Fixed())->RecordCount(), 3u);
 }
 
+TEST_F(SceneBuilderTest, AMultiStatePictureIsFiledWithTheAddOnImages) {
+  // The filing goes by the container's type; the composite does not matter here.
+  WriteResource("Templates/Lamp.json", R"({"name": "Lamp", "components": [
+    {"type": "SaveableContainerObject", "_containerType": "MULTI_SPRITE_ADD_ON",
+     "_components": [{"ref": ".", "component": "SoundComposite"}]},
+    {"type": "SoundComposite", "_soundName": "hum"}]})");
+  std::string out, err;
+  ASSERT_EQ(Tool(Layout(R"({"template": "Templates/Lamp", "name": "Lamp", "set": {"SaveableContainerObject": {"_uniqueName": "lamp"}}})"),
+                 out, err),
+            0)
+      << err;
+  auto scene = ReadBack(Fixed());
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->AddOnImages.size(), 1u);
+  EXPECT_EQ(scene->AddOnImages[0]._uniqueName, "lamp");
+  EXPECT_EQ(scene->AddOnImages[0]._containerType, ContainerType::MULTI_SPRITE_ADD_ON);
+}
+
 TEST_F(SceneBuilderTest, ToolBuildsAGoodLayoutIntoTheContentAndTheGivenDataFolder) {
   std::string out, err;
   ASSERT_EQ(Tool(Layout(kGoodItems), out, err), 0) << err;

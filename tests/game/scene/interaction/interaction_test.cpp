@@ -132,6 +132,8 @@ std::string Scene1() {
   s.AddNewSaveables(Container("hum", ContainerType::SOUND, Recs()));
   s.AddNewSaveables(Container("glow", ContainerType::PARTICLE_TRIGGER, Recs()));
   s.AddNewSaveables(Container("map", ContainerType::MAP_UPDATER, Recs(Rec<MapUpdaterXmlData>(0, "Scene1", false))));
+  // A multi-state picture: filed with the add-on images, pooled by its own type.
+  s.AddNewSaveables(Container("candles", ContainerType::MULTI_SPRITE_ADD_ON, Recs()));
   for (const char* p : {"P1", "P2", "P3"}) {
     SaveableContainerXmlData puzzle(std::string(p) + "_in_Scene1", p, ContainerType::PUZZLE, false);
     puzzle._composites = Recs(  // the close-up template has no Recorder
@@ -242,7 +244,9 @@ class InteractionTest : public testing_support::EngineTest {
     game = gameplay_rig::AddSubscene<GameSubscene>(r, "Game", SubsceneName::Gameplay_Game);
     using CT = ContainerType;
     AddPool(game, CT::PICKABLE,
-            {C<Pickable>(), C<ImageActivator>(), C<ParticleActivator>([](auto& a) { a._uniqueName = "glow"; })}, 2);
+            {C<Pickable>(), C<ImageActivator>(), C<ParticleActivator>([](auto& a) { a._uniqueName = "glow"; }),
+             C<MultiSpriteActivator>([](auto& a) { a._uniqueName = "candles"; })},
+            2);
     AddPool(game, CT::REQUIRE_INVENTORY,
             {C<RequireInventory>(), C<Textable>(), C<Pickable>(), C<ToGameSceneLinker>(), C<ToPuzzleSceneLinker>(),
              C<SaveableValidator>(), C<AnimLinker>(), C<HintUpdater>(), C<OnRequiredInventoryAutomateEntry>(),
@@ -259,6 +263,7 @@ class InteractionTest : public testing_support::EngineTest {
     AddPool(game, CT::SOUND, {});
     AddPool(game, CT::PARTICLE_TRIGGER, {});
     AddPool(game, CT::MAP_UPDATER, {C<MapUpdater>()});
+    AddPool(game, CT::MULTI_SPRITE_ADD_ON, {});
     gameplay_rig::AddSceneTransition(game);
     WriteResource("Anims/Subscene.json", gameplay_rig::kSubsceneAnimator);
     puzzle = gameplay_rig::AddPuzzleSubscene(r);
@@ -374,6 +379,18 @@ TEST_F(InteractionTest, TheRoomJustLeftTakesNoTapsWhileItFadesOut) {
   key->Activate(false, true);
   EXPECT_FALSE(key->IsLeaving());
   EXPECT_TRUE(CanvasGroup::Of(keyObj.get()).blocksRaycasts);
+}
+
+TEST_F(InteractionTest, AMultiStatePictureIsFiledWithTheAddOnImagesAndItsActivatorReachesIt) {
+  auto& list = GameData::Instance->GetSceneData()->AddOnImages;
+  ASSERT_EQ(list.size(), 1u) << "the scene file holds the record";
+  ASSERT_NE(Live(ContainerType::MULTI_SPRITE_ADD_ON, "candles"), nullptr) << "its pool made it live";
+  Tap(ContainerType::PICKABLE, "coin");
+  EXPECT_TRUE(Heard("candles:SET_CHANGE_MULTIPLE_SAVE_SPRITE_ON_CHANGE_SCENE")) << "the pick-up reached it";
+  ctl->SaveScene();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]._uniqueName, "candles");
+  EXPECT_EQ(list[0]._containerType, ContainerType::MULTI_SPRITE_ADD_ON) << "saved back in the list it is in";
 }
 
 TEST_F(InteractionTest, RequireInventoryNoItemWrongItemAndTheRightItem) {
