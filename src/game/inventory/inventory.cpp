@@ -16,7 +16,6 @@ PLATFORM_REGISTER(InventoryItem);
 PLATFORM_REGISTER(InventoryDiary);
 PLATFORM_REGISTER(InventoryBar);
 PLATFORM_REGISTER(InventoryBarController);
-PLATFORM_REGISTER(SpriteCollection);
 PLATFORM_REGISTER(UITogglePickableRequire);
 
 using platform::Ref;
@@ -365,45 +364,6 @@ void InventoryBarController::SetOpenDiary() {
   SwapVisibilityBars(0);
   SetVisible(true, false);
   if (auto* a = _diaryAnimator.get()) a->SetTrigger("OnAppear");
-}
-
-// ---- SpriteCollection ----------------------------------------------------------------------
-
-void SpriteCollection::reflect(platform::Reflector& r) {
-  r.field("Atlases", Atlases);
-  r.field("Atlas12Sprites", Atlas12Sprites);
-}
-
-void SpriteCollection::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  platform::DontDestroyOnLoad(gameObject());
-}
-
-void SpriteCollection::LoadAtlases() {
-  if (_atlasesLoaded) return;
-  _atlasesLoaded = true;
-  for (auto& atlas : Atlases) {
-    auto frames = platform::Resources::LoadSpriteSheet(atlas);
-    if (frames.empty()) platform::Log::Error("Sprite sheet not found: " + atlas);
-    for (auto& f : frames) spriteLists.emplace(f->name, f);  // the first sprite of a name wins
-  }
-}
-
-void SpriteCollection::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
-platform::SpriteRef SpriteCollection::GetSprite(const std::string& spriteName) {
-  LoadAtlases();
-  if (auto it = spriteLists.find(spriteName); it != spriteLists.end()) return it->second;
-  if (auto s = platform::Resources::LoadSprite("BG/" + spriteName)) return s;
-  for (auto& s : Atlas12Sprites)
-    if (s && s->name == spriteName) return s;
-  return nullptr;
 }
 
 // ---- UITogglePickableRequire ---------------------------------------------------------------
