@@ -1,10 +1,13 @@
 # A module is one static library per subsystem folder. Component and record types register
 # themselves from static initialisers, so programs link every module they use as a whole
 # archive; `link_modules` works out the closure of a module's dependencies for that.
+#
+# TEST_DEPS lists modules above this one that its test program links besides (the rigs that drive
+# it, such as the gameplay controller).
 
 function(add_module name)
   # FLAT: only the folder's own files; its subfolders may hold modules of their own.
-  cmake_parse_arguments(M "FLAT" "DIR" "DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "FLAT" "DIR" "DEPS;LIBS;TEST_DEPS" ${ARGN})
   if(M_FLAT)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${M_DIR}/*.cpp)
   else()
@@ -21,6 +24,7 @@ function(add_module name)
     target_link_libraries(${name} INTERFACE ${M_LIBS})
   endif()
   set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_DEPS "${M_DEPS}")
+  set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_TEST_DEPS "${M_TEST_DEPS}")
   set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_STATIC "${srcs}")
   set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_DIR "${M_DIR}")
   set_property(TARGET ${name} PROPERTY ESCAPE_MODULE_FLAT "${M_FLAT}")

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "game/audio/game_audio.h"
-#include "game/flow/gameplay_controller.h"
-#include "game/journal/story_text.h"
+#include "game/play/gameplay_hub.h"
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/methods.h"
@@ -28,9 +27,9 @@ void PlayOnce(const std::string& clip) {
   if (auto* sfx = SFXManager::Instance) sfx->PlaySound(clip, 1, false, nullptr);
 }
 
-StoryTextUI* StoryLine() {
-  auto* ctl = GameplaySubsceneController::Instance;
-  return ctl ? ctl->StoryTextUIRef.get() : nullptr;
+IStoryLine* StoryLine() {
+  auto* ctl = GameplayHub::Instance;
+  return ctl ? ctl->GetStoryLine() : nullptr;
 }
 
 }  // namespace
@@ -253,8 +252,8 @@ void InventoryBarController::SetVisible(bool visible, bool force) {
 }
 
 void InventoryBarController::ToggleVisible() {
-  auto* ctl = GameplaySubsceneController::Instance;
-  if (!ctl || ctl->gameState != GameState::PLAY) return;
+  auto* ctl = GameplayHub::Instance;
+  if (!ctl || ctl->GetGameState() != GameState::PLAY) return;
   if (!_slideInventorySound.empty()) PlayOnce(_slideInventorySound);
   SetVisible(!isVisible, false);
 }
@@ -389,17 +388,17 @@ void UITogglePickableRequire::Start() {
 }
 
 void UITogglePickableRequire::SetEnabled(bool isEnabled, bool isInitial) {
-  auto* ctl = GameplaySubsceneController::Instance;
-  auto* inv = ctl ? ctl->InventoryBarControllerRef.get() : nullptr;
+  auto* ctl = GameplayHub::Instance;
+  auto* inv = ctl ? ctl->GetInventoryBar() : nullptr;
   if (!isEnabled) {
     if (!isInitial && inv) inv->AddInventory(_requireInventoryName, true);
     UIView::SetEnabled(false, isInitial);
     if (auto* img = _image.get()) img->color = DISABLED_COLOR;
     return;
   }
-  InventoryItem* selected = inv ? inv->GetSelectedInventory() : nullptr;
-  if (!selected || selected->_collectibleName != _requireInventoryName) return;
-  inv->RemoveInventory(selected);
+  IBarItem* selected = inv ? inv->GetSelectedInventory() : nullptr;
+  if (!selected || selected->GetCollectibleName() != _requireInventoryName) return;
+  inv->RemoveCurrentSelectedInventory();
   UIView::SetEnabled(true, isInitial);
   if (auto* img = _image.get()) img->color = platform::Color::White();
 }

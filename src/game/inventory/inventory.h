@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/persistence/persisters.h"
+#include "game/play/gameplay_hub.h"
 #include "game/ui/sprite_collection.h"
 #include "game/ui/views.h"
 #include "platform/core/object.h"
@@ -20,7 +21,7 @@ class IInventoryItem {
   virtual void OnSelect() = 0;
 };
 
-class InventoryItem : public platform::Component, public IInventoryItem {
+class InventoryItem : public platform::Component, public IInventoryItem, public IBarItem {
  public:
   platform::Ref<InventoryBarController> _inventoryBarController;
   platform::Ref<platform::Image> _border;
@@ -35,7 +36,7 @@ class InventoryItem : public platform::Component, public IInventoryItem {
   void SetContent(platform::SpriteRef sprite, bool isNewEntry);
   platform::SpriteRef GetContent() const;
   bool IsEmpty() const { return !GetContent(); }
-  const std::string& GetCollectibleName() const { return _collectibleName; }
+  const std::string& GetCollectibleName() const override { return _collectibleName; }
   void SetCollectibleName(std::string n) { _collectibleName = std::move(n); }
   std::string GetLocalizedName() const;
 
@@ -76,7 +77,7 @@ class InventoryBar : public platform::Component {
   void Awake() override;
 };
 
-class InventoryBarController : public platform::Component {
+class InventoryBarController : public platform::Component, public IInventoryBar {
  public:
   platform::RectTransform* _rectTransform = nullptr;
   platform::Vec2 _initialInventoryPos;
@@ -95,10 +96,10 @@ class InventoryBarController : public platform::Component {
   void SetVisible(bool visible, bool force);
   void ToggleVisible();
   void SetSelectedInventory(InventoryItem* item);
-  InventoryItem* GetSelectedInventory() const { return _selectedInventoryItem.get(); }
+  InventoryItem* GetSelectedInventory() const override { return _selectedInventoryItem.get(); }
   void ClearSelection();
-  void AddInventory(const std::string& collectibleName, bool isNewEntry);
-  void RemoveCurrentSelectedInventory() { RemoveInventory(GetSelectedInventory()); }
+  void AddInventory(const std::string& collectibleName, bool isNewEntry) override;
+  void RemoveCurrentSelectedInventory() override { RemoveInventory(GetSelectedInventory()); }
   void RemoveInventory(InventoryItem* slot);
   InventoryBar* GetAvailableInventoryBar();
   InventoryBar* GetInventoryBarByItem(const InventoryItem* item) const;
@@ -106,7 +107,7 @@ class InventoryBarController : public platform::Component {
   void ShowNextInventoryBar();
   void ShowPrevInventoryBar();
   void UpdateVisibilityInventoryBar();
-  void SetOpenDiary();
+  void SetOpenDiary() override;
 
  protected:
   void Awake() override;
