@@ -2,8 +2,9 @@
 # themselves from static initialisers, so programs link every module they use as a whole
 # archive; `link_modules` works out the closure of a module's dependencies for that.
 #
-# TEST_DEPS lists modules above this one that its test program links besides (the rigs that drive
-# it, such as the gameplay controller).
+# DEPS lists the modules this one builds on; they form a graph without cycles, and a name that is
+# no declared module stops the configure step. TEST_DEPS lists modules above this one that its
+# test program links besides (the rigs that drive it, such as the gameplay controller).
 
 function(add_module name)
   # FLAT: only the folder's own files; its subfolders may hold modules of their own.
@@ -31,23 +32,86 @@ function(add_module name)
   set_property(GLOBAL APPEND PROPERTY ESCAPE_MODULES ${name})
 endfunction()
 
-# Links every module to the dependencies that exist, once all modules are declared (a module may
-# name one declared later, or one whose folder is not there yet).
+# Links every module to its dependencies once all modules are declared (a module may name one
+# declared later). Stops the configure step on a name that is no declared module and on a cycle,
+# and writes the graph to module_graph.txt in the build folder for the include check.
 function(finalize_modules)
   get_property(modules GLOBAL PROPERTY ESCAPE_MODULES)
+  set(graph "")
+  foreach(m IN LISTS modules)
+    get_property(deps TARGET ${m} PROPERTY ESCAPE_MODULE_DEPS)
+    get_property(test_deps TARGET ${m} PROPERTY ESCAPE_MODULE_TEST_DEPS)
+    foreach(d IN LISTS deps test_deps)
+      if(NOT d IN_LIST modules)
+        get_property(dir TARGET ${m} PROPERTY ESCAPE_MODULE_DIR)
+        message(FATAL_ERROR "Module ${m} (${dir}) depends on '${d}', which names no declared module")
+      endif()
+    endforeach()
+    get_property(dir TARGET ${m} PROPERTY ESCAPE_MODULE_DIR)
+    get_property(flat TARGET ${m} PROPERTY ESCAPE_MODULE_FLAT)
+    string(REPLACE ";" "," dep_text "${deps}")
+    string(APPEND graph "${m}|${dir}|${flat}|${dep_text}\n")
+  endforeach()
+  _check_module_cycles("${modules}")
+  file(WRITE ${CMAKE_BINARY_DIR}/module_graph.txt "${graph}")
   foreach(m IN LISTS modules)
     get_property(deps TARGET ${m} PROPERTY ESCAPE_MODULE_DEPS)
     get_property(has_srcs TARGET ${m} PROPERTY ESCAPE_MODULE_STATIC)
     foreach(d IN LISTS deps)
-      if(TARGET ${d})
-        if(has_srcs)
-          target_link_libraries(${m} PUBLIC ${d})
-        else()
-          target_link_libraries(${m} INTERFACE ${d})
-        endif()
+      if(has_srcs)
+        target_link_libraries(${m} PUBLIC ${d})
+      else()
+        target_link_libraries(${m} INTERFACE ${d})
       endif()
     endforeach()
   endforeach()
+endfunction()
+
+# Takes away, round by round, the modules whose dependencies are all taken; what is left holds a
+# cycle, which the error spells out by following dependencies among the rest.
+function(_check_module_cycles modules)
+  set(left ${modules})
+  set(progress TRUE)
+  while(left AND progress)
+    set(progress FALSE)
+    set(next "")
+    foreach(m IN LISTS left)
+      get_property(deps TARGET ${m} PROPERTY ESCAPE_MODULE_DEPS)
+      set(ready TRUE)
+      foreach(d IN LISTS deps)
+        if(d IN_LIST left)
+          set(ready FALSE)
+          break()
+        endif()
+      endforeach()
+      if(ready)
+        set(progress TRUE)
+      else()
+        list(APPEND next ${m})
+      endif()
+    endforeach()
+    set(left ${next})
+  endwhile()
+  if(NOT left)
+    return()
+  endif()
+  list(GET left 0 m)
+  set(path "")
+  while(NOT m IN_LIST path)
+    list(APPEND path ${m})
+    get_property(deps TARGET ${m} PROPERTY ESCAPE_MODULE_DEPS)
+    foreach(d IN LISTS deps)
+      if(d IN_LIST left)
+        set(m ${d})
+        break()
+      endif()
+    endforeach()
+  endwhile()
+  list(FIND path ${m} start)
+  list(SUBLIST path ${start} -1 cycle)
+  list(APPEND cycle ${m})
+  list(JOIN cycle " -> " text)
+  message(FATAL_ERROR "Module dependencies form a cycle: ${text}")
 endfunction()
 
 function(_module_closure out)
