@@ -3,8 +3,9 @@
 # archive; `link_modules` works out the closure of a module's dependencies for that.
 #
 # DEPS lists the modules this one builds on; they form a graph without cycles, and a name that is
-# no declared module stops the configure step. TEST_DEPS lists modules above this one that its
-# test program links besides (the rigs that drive it, such as the gameplay controller).
+# no declared module (here or in link_modules) stops the configure step. TEST_DEPS lists modules
+# above this one that its test program links besides (the rigs that drive it, such as the gameplay
+# controller).
 
 function(add_module name)
   # FLAT: only the folder's own files; its subfolders may hold modules of their own.
@@ -119,8 +120,9 @@ function(_module_closure out)
   set(todo ${ARGN})
   while(todo)
     list(POP_FRONT todo m)
-    if(NOT TARGET ${m})
-      continue()
+    get_property(known GLOBAL PROPERTY ESCAPE_MODULES)
+    if(NOT m IN_LIST known)
+      message(FATAL_ERROR "link_modules: '${m}' names no declared module")
     endif()
     if(NOT m IN_LIST result)
       list(APPEND result ${m})
