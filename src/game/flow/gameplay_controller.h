@@ -6,8 +6,8 @@
 
 #include "game/flow/effects.h"
 #include "game/flow/subscenes.h"
-#include "game/play/gameplay_hub.h"
 #include "game/persistence/stored_enums.h"
+#include "game/play/gameplay_hub.h"
 #include "platform/core/sequence.h"
 #include "platform/motion/easing.h"
 
