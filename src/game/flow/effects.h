@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "game/persistence/stored_enums.h"
+#include "game/play/gameplay_hub.h"
 #include "platform/core/object.h"
 #include "platform/media/particles.h"
 #include "platform/media/weather.h"
 #include "platform/ui/graphics.h"
 
-class FXManager : public platform::Component {
+class FXManager : public platform::Component, public IWeatherEffects {
  public:
   platform::Ref<platform::WeatherSystem> _weatherSystem;
   platform::Ref<platform::GameObject> _weatherObject;
@@ -18,7 +19,7 @@ class FXManager : public platform::Component {
 
   void reflect(platform::Reflector& r) override;
   void SetActiveWeather(bool isActive);
-  void SetWeatherType(FXType fxType);
+  void SetWeatherType(FXType fxType) override;
   void ResetWeather() { _currentPlayingFX = FXType::NONE; }
   void HideIfNoWeatherSelected();
 };
@@ -40,14 +41,14 @@ class ParticleUnit : public platform::Component {
   void Update(float dt) override;
 };
 
-class ParticleCollection : public platform::Component {
+class ParticleCollection : public platform::Component, public IParticleEffects {
  public:
   std::vector<platform::Ref<ParticleUnit>> _particles;
 
   void reflect(platform::Reflector& r) override { r.field("_particles", _particles); }
-  void SetPos(ParticleType type, platform::Vec2 position);
-  void PlayParticle(ParticleType type);
-  void StopParticle(ParticleType type);
+  void SetPos(ParticleType type, platform::Vec2 position) override;
+  void PlayParticle(ParticleType type) override;
+  void StopParticle(ParticleType type) override;
 
  private:
   ParticleUnit* Unit(ParticleType type) const;

@@ -45,6 +45,7 @@ void GameplaySubsceneController::Awake() {
     return;
   }
   Instance = this;
+  GameplayHub::Instance = this;
   gameState = GameState::IDLE;
   AddSubsceneByName();
   // Screen conversions of puzzles go through the camera the subscenes are drawn with.
@@ -98,6 +99,7 @@ platform::GameObject* GameplaySubsceneController::FindLiveContainer(const std::s
 void GameplaySubsceneController::OnDestroy() {
   if (Instance != this) return;
   Instance = nullptr;
+  if (GameplayHub::Instance == this) GameplayHub::Instance = nullptr;
   ScreenUtilities::ScreenUtil::SetGameplayCameraProvider(nullptr);
   platform::ScriptPlayer::SetNameResolver(nullptr);
 }
@@ -257,6 +259,19 @@ GameplaySubscene* GameplaySubsceneController::GameSubsceneRef() const {
 PuzzleSubscene* GameplaySubsceneController::PuzzleSubsceneRef() const {
   return dynamic_cast<PuzzleSubscene*>(GetSubsceneByName(SubsceneName::Gameplay_Puzzle));
 }
+
+void GameplaySubsceneController::ShowPuzzleContainer(const std::string& puzzleName) {
+  if (auto* puzzles = PuzzleSubsceneRef()) puzzles->ShowPuzzleContainer(puzzleName);
+}
+
+platform::Component* GameplaySubsceneController::GetGameContainer(ContainerType type, const std::string& uniqueName) const {
+  auto* game = GameSubsceneRef();
+  return game ? game->GetSaveableContainer(type, uniqueName) : nullptr;
+}
+
+IInventoryBar* GameplaySubsceneController::GetInventoryBar() const { return InventoryBarControllerRef.get(); }
+
+IStoryLine* GameplaySubsceneController::GetStoryLine() const { return StoryTextUIRef.get(); }
 
 void GameplaySubsceneController::AddNewDiary(DiaryName diaryEntry) {
   if (auto* game = GameSubsceneRef())

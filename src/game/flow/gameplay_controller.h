@@ -7,6 +7,7 @@
 #include "game/flow/effects.h"
 #include "game/flow/subscenes.h"
 #include "game/persistence/stored_enums.h"
+#include "game/play/gameplay_hub.h"
 #include "platform/core/sequence.h"
 #include "platform/motion/easing.h"
 
@@ -14,9 +15,7 @@ class InventoryBarController;
 class StoryTextUI;
 class UIDiary;
 
-PLATFORM_ENUM(GameState, IDLE = 0, PLAY = 1, SHOWING_ANIMATION = 2, IN_TRANSITION = 3)
-
-class GameplaySubsceneController : public SubsceneController {
+class GameplaySubsceneController : public SubsceneController, public GameplayHub {
  public:
   static inline GameplaySubsceneController* Instance = nullptr;
 
@@ -41,20 +40,23 @@ class GameplaySubsceneController : public SubsceneController {
 
   void reflect(platform::Reflector& r) override;
 
-  ParticleCollection* particleCollection() const { return _particleCollection.get(); }
+  ParticleCollection* particleCollection() const override { return _particleCollection.get(); }
+  IInventoryBar* GetInventoryBar() const override;
+  IStoryLine* GetStoryLine() const override;
+  FXManager* GetFXManager() const override { return FXManagerRef.get(); }
 
   // Scenes
   void Init();
-  void LoadScene(const std::string& sceneName, bool isFirstTimeLoaded);
+  void LoadScene(const std::string& sceneName, bool isFirstTimeLoaded) override;
   void SaveScene();
   void SavePlayerData(const std::string& sceneName);
-  void SaveAll(const std::string& sceneName);
+  void SaveAll(const std::string& sceneName) override;
   void ToMainMenu();
-  void ShowSceneAndBackAgain(const std::string& nextScene, float delay);
+  void ShowSceneAndBackAgain(const std::string& nextScene, float delay) override;
 
   // State
-  void SetGameState(GameState s) { gameState = s; }
-  GameState GetGameState() const { return gameState; }
+  void SetGameState(GameState s) override { gameState = s; }
+  GameState GetGameState() const override { return gameState; }
 
   // HUD
   void OnPause();
@@ -62,18 +64,21 @@ class GameplaySubsceneController : public SubsceneController {
   void OnShowMap();
   void OnShowHint();
   void SetButtonTap();
-  void SetVisibleHUD(bool isVisible);
-  void ShowSubscene(SubsceneName name) { ShowView(GetSubsceneByName(name)); }
+  void SetVisibleHUD(bool isVisible) override;
+  void ShowSubscene(SubsceneName name) override { ShowView(GetSubsceneByName(name)); }
+  void ShowAnotherSubscene(SubsceneName name) override { ShowAnotherView(GetSubsceneByName(name)); }
+  void ShowPuzzleContainer(const std::string& puzzleName) override;
+  platform::Component* GetGameContainer(ContainerType type, const std::string& uniqueName) const override;
 
   // Journal
-  void AddNewDiary(DiaryName diaryEntry);
-  void AddNewNoteSolution(EntryName noteSolution);
-  bool DoesNoteExist(EntryName noteSolution) const;
+  void AddNewDiary(DiaryName diaryEntry) override;
+  void AddNewNoteSolution(EntryName noteSolution) override;
+  bool DoesNoteExist(EntryName noteSolution) const override;
 
   // Texts, effects, utilities
   void ShowTextById(const std::string& textId);
-  void ShakeScene(float duration, float magnitude);
-  void ProcessEnumerator(std::function<void()> callback, float delay);
+  void ShakeScene(float duration, float magnitude) override;
+  void ProcessEnumerator(std::function<void()> callback, float delay) override;
   platform::Sequence DoEnumerator(std::function<void()> callback, float delay);
   void FadeOutOverlay(float time, platform::Ease ease);
   void FadeInOverlay(float time, platform::Ease ease);

@@ -10,12 +10,9 @@
 #include "game/journal/map/map.h"
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/persisters.h"
+#include "game/play/gameplay_hub.h"
 #include "game/ui/views.h"
 #include "platform/ui/graphics.h"
-
-PLATFORM_ENUM(SubsceneName, Gameplay_Game = 0, Gameplay_Puzzle = 1, Gameplay_Diary = 2, MainMenu_Title = 3,
-              MainMenu_Settings = 4, MainMenu_SelectLanguages = 5, MainMenu_Loading = 6, Gameplay_Pause = 7,
-              Gameplay_Map = 8, Loading = 9, Gameplay_Hint = 10, Intro = 11, MainMenu_Credits = 13, MainMenu_HowTo = 14)
 
 class Subscene : public UIView {
  public:

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "game/audio/game_audio.h"
-#include "game/flow/gameplay_controller.h"
-#include "game/journal/story_text.h"
+#include "game/play/gameplay_hub.h"
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_data.h"
 #include "game/scene/containers.h"
@@ -17,7 +16,6 @@ PLATFORM_REGISTER(InventoryItem);
 PLATFORM_REGISTER(InventoryDiary);
 PLATFORM_REGISTER(InventoryBar);
 PLATFORM_REGISTER(InventoryBarController);
-PLATFORM_REGISTER(SpriteCollection);
 PLATFORM_REGISTER(UITogglePickableRequire);
 
 using platform::Ref;
@@ -30,9 +28,9 @@ void PlayOnce(const std::string& clip) {
   if (auto* sfx = SFXManager::Instance) sfx->PlaySound(clip, 1, false, nullptr);
 }
 
-StoryTextUI* StoryLine() {
-  auto* ctl = GameplaySubsceneController::Instance;
-  return ctl ? ctl->StoryTextUIRef.get() : nullptr;
+IStoryLine* StoryLine() {
+  auto* ctl = GameplayHub::Instance;
+  return ctl ? ctl->GetStoryLine() : nullptr;
 }
 
 }  // namespace
@@ -255,8 +253,8 @@ void InventoryBarController::SetVisible(bool visible, bool force) {
 }
 
 void InventoryBarController::ToggleVisible() {
-  auto* ctl = GameplaySubsceneController::Instance;
-  if (!ctl || ctl->gameState != GameState::PLAY) return;
+  auto* ctl = GameplayHub::Instance;
+  if (!ctl || ctl->GetGameState() != GameState::PLAY) return;
   if (!_slideInventorySound.empty()) PlayOnce(_slideInventorySound);
   SetVisible(!isVisible, false);
 }
@@ -442,45 +440,6 @@ void InventoryBarController::SetOpenDiary() {
   if (auto* a = _diaryAnimator.get()) a->SetTrigger("OnAppear");
 }
 
-// ---- SpriteCollection ----------------------------------------------------------------------
-
-void SpriteCollection::reflect(platform::Reflector& r) {
-  r.field("Atlases", Atlases);
-  r.field("Atlas12Sprites", Atlas12Sprites);
-}
-
-void SpriteCollection::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  platform::DontDestroyOnLoad(gameObject());
-}
-
-void SpriteCollection::LoadAtlases() {
-  if (_atlasesLoaded) return;
-  _atlasesLoaded = true;
-  for (auto& atlas : Atlases) {
-    auto frames = platform::Resources::LoadSpriteSheet(atlas);
-    if (frames.empty()) platform::Log::Error("Sprite sheet not found: " + atlas);
-    for (auto& f : frames) spriteLists.emplace(f->name, f);  // the first sprite of a name wins
-  }
-}
-
-void SpriteCollection::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
-platform::SpriteRef SpriteCollection::GetSprite(const std::string& spriteName) {
-  LoadAtlases();
-  if (auto it = spriteLists.find(spriteName); it != spriteLists.end()) return it->second;
-  if (auto s = platform::Resources::LoadSprite("BG/" + spriteName)) return s;
-  for (auto& s : Atlas12Sprites)
-    if (s && s->name == spriteName) return s;
-  return nullptr;
-}
-
 // ---- UITogglePickableRequire ---------------------------------------------------------------
 
 void UITogglePickableRequire::reflect(platform::Reflector& r) {
@@ -504,6 +463,12 @@ void UITogglePickableRequire::Start() {
   if (auto* img = _hasSolvedImage.get()) img->SetEnabled(_hasSolved);
 }
 
+// The slot lends items through the bar itself, which only this module knows beyond the hub's view.
+static InventoryBarController* Bar() {
+  auto* hub = GameplayHub::Instance;
+  return hub ? dynamic_cast<InventoryBarController*>(hub->GetInventoryBar()) : nullptr;
+}
+
 bool UITogglePickableRequire::IsSpent() const {
   if (auto* c = closeUp_.get(); c && c->_isInvalid) return true;
   auto* d = _drawable.get();
@@ -515,8 +480,7 @@ bool UITogglePickableRequire::IsSpent() const {
 void UITogglePickableRequire::UseUpIfSpent() {
   if (!holdsLent_ || !IsSpent()) return;
   holdsLent_ = false;
-  auto* ctl = GameplaySubsceneController::Instance;
-  if (auto* inv = ctl ? ctl->InventoryBarControllerRef.get() : nullptr) inv->UseUpLentInventory(_requireInventoryName);
+  if (auto* inv = Bar()) inv->UseUpLentInventory(_requireInventoryName);
   else if (auto* p = Player()) {
     auto& list = p->_inventories;
     auto rec = std::find_if(list.begin(), list.end(), [&](const InventoryXmlData& d) { return d._collectibleName == _requireInventoryName; });
@@ -536,13 +500,11 @@ void UITogglePickableRequire::OnDestroy() {
   if (!holdsLent_) return;
   // The close-up goes away unsolved: the item is the player's again.
   holdsLent_ = false;
-  auto* ctl = GameplaySubsceneController::Instance;
-  if (auto* inv = ctl ? ctl->InventoryBarControllerRef.get() : nullptr) inv->ReturnLentInventory(_requireInventoryName, false);
+  if (auto* inv = Bar()) inv->ReturnLentInventory(_requireInventoryName, false);
 }
 
 void UITogglePickableRequire::SetEnabled(bool isEnabled, bool isInitial) {
-  auto* ctl = GameplaySubsceneController::Instance;
-  auto* inv = ctl ? ctl->InventoryBarControllerRef.get() : nullptr;
+  auto* inv = Bar();
   if (!isEnabled) {
     // Only what the slot holds goes back: handing out an item it never took would make a copy.
     if (!isInitial && holdsLent_ && inv) {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "game/persistence/persisters.h"
+#include "game/play/gameplay_hub.h"
+#include "game/ui/sprite_collection.h"
 #include "game/ui/views.h"
 #include "platform/core/object.h"
 #include "platform/motion/animator.h"
@@ -20,7 +22,7 @@ class IInventoryItem {
   virtual void OnSelect() = 0;
 };
 
-class InventoryItem : public platform::Component, public IInventoryItem {
+class InventoryItem : public platform::Component, public IInventoryItem, public IBarItem {
  public:
   platform::Ref<InventoryBarController> _inventoryBarController;
   platform::Ref<platform::Image> _border;
@@ -35,7 +37,7 @@ class InventoryItem : public platform::Component, public IInventoryItem {
   void SetContent(platform::SpriteRef sprite, bool isNewEntry);
   platform::SpriteRef GetContent() const;
   bool IsEmpty() const { return !GetContent(); }
-  const std::string& GetCollectibleName() const { return _collectibleName; }
+  const std::string& GetCollectibleName() const override { return _collectibleName; }
   void SetCollectibleName(std::string n) { _collectibleName = std::move(n); }
   std::string GetLocalizedName() const;
 
@@ -76,7 +78,7 @@ class InventoryBar : public platform::Component {
   void Awake() override;
 };
 
-class InventoryBarController : public platform::Component {
+class InventoryBarController : public platform::Component, public IInventoryBar {
  public:
   platform::RectTransform* _rectTransform = nullptr;
   platform::Vec2 _initialInventoryPos;
@@ -95,10 +97,10 @@ class InventoryBarController : public platform::Component {
   void SetVisible(bool visible, bool force);
   void ToggleVisible();
   void SetSelectedInventory(InventoryItem* item);
-  InventoryItem* GetSelectedInventory() const { return _selectedInventoryItem.get(); }
+  InventoryItem* GetSelectedInventory() const override { return _selectedInventoryItem.get(); }
   void ClearSelection();
-  void AddInventory(const std::string& collectibleName, bool isNewEntry);
-  void RemoveCurrentSelectedInventory() { RemoveInventory(GetSelectedInventory()); }
+  void AddInventory(const std::string& collectibleName, bool isNewEntry) override;
+  void RemoveCurrentSelectedInventory() override { RemoveInventory(GetSelectedInventory()); }
   void RemoveInventory(InventoryItem* slot);
   // Lending, for puzzle slots that hold an item until their close-up is solved: the item leaves
   // the bar as RemoveInventory does but keeps its record, so a save made meanwhile still has it.
@@ -115,32 +117,10 @@ class InventoryBarController : public platform::Component {
   void ShowNextInventoryBar();
   void ShowPrevInventoryBar();
   void UpdateVisibilityInventoryBar();
-  void SetOpenDiary();
+  void SetOpenDiary() override;
 
  protected:
   void Awake() override;
-};
-
-// Sprites by name from the content's sheets, shared by the inventory, the scene images and menus.
-class SpriteCollection : public platform::Component {
- public:
-  static inline SpriteCollection* Instance = nullptr;
-  std::vector<std::string> Atlases;  // resource paths of sprite sheets
-  std::vector<platform::SpriteRef> Atlas12Sprites;
-  std::map<std::string, platform::SpriteRef> spriteLists;
-
-  void reflect(platform::Reflector& r) override;
-  // The sheets are read at the first lookup, so that screens without items (the title) do not
-  // wait for them.
-  platform::SpriteRef GetSprite(const std::string& spriteName);
-
- protected:
-  void Awake() override;
-  void OnDestroy() override;
-
- private:
-  void LoadAtlases();
-  bool _atlasesLoaded = false;
 };
 
 // A puzzle slot that takes the selected item and gives it back when toggled off.

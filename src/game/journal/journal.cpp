@@ -1,9 +1,7 @@
 #include "game/journal/journal.h"
 
 #include "game/audio/game_audio.h"
-#include "game/flow/gameplay_controller.h"
-#include "game/inventory/inventory.h"
-#include "game/journal/story_text.h"
+#include "game/play/gameplay_hub.h"
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/methods.h"
@@ -30,7 +28,7 @@ void PlayOnce(const std::string& clip) {
   if (auto* sfx = SFXManager::Instance) sfx->PlaySound(clip, 1, false, nullptr);
 }
 
-GameplaySubsceneController* Ctl() { return GameplaySubsceneController::Instance; }
+GameplayHub* Ctl() { return GameplayHub::Instance; }
 
 std::vector<uint32_t>* PlayerList(UIEntryType type) {
   auto* gd = GameData::Instance;
@@ -257,7 +255,7 @@ void UIDiaryView_Game::SetSprite(platform::SpriteRef sprite) {
 void UIDiaryView_Game::DisappearAnimationFinished() {
   _state = EState::STATE_DISAPPEARING;
   if (auto* ctl = Ctl())
-    if (auto* inv = ctl->InventoryBarControllerRef.get()) inv->SetOpenDiary();
+    if (auto* inv = ctl->GetInventoryBar()) inv->SetOpenDiary();
 }
 
 // ---- the diary pop-up ----------------------------------------------------------------------
@@ -287,8 +285,8 @@ void UIDiary::SetDiaryText(int entryIndex) {
   if (auto* close = _closeControl.get()) close->SetActive(false);
   auto* ctl = Ctl();
   if (ctl) {
-    ctl->gameState = GameState::SHOWING_ANIMATION;
-    if (auto* line = ctl->StoryTextUIRef.get()) line->SetVisible(false);
+    ctl->SetGameState(GameState::SHOWING_ANIMATION);
+    if (auto* line = ctl->GetStoryLine()) line->SetVisible(false);
   }
   if (auto* a = _openCapsuleAnim.get()) a->SetTrigger("OnPlay");
   if (auto* t = _diaryText.get()) {
@@ -304,8 +302,8 @@ void UIDiary::HideDiary() {
   if (auto* a = _openCapsuleAnim.get()) a->SetTrigger("OnIdle");
   auto* ctl = Ctl();
   if (ctl) {
-    if (auto* inv = ctl->InventoryBarControllerRef.get()) inv->SetOpenDiary();
-    ctl->gameState = GameState::PLAY;
+    if (auto* inv = ctl->GetInventoryBar()) inv->SetOpenDiary();
+    ctl->SetGameState(GameState::PLAY);
   }
 }
 

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/play/gameplay_hub.h"
 #include "platform/core/object.h"
 #include "platform/ui/graphics.h"
 
-class StoryTextUI : public platform::Component {
+class StoryTextUI : public platform::Component, public IStoryLine {
  public:
   platform::Ref<platform::Text> StoryText;
   platform::Ref<platform::CanvasGroup> PanelCanvasGroup;
@@ -19,9 +20,9 @@ class StoryTextUI : public platform::Component {
   std::string _curMessage;
 
   void reflect(platform::Reflector& r) override;
-  void ShowStoryText(const std::string& msg, std::optional<platform::Color> color = std::nullopt);
-  void ShowRandomWrongInventoryText();
-  void SetVisible(bool isVisible);
+  void ShowStoryText(const std::string& msg, std::optional<platform::Color> color = std::nullopt) override;
+  void ShowRandomWrongInventoryText() override;
+  void SetVisible(bool isVisible) override;
   void Reset() { _curMessage.clear(); }
 
  protected:

@@ -1,7 +1,7 @@
 #include "game/puzzles/item_slots.h"
 
-#include "game/flow/gameplay_controller.h"
-#include "game/inventory/inventory.h"
+#include "game/play/gameplay_hub.h"
+#include "game/ui/sprite_collection.h"
 #include "platform/core/methods.h"
 #include "platform/core/sequence.h"
 #include "platform/motion/ui_tweens.h"
@@ -15,9 +15,9 @@ PLATFORM_REGISTER(ToggleRequirePickablePuzzle);
 PLATFORM_METHOD(ToggleRequirePickable, OnTap);
 
 namespace {
-InventoryBarController* Bar() {
-  auto* ctl = GameplaySubsceneController::Instance;
-  return ctl ? ctl->InventoryBarControllerRef.get() : nullptr;
+IInventoryBar* Bar() {
+  auto* ctl = GameplayHub::Instance;
+  return ctl ? ctl->GetInventoryBar() : nullptr;
 }
 }  // namespace
 
@@ -230,12 +230,12 @@ void ToggleRequirePickablePuzzle::DidPlaceRequirePickable(int, const std::string
     // The player may have taken an item back during the delay, or solved it twice meanwhile.
     if (self && !self->IsSolved() && self->AreAllPlacedCorrectly()) self->HasPlacedCorrectly();
   };
-  if (auto* ctl = GameplaySubsceneController::Instance) ctl->ProcessEnumerator(solve, _placedCorrectlyDelay);
+  if (auto* ctl = GameplayHub::Instance) ctl->ProcessEnumerator(solve, _placedCorrectlyDelay);
   else StartSequence(platform::Delay(_placedCorrectlyDelay, solve));
 }
 
 void ToggleRequirePickablePuzzle::HasPlacedCorrectly() {
-  auto* ctl = GameplaySubsceneController::Instance;
+  auto* ctl = GameplayHub::Instance;
   if (_rumbleOnSolved && ctl) ctl->ShakeScene(3, 0.3f);
   if (auto* container = _toggleRequireContainer.get()) container->_canToggleChildren = false;
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();

@@ -1,6 +1,6 @@
 #include "game/puzzles/puzzle_interfaces.h"
 
-#include "game/flow/gameplay_controller.h"
+#include "game/play/gameplay_hub.h"
 #include "platform/core/methods.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -13,16 +13,15 @@ void PlaySoundable(const platform::Ref<Soundable>& soundable) {
 }
 
 bool HasSolutionNote(EntryName note) {
-  auto* ctl = GameplaySubsceneController::Instance;
+  auto* ctl = GameplayHub::Instance;
   return ctl && ctl->DoesNoteExist(note);
 }
 
 void ReturnToGameScene(bool onlyWhenNotCurrent) {
-  auto* ctl = GameplaySubsceneController::Instance;
+  auto* ctl = GameplayHub::Instance;
   if (!ctl) return;
-  auto* game = ctl->GetSubsceneByName(SubsceneName::Gameplay_Game);
-  if (onlyWhenNotCurrent) ctl->ShowAnotherView(game);
-  else ctl->ShowView(game);
+  if (onlyWhenNotCurrent) ctl->ShowAnotherSubscene(SubsceneName::Gameplay_Game);
+  else ctl->ShowSubscene(SubsceneName::Gameplay_Game);
 }
 
 // ---- PuzzlePieceTap --------------------------------------------------------------------------

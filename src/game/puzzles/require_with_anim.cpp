@@ -1,7 +1,7 @@
 #include "game/puzzles/require_with_anim.h"
 
-#include "game/flow/gameplay_controller.h"
-#include "game/flow/scripted/auto_anim.h"
+#include "game/play/gameplay_hub.h"
+#include "game/ui/animator_state.h"
 #include "game/puzzles/puzzle_interfaces.h"
 
 PLATFORM_REGISTER(PuzzleRequireWithAnim);
@@ -43,10 +43,10 @@ void PuzzleRequireWithAnim::Update(float) {
 }
 
 void PuzzleRequireWithAnim::OnStartPlayingAnimCallback() {
-  if (auto* ctl = GameplaySubsceneController::Instance) ctl->SetGameState(GameState::SHOWING_ANIMATION);
+  if (auto* ctl = GameplayHub::Instance) ctl->SetGameState(GameState::SHOWING_ANIMATION);
 }
 
 void PuzzleRequireWithAnim::HasPlayedAnimCallback() {
-  if (auto* ctl = GameplaySubsceneController::Instance) ctl->SetGameState(GameState::PLAY);
+  if (auto* ctl = GameplayHub::Instance) ctl->SetGameState(GameState::PLAY);
   if (_backToGameSceneOnSolved) ReturnToGameScene(true);
 }

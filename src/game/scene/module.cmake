@@ -1,1 +1,2 @@
-add_module(game_scene FLAT DIR src/game/scene DEPS game_persistence game_flow platform_ui platform_core)
+add_module(game_scene FLAT DIR src/game/scene DEPS game_play game_persistence platform_ui platform_core
+  TEST_DEPS game_flow)

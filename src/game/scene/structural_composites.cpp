@@ -1,6 +1,6 @@
 #include "game/scene/structural_composites.h"
 
-#include "game/flow/gameplay_controller.h"
+#include "game/play/gameplay_hub.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/log.h"
@@ -27,8 +27,8 @@ void Clickable::Awake() {
 
 void Clickable::OnClick() {
   if (IsParentInvalid() || SaveableContainerObject::InLeavingContainer(gameObject())) return;
-  auto* ctl = GameplaySubsceneController::Instance;
-  if (!ctl || ctl->gameState != GameState::PLAY) {
+  auto* ctl = GameplayHub::Instance;
+  if (!ctl || ctl->GetGameState() != GameState::PLAY) {
     platform::Log::Info("Cant Click");
     return;
   }
@@ -39,7 +39,7 @@ void Clickable::OnClick() {
 
 void Destroyable::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
   if (!IsParentContainer(sender) || cEv != ComponentEvent::TO_DEACTIVATE) return;
-  auto* ctl = GameplaySubsceneController::Instance;
+  auto* ctl = GameplayHub::Instance;
   if (!ctl) return;
   platform::Ref<Destroyable> self(this);
   ctl->ProcessEnumerator(

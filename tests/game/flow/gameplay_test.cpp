@@ -131,6 +131,40 @@ TEST_F(GameplayTest, StartLoadsTheSavedSceneAndPlaysAfterTheCrossFade) {
   EXPECT_FALSE(weak) << "a second controller destroys itself";
 }
 
+// Scene objects and close-ups see the controller only as the hub: each of its views must lead to
+// the controller's own parts, and the hub must go when the controller does.
+TEST_F(GameplayTest, TheControllerIsTheHubOfPlayWhileItLives) {
+  Seconds(1);
+  GameplayHub* hub = GameplayHub::Instance;
+  ASSERT_EQ(hub, static_cast<GameplayHub*>(ctl));
+  GameObject::Create("Second")->AddComponent<GameplaySubsceneController>();
+  EXPECT_EQ(GameplayHub::Instance, hub) << "a second controller does not take the hub over";
+
+  hub->SetGameState(GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  hub->SetGameState(GameState::PLAY);
+  EXPECT_EQ(hub->GetStoryLine(), static_cast<IStoryLine*>(ctl->StoryTextUIRef.get()));
+  EXPECT_EQ(hub->GetInventoryBar(), nullptr) << "this scene has no bar";
+
+  auto* key = hub->GetGameContainer(ContainerType::PICKABLE, "key");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key, game->GetSaveableContainer(ContainerType::PICKABLE, "key"));
+  EXPECT_EQ(hub->GetGameContainer(ContainerType::PICKABLE, "rope"), nullptr) << "rope lies in the other scene";
+  EXPECT_EQ(hub->GetGameContainer(ContainerType::PUZZLE, "key"), nullptr) << "the type is part of the key";
+
+  hub->ShowPuzzleContainer("Clock");
+  Frames(1);
+  EXPECT_TRUE(puzzle->puzzleContainers["Clock"]->gameObject()->activeSelf());
+  EXPECT_EQ(ctl->curActiveView.get(), puzzle);
+  hub->ShowAnotherSubscene(SubsceneName::Gameplay_Game);
+  Seconds(1);
+  EXPECT_EQ(ctl->curActiveView.get(), game);
+
+  Destroy(ctl->gameObject());
+  Frames(1);
+  EXPECT_EQ(GameplayHub::Instance, nullptr);
+}
+
 TEST_F(GameplayTest, HudButtonsNeedPlayAndRespectTheTapLock) {
   Frames(1);
   ctl->OnPause();

@@ -12,12 +12,6 @@ PLATFORM_ANIMATION_EVENT(MrsBeaAnimController, OnBeaAppear);
 PLATFORM_ANIMATION_EVENT(MrsBeaAnimController, OnBeaWave);
 PLATFORM_ANIMATION_EVENT(MrsBeaAnimController, OnBeaDisappear);
 
-bool HasFinishedState(const platform::Animator* animator, const std::string& tag) {
-  if (!animator || !animator->isInitialized()) return false;
-  auto info = animator->GetCurrentAnimatorStateInfo(0);
-  return info.normalizedTime >= 1 && !animator->IsInTransition(0) && info.IsTag(tag);
-}
-
 // ---- GenericAutoAnim -------------------------------------------------------------------------
 
 GenericAutoAnim::GenericAutoAnim(platform::Animator* animator, IAutoAnimCallback* callback,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/animator_state.h"
 #include "platform/core/object.h"
 #include "platform/motion/animator.h"
 #include "platform/ui/graphics.h"
@@ -28,10 +29,6 @@ class IReceiveEntry {
   virtual ~IReceiveEntry() = default;
   virtual void OnFinishPlayingAnim() = 0;
 };
-
-// True when the animator's current state carries `tag`, has run at least one whole pass and no
-// blend is running.
-bool HasFinishedState(const platform::Animator* animator, const std::string& tag);
 
 // Plays the "OnPlay" state of an animator once its condition allows and reports start and end to
 // its callback. The owner calls Tick() every frame.

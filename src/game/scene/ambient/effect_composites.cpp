@@ -1,6 +1,6 @@
 #include "game/scene/ambient/effect_composites.h"
 
-#include "game/flow/gameplay_controller.h"
+#include "game/play/gameplay_hub.h"
 #include "game/scene/ambient/sound_composites.h"
 #include "platform/core/methods.h"
 
@@ -13,8 +13,8 @@ PLATFORM_METHOD(ParticleTrigger, StopParticle);
 PLATFORM_METHOD(Fxable, PlayFX);
 
 namespace {
-ParticleCollection* Particles() {
-  auto* ctl = GameplaySubsceneController::Instance;
+IParticleEffects* Particles() {
+  auto* ctl = GameplayHub::Instance;
   return ctl ? ctl->particleCollection() : nullptr;
 }
 }  // namespace
@@ -126,6 +126,6 @@ void Fxable::SetSaveableData(const CompositeXmlData& xmlData) {
 }
 
 void Fxable::PlayFX() {
-  auto* ctl = GameplaySubsceneController::Instance;
-  if (auto* fx = ctl ? ctl->FXManagerRef.get() : nullptr) fx->SetWeatherType(_fxType);
+  auto* ctl = GameplayHub::Instance;
+  if (auto* fx = ctl ? ctl->GetFXManager() : nullptr) fx->SetWeatherType(_fxType);
 }

@@ -1,7 +1,7 @@
 #include "game/scene/ambient/sound_composites.h"
 
 #include "game/audio/game_audio.h"
-#include "game/flow/gameplay_controller.h"
+#include "game/play/gameplay_hub.h"
 #include "platform/core/methods.h"
 #include "platform/core/sequence.h"
 
@@ -41,7 +41,7 @@ void RunAmbientStepAfterDelay(platform::Component* owner, float delay, std::func
     step();
     return;
   }
-  if (auto* ctl = GameplaySubsceneController::Instance) ctl->ProcessEnumerator(std::move(step), delay);
+  if (auto* ctl = GameplayHub::Instance) ctl->ProcessEnumerator(std::move(step), delay);
   else if (owner) owner->StartSequence(DelayedStep(std::move(step), delay));
 }
 

@@ -1,7 +1,5 @@
 #include "game/scene/interaction/interaction_composites.h"
 
-#include "game/inventory/inventory.h"
-#include "game/journal/story_text.h"
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/log.h"
@@ -22,16 +20,16 @@ PLATFORM_REGISTER(ToPuzzleScene);
 
 namespace {
 
-GameplaySubsceneController* Ctl() { return GameplaySubsceneController::Instance; }
+GameplayHub* Ctl() { return GameplayHub::Instance; }
 
-InventoryBarController* Bar() {
+IInventoryBar* Bar() {
   auto* ctl = Ctl();
-  return ctl ? ctl->InventoryBarControllerRef.get() : nullptr;
+  return ctl ? ctl->GetInventoryBar() : nullptr;
 }
 
-StoryTextUI* StoryLine() {
+IStoryLine* StoryLine() {
   auto* ctl = Ctl();
-  return ctl ? ctl->StoryTextUIRef.get() : nullptr;
+  return ctl ? ctl->GetStoryLine() : nullptr;
 }
 
 std::string Str(const std::optional<std::string>& s) { return s.value_or(std::string()); }
@@ -83,8 +81,7 @@ void JotDown(EntryType type, EntryName entry, DiaryName diary) {
 SaveableContainerObject* interaction::FindLiveTarget(ContainerType type, const std::string& uniqueName) {
   if (uniqueName.empty()) return nullptr;  // free pooled containers carry an empty name
   auto* ctl = Ctl();
-  auto* game = ctl ? ctl->GameSubsceneRef() : nullptr;
-  auto* target = game ? game->GetSaveableContainer(type, uniqueName) : nullptr;
+  auto* target = ctl ? dynamic_cast<SaveableContainerObject*>(ctl->GetGameContainer(type, uniqueName)) : nullptr;
   if (!target || !target->gameObject()->activeSelf()) return nullptr;
   return target;
 }
@@ -546,7 +543,7 @@ void ToPuzzleScene::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
     _isInaccessible = false;
   } else if (cEv == ComponentEvent::ON_CLICK_TO_PUZZLE_SCENE && !_isInaccessible) {
     auto* ctl = Ctl();
-    if (auto* puzzles = ctl ? ctl->PuzzleSubsceneRef() : nullptr) puzzles->ShowPuzzleContainer(_toPuzzleScene);
+    if (ctl) ctl->ShowPuzzleContainer(_toPuzzleScene);
   }
 }
 

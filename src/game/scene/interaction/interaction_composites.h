@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/gameplay_controller.h"
+#include "game/play/gameplay_hub.h"
 #include "game/scene/containers.h"
 
 // Shared plumbing of the interaction composites.
@@ -224,7 +224,7 @@ class ToPuzzleScene : public Composite {
 
 template <class T, class F>
 void interaction::Later(T* self, float delay, F action) {
-  auto* ctl = GameplaySubsceneController::Instance;
+  auto* ctl = GameplayHub::Instance;
   if (!ctl) return;
   platform::Ref<T> weak(self);
   ctl->ProcessEnumerator(

@@ -264,7 +264,7 @@ void AnimLinkerOnMultiSolvedPuzzle::ReceiveEvent(ComponentEvent cEv, IContainerO
   if (!IsParentContainer(sender) || cEv != ComponentEvent::ON_MULTIPLE_PUZZLES_SOLVED) return;
   SendToTarget(ContainerType::ANIMATION, _animUniqueName, ComponentEvent::PLAY_ANIMATION);
   if (_backToGameOnSolved) interaction::ShowGameSubscene();
-  if (auto* ctl = GameplaySubsceneController::Instance) ctl->ShakeScene(SHAKE_DURATION, SHAKE_MAGNITUDE);
+  if (auto* ctl = GameplayHub::Instance) ctl->ShakeScene(SHAKE_DURATION, SHAKE_MAGNITUDE);
 }
 
 void AnimLinkerSetPlayOnAwake::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {

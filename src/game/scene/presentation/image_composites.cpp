@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/inventory/inventory.h"
+#include "game/ui/sprite_collection.h"
 #include "game/persistence/game_constant.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"

@@ -1,1 +1,2 @@
-add_module(game_scene_presentation DIR src/game/scene/presentation DEPS game_scene game_flow game_inventory game_audio game_persistence game_ui platform_ui platform_motion platform_core)
+add_module(game_scene_presentation DIR src/game/scene/presentation DEPS game_scene game_play game_audio game_persistence game_ui platform_ui platform_motion platform_core
+  TEST_DEPS game_flow game_inventory)

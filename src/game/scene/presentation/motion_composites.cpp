@@ -1,6 +1,6 @@
 #include "game/scene/presentation/motion_composites.h"
 
-#include "game/flow/gameplay_controller.h"
+#include "game/play/gameplay_hub.h"
 #include "game/persistence/game_constant.h"
 #include "platform/core/log.h"
 #include "platform/core/sequence.h"
@@ -22,7 +22,7 @@ platform::Sequence PlayAfter(platform::Ref<Animatable> self, float delay) {
 }
 
 void SetState(GameState s) {
-  if (auto* ctl = GameplaySubsceneController::Instance) ctl->SetGameState(s);
+  if (auto* ctl = GameplayHub::Instance) ctl->SetGameState(s);
 }
 
 }  // namespace
@@ -59,8 +59,8 @@ void Animatable::PlayAnim() {
   if (!a || !a->isInitialized()) {
     // A story animation that cannot run must not leave the game waiting for its end.
     if (_isStoryAnim) {
-      auto* ctl = GameplaySubsceneController::Instance;
-      if (ctl && ctl->gameState == GameState::SHOWING_ANIMATION) ctl->SetGameState(GameState::PLAY);
+      auto* ctl = GameplayHub::Instance;
+      if (ctl && ctl->GetGameState() == GameState::SHOWING_ANIMATION) ctl->SetGameState(GameState::PLAY);
     }
     return;
   }
@@ -74,7 +74,7 @@ void Animatable::PlayAnim() {
 
 void Animatable::PlayAnimLater(float delay) {
   platform::Ref<Animatable> self(this);
-  if (auto* ctl = GameplaySubsceneController::Instance) {
+  if (auto* ctl = GameplayHub::Instance) {
     ctl->ProcessEnumerator(
         [self] {
           if (self) self->PlayAnim();
@@ -126,7 +126,7 @@ void Animatable::Update(float) {
   _hasBackedToGame = true;
   if (_stayInPuzzleSceneOnDone) return;
   // A story animation in a close-up hands the player back to the game scene.
-  if (auto* ctl = GameplaySubsceneController::Instance) ctl->ShowAnotherView(ctl->GetSubsceneByName(SubsceneName::Gameplay_Game));
+  if (auto* ctl = GameplayHub::Instance) ctl->ShowAnotherSubscene(SubsceneName::Gameplay_Game);
 }
 
 void Animatable::Reset() {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "game/flow/gameplay_controller.h"
 #include "game/inventory/inventory.h"
 #include "game/journal/story_text.h"
 #include "game/localisation/localized_texts.h"

@@ -63,6 +63,7 @@ class PresentationTest : public testing_support::EngineTest {
     engine->Clear();
     SpriteCollection::Instance = nullptr;
     GameplaySubsceneController::Instance = nullptr;
+    GameplayHub::Instance = nullptr;
   }
 
   Subscene* Sub(platform::GameObject* parent, const std::string& name, SubsceneName tag) {
