@@ -31,11 +31,27 @@ void Composite::SendEvent(ComponentEvent cEv) {
   if (auto* parent = _parentContainer.get()) parent->BroadcastEventFromRoot(cEv, parent, this);
 }
 
-std::unique_ptr<CompositeXmlData> Composite::GetSaveableData() {
-  return std::make_unique<CompositeXmlData>(GetComponentIndex());
+std::unique_ptr<CompositeXmlData> Composite::GetSaveableData() const {
+  if (!RecordType()) return nullptr;
+  auto rec = std::make_unique<CompositeXmlData>();
+  rec->_componentIndex = GetComponentIndex();
+  return rec;
 }
 
-int Composite::GetComponentIndex() {
+void Composite::SetSaveableData(const CompositeXmlData& xmlData) {
+  const std::type_info* own = RecordType();
+  if (!own || typeid(xmlData) != *own) {
+    std::string name(TypeName());
+    platform::Log::Error("Composite " + (name.empty() ? std::string("(unregistered)") : name) + " at index " +
+                         std::to_string(xmlData._componentIndex) + " refuses a record of class " +
+                         std::string(xmlData.TypeName()) + (own ? "" : ": it saves nothing"));
+    return;
+  }
+  _componentIndex = xmlData._componentIndex;
+  RestoreChecked(xmlData);
+}
+
+int Composite::GetComponentIndex() const {
   if (auto* parent = _parentContainer.get()) return parent->GetComponentIndex(this);
   if (auto* own = GetComponent<SaveableContainerObject>()) return own->GetComponentIndex(this);
   return -1;
@@ -90,7 +106,7 @@ void ContainerObject::BroadcastEvent(ComponentEvent cEv, IContainerObject* sende
   }
 }
 
-int ContainerObject::GetComponentIndex(Composite* child) {
+int ContainerObject::GetComponentIndex(const Composite* child) const {
   for (size_t i = 0; i < _components.size(); ++i)
     if (_components[i].get() == child) return static_cast<int>(i);
   return -1;
@@ -148,8 +164,8 @@ Composite* ContainerObject::GetComponentXmlDataByTypeAndIndex(const std::type_in
   for (auto& r : _components) {
     auto* c = r.get();
     if (!c) continue;
-    auto own = c->GetSaveableData();
-    if (own && typeid(*own) == recordType && own->_componentIndex == index) return c;
+    const std::type_info* own = c->RecordType();
+    if (own && *own == recordType && c->GetComponentIndex() == index) return c;
   }
   return nullptr;
 }
@@ -157,7 +173,7 @@ Composite* ContainerObject::GetComponentXmlDataByTypeAndIndex(const std::type_in
 Composite* ContainerObject::GetComponentByType(const std::type_info& type) {
   for (auto& r : _components) {
     auto* c = r.get();
-    if (c && typeid(*c) == type && c->GetSaveableData()) return c;
+    if (c && typeid(*c) == type && c->RecordType()) return c;
   }
   return nullptr;
 }

@@ -119,22 +119,31 @@ class ContentCheckTest : public testing_support::EngineTest {
     drawable->_componentIndex = 1;
     drawable->_spriteName = "key";
     key._composites.push_back(std::move(drawable));
-    key._composites.push_back(std::make_unique<PickableXmlData>(2, "Key_Brass", false));
+    key._composites.push_back(MakeRecord<PickableXmlData>(2, [](PickableXmlData& r) {
+      r._pickableName = "Key_Brass";
+    }));
     scene.Pickables.push_back(std::move(key));
     SaveableContainerXmlData door("Hall_Door", "DoorContainer", ContainerType::TO_GAME_SCENE, false);
-    door._composites.push_back(std::make_unique<ToGameSceneXmlData>(0, "Scene1", false));
-    door._composites.push_back(std::make_unique<SoundXmlData>(1, "bell", 0.f, false, false, false, false, false, false, 1, false, false));
+    door._composites.push_back(MakeRecord<ToGameSceneXmlData>(0, [](ToGameSceneXmlData& r) {
+      r._toGameScene = "Scene1";
+    }));
+    door._composites.push_back(MakeRecord<SoundXmlData>(1, [](SoundXmlData& r) {
+      r._soundName = "bell";
+      r._loopCount = 1;
+    }));
     scene.ToGameScenes.push_back(std::move(door));
     SaveableContainerXmlData overlay("Hall_Clock", "OverlayContainer", ContainerType::OVERLAY_PUZZLE, false);
     SaveableContainerXmlData clock("Clock", "Clock", ContainerType::PUZZLE, false);
-    clock._composites.push_back(std::make_unique<PuzzleableXmlData>(0, false));
+    clock._composites.push_back(MakeRecord<PuzzleableXmlData>(0));
     overlay._children.push_back(std::move(clock));
     scene.OverlayPuzzles.push_back(std::move(overlay));
     SaveableContainerXmlData closeUp("Desk_Clock", "Clock", ContainerType::PUZZLE, false);
-    closeUp._composites.push_back(std::make_unique<PuzzleableXmlData>(0, false));
+    closeUp._composites.push_back(MakeRecord<PuzzleableXmlData>(0));
     scene.PuzzleObjects.push_back(std::move(closeUp));
     SaveableContainerXmlData zoom("Hall_Desk", "ZoomContainer", ContainerType::TO_PUZZLE_SCENE, false);
-    zoom._composites.push_back(std::make_unique<ToPuzzleSceneXmlData>(0, "Clock", false));
+    zoom._composites.push_back(MakeRecord<ToPuzzleSceneXmlData>(0, [](ToPuzzleSceneXmlData& r) {
+      r._toPuzzleScene = "Clock";
+    }));
     scene.ToPuzzleScenes.push_back(std::move(zoom));
   }
 
@@ -235,12 +244,12 @@ const Case kCases[] = {
        [](Content& c) { c.scene->StoryTexts.emplace_back("Hall_Note", "NoteContainer", ContainerType::STORY_TEXT, false); },
        "XmlData/Scene1.xml: container type STORY_TEXT has no pool (records: Hall_Note)"},
       {"record of no composite",
-       [](Content& c) { Pickable(c)._composites[1] = std::make_unique<TextableXmlData>(2, std::nullopt); },
+       [](Content& c) { Pickable(c)._composites[1] = MakeRecord<TextableXmlData>(2); },
        "Hall_Key: record xsi:type \"TextableXmlData\" matches no composite of template 'PickableContainer'"},
       {"record at another index", [](Content& c) { Pickable(c)._composites[1]->_componentIndex = 3; },
        "Hall_Key: record xsi:type \"PickableXmlData\" has componentIndex 3, but template 'PickableContainer' has that composite at 2"},
       {"close-up record of no composite",
-       [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._composites[0] = std::make_unique<PickableXmlData>(0, std::nullopt, false); },
+       [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._composites[0] = MakeRecord<PickableXmlData>(0); },
        "Hall_Clock/Clock: record xsi:type \"PickableXmlData\" matches no composite of template 'Puzzles/Clock'"},
       {"close-up template", [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._prefabName = "Harp"; },
        "Hall_Clock/Clock: close-up template 'Puzzles/Harp' is missing or broken"},
@@ -252,13 +261,19 @@ const Case kCases[] = {
        "Hall_Desk: ToPuzzleSceneXmlData.toPuzzleScene: no close-up 'Safe' among the scene's PUZZLE records"},
       {"linker target",
        // The record writes its target as "toPuzzleSceneUniqueName", as the save files always have.
-       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<ToGameSceneLinkerXmlData>(3, "Hall_Dor")); },
+       [](Content& c) { Pickable(c)._composites.push_back(MakeRecord<ToGameSceneLinkerXmlData>(3, [](ToGameSceneLinkerXmlData& r) {
+         r._toGameSceneUniqueName = "Hall_Dor";
+       })); },
        "Hall_Key: ToGameSceneLinkerXmlData.toPuzzleSceneUniqueName: no container 'Hall_Dor' in this scene", 2},
       {"hint of an updater",
-       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<HintUpdaterXmlData>(3, "NoSuchHint", false)); },
+       [](Content& c) { Pickable(c)._composites.push_back(MakeRecord<HintUpdaterXmlData>(3, [](HintUpdaterXmlData& r) {
+         r._hintId = "NoSuchHint";
+       })); },
        "Hall_Key: HintUpdaterXmlData.hintId: unknown hint 'NoSuchHint' (not among the default hints)", 2},
       {"map place of an updater",
-       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<MapUpdaterXmlData>(3, "Scene2", false)); },
+       [](Content& c) { Pickable(c)._composites.push_back(MakeRecord<MapUpdaterXmlData>(3, [](MapUpdaterXmlData& r) {
+         r._sceneId = "Scene2";
+       })); },
        "Hall_Key: MapUpdaterXmlData.sceneId: no map unit 'Scene2' on the map", 2},
       {"pool of the wrong type", [](Content& c) { c.gameplay = Replace(c.gameplay, "\"_itemType\": \"TO_GAME_SCENE\"", "\"_itemType\": \"SOUND\""); },
        "Pools/Doors: ItemsPool makes SOUND but its template 'DoorContainer' is a TO_GAME_SCENE", 2},

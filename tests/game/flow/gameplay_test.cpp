@@ -23,7 +23,7 @@ class Leaver : public Composite {
     if (IsParentContainer(sender) && ev == ComponentEvent::TO_DEACTIVATE)
       static_cast<SaveableContainerObject*>(_parentContainer.get())->Activate(false, true);
   }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 PLATFORM_REGISTER_TYPE(Leaver, "FlowTestLeaver");
 

@@ -25,7 +25,9 @@ std::string SceneText(const std::string& name, const std::string& bg, int pickab
   s.GameSceneBG._spriteName = bg;
   for (int i = 0; i < pickables; ++i) {
     SaveableContainerXmlData c(name + "_Key" + std::to_string(i), "PickableContainer", ContainerType::PICKABLE, false);
-    c._composites.push_back(std::make_unique<PickableXmlData>(2, "Key" + std::to_string(i), false));
+    c._composites.push_back(MakeRecord<PickableXmlData>(2, [&](PickableXmlData& r) {
+      r._pickableName = "Key" + std::to_string(i);
+    }));
     s.AddNewSaveables(std::move(c));
   }
   return XMLDataSerializer::Write(s);

@@ -79,7 +79,7 @@ std::unique_ptr<SceneDataPersister> EveryRecordScene() {
     made.release();
     comp->reflect(f);
     c._composites.emplace_back(comp);
-    c._composites.push_back(std::make_unique<CompositeXmlData>(9));
+    c._composites.push_back(MakeRecord<CompositeXmlData>(9));
     if (k % 3 == 0) c._children.emplace_back("Child_" + name, "ChildPrefab", ContainerType::ENTRY, true);
     // Spread the containers over every list.
     auto* list = scene->Saveables[static_cast<size_t>(k) % scene->Saveables.size()];
@@ -164,9 +164,18 @@ TEST(SaveRecords, PickedUpItemInItsScene) {
   s.SceneName = "Scene1";
   s.GameSceneBG._spriteName = "BG_Hall";
   SaveableContainerXmlData c("Key_Gold_1", "PickableContainer", ContainerType::PICKABLE, true);
-  c._composites.push_back(std::make_unique<DrawableXmlData>(1, "Key_Gold", 120.f, 80.f, -10.5f, 20.f,
-                                                            platform::Color(1, 1, 1, 1), false, 0.f, false));
-  c._composites.push_back(std::make_unique<PickableXmlData>(2, "Key_Gold", true));
+  c._composites.push_back(MakeRecord<DrawableXmlData>(1, [&](DrawableXmlData& r) {
+    r._spriteName = "Key_Gold";
+    r._width = 120.f;
+    r._height = 80.f;
+    r._x = -10.5f;
+    r._y = 20.f;
+    r._color = platform::Color(1, 1, 1, 1);
+  }));
+  c._composites.push_back(MakeRecord<PickableXmlData>(2, [](PickableXmlData& r) {
+    r._pickableName = "Key_Gold";
+    r._hasPicked = true;
+  }));
   s.AddNewSaveables(std::move(c));
   std::string text = XMLDataSerializer::Write(s);
   EXPECT_NE(text.find("xsi:type=\"SceneDataPersister\">\n  <SceneName>Scene1</SceneName>\n"
@@ -201,12 +210,23 @@ TEST(SaveRecords, PickedUpItemInItsScene) {
 }
 
 TEST(SaveRecords, AttributeNamesThatDifferFromTheirFields) {
-  ToGameSceneLinkerXmlData linker(3, "Door_Hall");
-  ToGameSceneXmlData toGame(1, "Scene2", true);
-  ToPuzzleSceneXmlData toPuzzle(1, "Clock", true);
+  ToGameSceneLinkerXmlData linker;
+  linker._componentIndex = 3;
+  linker._toGameSceneUniqueName = "Door_Hall";
+  ToGameSceneXmlData toGame;
+  toGame._componentIndex = 1;
+  toGame._toGameScene = "Scene2";
+  toGame._isInaccesible = true;
+  ToPuzzleSceneXmlData toPuzzle;
+  toPuzzle._componentIndex = 1;
+  toPuzzle._toPuzzleScene = "Clock";
+  toPuzzle._isInaccessible = true;
   ChangeableImageXmlData changeable;
   changeable._movableOnChange = true;
-  SaveableValidatorXmlData validator(0, ContainerType::PUZZLE, "Box", true);
+  SaveableValidatorXmlData validator;
+  validator._saveableType = ContainerType::PUZZLE;
+  validator._saveableUniqueName = "Box";
+  validator._setInvalid = true;
   struct Case {
     CompositeXmlData* rec;
     const char* fragment;
@@ -323,14 +343,16 @@ TEST(SceneRecordOps, UpdateSpecificComponentKeepsTheReplacedIndex) {
   c._composites.back()->_componentIndex = 1;
   c._composites.push_back(std::make_unique<ChangeableImageXmlData>());  // a subclass is another type
   c._composites.back()->_componentIndex = 2;
-  c._composites.push_back(std::make_unique<PuzzleableXmlData>(4, false));
-  c._composites.push_back(std::make_unique<PuzzleableXmlData>(5, false));
+  c._composites.push_back(MakeRecord<PuzzleableXmlData>(4));
+  c._composites.push_back(MakeRecord<PuzzleableXmlData>(5));
   c._children.push_back({"Chest", "P", ContainerType::PUZZLE, false});
-  c._children[0]._composites.push_back(std::make_unique<PuzzleableXmlData>(0, false));
+  c._children[0]._composites.push_back(MakeRecord<PuzzleableXmlData>(0));
   s.AddNewSaveables(c);
   s.AddNewSaveables(c);  // a second record with the same name: only the first is patched
 
-  PuzzleableXmlData solved(99, true);
+  PuzzleableXmlData solved;
+  solved._componentIndex = 99;
+  solved._hasSolved = true;
   s.UpdateSpecificComponent(ContainerType::PUZZLE, "Chest", solved);
   auto& first = s.PuzzleObjects[0];
   auto* p = dynamic_cast<PuzzleableXmlData*>(first._composites[2].get());

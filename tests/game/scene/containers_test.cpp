@@ -27,7 +27,7 @@ class CountXmlData : public CompositeXmlData {
 PLATFORM_REGISTER_TYPE(CountXmlData, "TestCountXmlData");
 
 // Hears everything; saves a counter; can be told to send an event when it hears another.
-class Listener : public Composite {
+class Listener : public SavingComposite<CountXmlData> {
  public:
   std::string tag;
   int _count = 0;
@@ -40,16 +40,10 @@ class Listener : public Composite {
     Composite::Reset();
     _count = 0;
   }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override {
-    auto r = std::make_unique<CountXmlData>();
-    r->_componentIndex = GetComponentIndex();
-    r->_count = _count;
-    return r;
-  }
-  void SetSaveableData(const CompositeXmlData& d) override {
-    Composite::SetSaveableData(d);
-    _count = static_cast<const CountXmlData&>(d)._count;
-  }
+
+ protected:
+  void Save(CountXmlData& rec) const override { rec._count = _count; }
+  void Restore(const CountXmlData& rec) override { _count = rec._count; }
 };
 PLATFORM_REGISTER_TYPE(Listener, "TestListener");
 
