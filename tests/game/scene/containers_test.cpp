@@ -3,6 +3,7 @@
 
 #include "game/scene/containers.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -26,11 +27,16 @@ class CountXmlData : public CompositeXmlData {
 };
 PLATFORM_REGISTER_TYPE(CountXmlData, "TestCountXmlData");
 
+// A record that extends the listener's: still not the listener's record.
+class MoreCountXmlData : public CountXmlData {};
+PLATFORM_REGISTER_TYPE(MoreCountXmlData, "TestMoreCountXmlData");
+
 // Hears everything; saves a counter; can be told to send an event when it hears another.
 class Listener : public SavingComposite<CountXmlData> {
  public:
   std::string tag;
   int _count = 0;
+  mutable int _saves = 0;  // records built from it
   std::optional<ComponentEvent> replyTo, reply;
   void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
     if (g_heard) g_heard->push_back({tag, ev, sender});
@@ -42,7 +48,10 @@ class Listener : public SavingComposite<CountXmlData> {
   }
 
  protected:
-  void Save(CountXmlData& rec) const override { rec._count = _count; }
+  void Save(CountXmlData& rec) const override {
+    ++_saves;
+    rec._count = _count;
+  }
   void Restore(const CountXmlData& rec) override { _count = rec._count; }
 };
 PLATFORM_REGISTER_TYPE(Listener, "TestListener");
@@ -142,6 +151,57 @@ TEST_F(ContainersTest, SavesAndRestoresByTypeAndPosition) {
   EXPECT_EQ(other->_prefabName, "Chest");
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.back().ev, ComponentEvent::TO_ACTIVATE);
+}
+
+TEST_F(ContainersTest, RestoringMatchesRecordsByClassAndPositionWithoutBuildingRecords) {
+  auto* root = Build(1);
+  L(root, 1)->_count = 4;
+  auto rec = root->GetSaveableData();
+  auto* other = Build(1, "other");
+  for (auto* l : {L(other, 0), L(other, 1), L(other->_children[0].get(), 0)}) l->_saves = 0;
+  other->SetSaveableData(*rec);
+  EXPECT_EQ(L(other, 1)->_count, 4);
+  EXPECT_EQ(L(other, 1)->_componentIndex, 1);
+  for (auto* l : {L(other, 0), L(other, 1), L(other->_children[0].get(), 0)}) EXPECT_EQ(l->_saves, 0) << l->tag;
+  EXPECT_EQ(other->GetComponentXmlDataByTypeAndIndex(typeid(CountXmlData), 1), L(other, 1));
+  EXPECT_EQ(other->GetComponentXmlDataByTypeAndIndex(typeid(CountXmlData), 2), nullptr);
+  EXPECT_EQ(other->GetComponentXmlDataByTypeAndIndex(typeid(MoreCountXmlData), 0), nullptr);
+  EXPECT_EQ(other->GetComponentByType<Listener>(), L(other, 0));
+}
+
+TEST_F(ContainersTest, ACompositeRefusesARecordOfAnyOtherClassWithOneError) {
+  auto* root = Build(0);
+  auto* invalidator = root->gameObject()->AddComponent<ContainerInvalidator>();
+  struct Case {
+    const char* what;
+    Composite* target;
+    std::unique_ptr<CompositeXmlData> rec;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"an unrelated record", L(root, 0), MakeRecord<PuzzleableXmlData>(3)});
+  cases.push_back({"a record extending its own", L(root, 0), MakeRecord<MoreCountXmlData>(3, [](auto& r) { r._count = 9; })});
+  cases.push_back({"the plain position record", L(root, 0), MakeRecord<CompositeXmlData>(3)});
+  cases.push_back({"any record to one that saves nothing", invalidator, MakeRecord<CompositeXmlData>(3)});
+  for (auto& c : cases) {
+    L(root, 0)->_count = 5;
+    c.target->_componentIndex = -1;
+    LogCapture log;
+    c.target->SetSaveableData(*c.rec);
+    ASSERT_EQ(log.lines().size(), 1u) << c.what;
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error) << c.what;
+    EXPECT_NE(log.lines()[0].text.find(std::string(c.rec->TypeName())), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(c.target->_componentIndex, -1) << c.what;
+    EXPECT_EQ(L(root, 0)->_count, 5) << c.what;
+  }
+  // Its own record is taken, quietly.
+  LogCapture log;
+  L(root, 0)->SetSaveableData(*MakeRecord<CountXmlData>(3, [](auto& r) { r._count = 9; }));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(L(root, 0)->_count, 9);
+  EXPECT_EQ(L(root, 0)->_componentIndex, 3);
+  EXPECT_EQ(invalidator->GetSaveableData(), nullptr);
+  EXPECT_EQ(invalidator->RecordType(), nullptr);
+  EXPECT_EQ(*L(root, 0)->RecordType(), Listener::StaticRecordType());
 }
 
 TEST_F(ContainersTest, UnnamedContainerSavesAFreshNameEachTime) {
