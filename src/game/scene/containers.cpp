@@ -119,7 +119,7 @@ void ContainerObject::Reset() {
     if (c) c->Reset();
 }
 
-std::vector<SaveableContainerXmlData> ContainerObject::GetChildrenXmlDatas() {
+std::vector<SaveableContainerXmlData> ContainerObject::GetChildrenXmlDatas() const {
   std::vector<SaveableContainerXmlData> out;
   for (auto& ch : _children) {
     auto* c = ch.get();
@@ -145,11 +145,16 @@ void ContainerObject::SetChildrenXmlDatas(const std::vector<SaveableContainerXml
   }
 }
 
-std::vector<std::unique_ptr<CompositeXmlData>> ContainerObject::GetComponentXmlDatas() {
+std::vector<std::unique_ptr<CompositeXmlData>> ContainerObject::GetComponentXmlDatas() const {
   std::vector<std::unique_ptr<CompositeXmlData>> out;
   for (auto& r : _components)
     if (auto* c = r.get())
-      if (auto rec = c->GetSaveableData()) out.push_back(std::move(rec));
+      if (auto rec = c->GetSaveableData()) {
+        // A container that has never been active has not linked its composites yet (close-ups
+        // are built under an inactive panel): their own idea of their position would be -1.
+        rec->_componentIndex = GetComponentIndex(c);
+        out.push_back(std::move(rec));
+      }
   return out;
 }
 
@@ -192,10 +197,7 @@ std::string SaveableContainerObject::GetUniqueName() const {
   return _uniqueName.empty() ? platform::Random::NewGuid() : _uniqueName;
 }
 
-std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableData() {
-  // A container that has never been active has not linked its composites yet (close-ups are
-  // built under an inactive panel); their positions would read as -1.
-  LinkTree();
+std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableData() const {
   auto rec = std::make_unique<SaveableContainerXmlData>(GetUniqueName(), _prefabName.empty() ? gameObject()->name() : _prefabName,
                                                         _containerType, _isInvalid);
   rec->_children = GetChildrenXmlDatas();
@@ -204,7 +206,9 @@ std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableDa
 }
 
 void SaveableContainerObject::SetSaveableData(const SaveableContainerXmlData& xmlData) {
-  LinkTree();  // as above: records are matched by the composites' positions
+  // A container that has never been active has not linked its composites yet; records are
+  // matched by the composites' positions.
+  LinkTree();
   _uniqueName = xmlData._uniqueName;
   _containerType = xmlData._containerType;
   SetChildrenXmlDatas(xmlData._children);

@@ -42,7 +42,8 @@ template <class T>
 class ISaveable {
  public:
   virtual ~ISaveable() = default;
-  virtual std::unique_ptr<T> GetSaveableData() = 0;
+  // Reading a record changes nothing.
+  virtual std::unique_ptr<T> GetSaveableData() const = 0;
   virtual void SetSaveableData(const T& xmlData) = 0;
 };
 
@@ -128,9 +129,10 @@ class ContainerObject : public platform::Component, public IContainerObject {
   void BroadcastEvent(ComponentEvent cEv, IContainerObject* sender) { BroadcastEvent(cEv, sender, nullptr); }
   void BroadcastEvent(ComponentEvent cEv, IContainerObject* sender, Composite* skip);
 
-  std::vector<SaveableContainerXmlData> GetChildrenXmlDatas();
+  std::vector<SaveableContainerXmlData> GetChildrenXmlDatas() const;
   void SetChildrenXmlDatas(const std::vector<SaveableContainerXmlData>& records);
-  std::vector<std::unique_ptr<CompositeXmlData>> GetComponentXmlDatas();
+  // Each composite's record carries its position in this list, linked yet or not.
+  std::vector<std::unique_ptr<CompositeXmlData>> GetComponentXmlDatas() const;
   void SetComponentXmlDatas(const std::vector<std::unique_ptr<CompositeXmlData>>& records);
   // The saving composite at `index` of the component list whose record class is exactly
   // `recordType`, or null.
@@ -156,7 +158,7 @@ class SaveableContainerObject : public ContainerObject, public ISaveable<Saveabl
 
   void reflect(platform::Reflector& r) override;
 
-  std::unique_ptr<SaveableContainerXmlData> GetSaveableData() override;
+  std::unique_ptr<SaveableContainerXmlData> GetSaveableData() const override;
   void SetSaveableData(const SaveableContainerXmlData& xmlData) override;
   // A true first argument makes the container active (the name is historical).
   virtual void Activate(bool isInvalid, bool isForce);
@@ -164,7 +166,7 @@ class SaveableContainerObject : public ContainerObject, public ISaveable<Saveabl
   // `_uniqueName`, or a fresh random identifier when it is empty (new on every call).
   std::string GetUniqueName() const;
   const std::string& GetPrefabName() const { return _prefabName; }
-  std::unique_ptr<SaveableContainerXmlData> GetNewSaveableData() { return GetSaveableData(); }
+  std::unique_ptr<SaveableContainerXmlData> GetNewSaveableData() const { return GetSaveableData(); }
   bool isAllChildInvalid() const;
 };
 
