@@ -23,7 +23,11 @@ std::unique_ptr<SceneDataPersister> MakeScene(int containers, uint32_t seed) {
     ContainerType type = ContainerType::PICKABLE;
     for (auto& [t, l] : scene->SaveablesDicts)
       if (l == list) type = t;
-    SaveableContainerXmlData c("Container_" + std::to_string(i), "Template_" + std::to_string(rng() % 40), type, rng() % 4 == 0);
+    SaveableContainerXmlData c;
+    c._uniqueName = "Container_" + std::to_string(i);
+    c._prefabName = "Template_" + std::to_string(rng() % 40);
+    c._containerType = type;
+    c._isInvalid = rng() % 4 == 0;
     c._composites.push_back(MakeRecord<DrawableXmlData>(1, [&](DrawableXmlData& r) {
       r._spriteName = "Sprite_" + std::to_string(rng() % 300);
       r._width = f(10, 400);
@@ -60,7 +64,10 @@ std::unique_ptr<SceneDataPersister> MakeScene(int containers, uint32_t seed) {
         }));
     }
     if (rng() % 5 == 0) {
-      SaveableContainerXmlData child("Child_" + std::to_string(i), "ChildTemplate", ContainerType::PUZZLE, false);
+      SaveableContainerXmlData child;
+      child._uniqueName = "Child_" + std::to_string(i);
+      child._prefabName = "ChildTemplate";
+      child._containerType = ContainerType::PUZZLE;
       child._composites.push_back(MakeRecord<PuzzleableXmlData>(1));
       c._children.push_back(std::move(child));
     }

@@ -37,6 +37,14 @@ std::unique_ptr<Rec> MakeRecord(int componentIndex) {
   return MakeRecord<Rec>(componentIndex, [](Rec&) {});
 }
 
+// A record of class Rec with the fields `fill` sets and the defaults elsewhere.
+template <class Rec, class Fill>
+Rec Filled(Fill&& fill) {
+  Rec rec;
+  fill(rec);
+  return rec;
+}
+
 class AnimatableXmlData : public CompositeXmlData {
  public:
   bool _hasPlayed = false;

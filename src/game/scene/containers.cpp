@@ -198,8 +198,11 @@ std::string SaveableContainerObject::GetUniqueName() const {
 }
 
 std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableData() const {
-  auto rec = std::make_unique<SaveableContainerXmlData>(GetUniqueName(), _prefabName.empty() ? gameObject()->name() : _prefabName,
-                                                        _containerType, _isInvalid);
+  auto rec = std::make_unique<SaveableContainerXmlData>();
+  rec->_uniqueName = GetUniqueName();
+  rec->_prefabName = _prefabName.empty() ? gameObject()->name() : _prefabName;
+  rec->_containerType = _containerType;
+  rec->_isInvalid = _isInvalid;
   rec->_children = GetChildrenXmlDatas();
   rec->_composites = GetComponentXmlDatas();
   return rec;

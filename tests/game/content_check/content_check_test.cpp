@@ -114,7 +114,10 @@ class ContentCheckTest : public testing_support::EngineTest {
     SceneDataPersister& scene = *c.scene;
     scene.SceneName = "Scene1";
     scene.GameSceneBG._spriteName = "Hall";
-    SaveableContainerXmlData key("Hall_Key", "PickableContainer", ContainerType::PICKABLE, false);
+    SaveableContainerXmlData key;
+    key._uniqueName = "Hall_Key";
+    key._prefabName = "PickableContainer";
+    key._containerType = ContainerType::PICKABLE;
     auto drawable = std::make_unique<DrawableXmlData>();
     drawable->_componentIndex = 1;
     drawable->_spriteName = "key";
@@ -123,7 +126,10 @@ class ContentCheckTest : public testing_support::EngineTest {
       r._pickableName = "Key_Brass";
     }));
     scene.Pickables.push_back(std::move(key));
-    SaveableContainerXmlData door("Hall_Door", "DoorContainer", ContainerType::TO_GAME_SCENE, false);
+    SaveableContainerXmlData door;
+    door._uniqueName = "Hall_Door";
+    door._prefabName = "DoorContainer";
+    door._containerType = ContainerType::TO_GAME_SCENE;
     door._composites.push_back(MakeRecord<ToGameSceneXmlData>(0, [](ToGameSceneXmlData& r) {
       r._toGameScene = "Scene1";
     }));
@@ -132,15 +138,27 @@ class ContentCheckTest : public testing_support::EngineTest {
       r._loopCount = 1;
     }));
     scene.ToGameScenes.push_back(std::move(door));
-    SaveableContainerXmlData overlay("Hall_Clock", "OverlayContainer", ContainerType::OVERLAY_PUZZLE, false);
-    SaveableContainerXmlData clock("Clock", "Clock", ContainerType::PUZZLE, false);
+    SaveableContainerXmlData overlay;
+    overlay._uniqueName = "Hall_Clock";
+    overlay._prefabName = "OverlayContainer";
+    overlay._containerType = ContainerType::OVERLAY_PUZZLE;
+    SaveableContainerXmlData clock;
+    clock._uniqueName = "Clock";
+    clock._prefabName = "Clock";
+    clock._containerType = ContainerType::PUZZLE;
     clock._composites.push_back(MakeRecord<PuzzleableXmlData>(0));
     overlay._children.push_back(std::move(clock));
     scene.OverlayPuzzles.push_back(std::move(overlay));
-    SaveableContainerXmlData closeUp("Desk_Clock", "Clock", ContainerType::PUZZLE, false);
+    SaveableContainerXmlData closeUp;
+    closeUp._uniqueName = "Desk_Clock";
+    closeUp._prefabName = "Clock";
+    closeUp._containerType = ContainerType::PUZZLE;
     closeUp._composites.push_back(MakeRecord<PuzzleableXmlData>(0));
     scene.PuzzleObjects.push_back(std::move(closeUp));
-    SaveableContainerXmlData zoom("Hall_Desk", "ZoomContainer", ContainerType::TO_PUZZLE_SCENE, false);
+    SaveableContainerXmlData zoom;
+    zoom._uniqueName = "Hall_Desk";
+    zoom._prefabName = "ZoomContainer";
+    zoom._containerType = ContainerType::TO_PUZZLE_SCENE;
     zoom._composites.push_back(MakeRecord<ToPuzzleSceneXmlData>(0, [](ToPuzzleSceneXmlData& r) {
       r._toPuzzleScene = "Clock";
     }));
@@ -241,7 +259,11 @@ const Case kCases[] = {
       {"repeat inside a close-up", [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._uniqueName = "Hall_Clock"; },
        "unique name 'Hall_Clock' repeats"},
       {"type without a pool",
-       [](Content& c) { c.scene->StoryTexts.emplace_back("Hall_Note", "NoteContainer", ContainerType::STORY_TEXT, false); },
+       [](Content& c) { c.scene->StoryTexts.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+         r._uniqueName = "Hall_Note";
+         r._prefabName = "NoteContainer";
+         r._containerType = ContainerType::STORY_TEXT;
+       })); },
        "XmlData/Scene1.xml: container type STORY_TEXT has no pool (records: Hall_Note)"},
       {"record of no composite",
        [](Content& c) { Pickable(c)._composites[1] = MakeRecord<TextableXmlData>(2); },

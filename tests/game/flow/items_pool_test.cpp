@@ -40,7 +40,12 @@ class PoolTest : public testing_support::EngineTest {
     return pool;
   }
   static SaveableContainerXmlData Rec(const std::string& name, bool invalid = false) {
-    return SaveableContainerXmlData(name, "Pickable", ContainerType::PICKABLE, invalid);
+    return Filled<SaveableContainerXmlData>([&](auto& r) {
+      r._uniqueName = name;
+      r._prefabName = "Pickable";
+      r._containerType = ContainerType::PICKABLE;
+      r._isInvalid = invalid;
+    });
   }
   int Live(ItemsPool* p) {
     int n = 0;

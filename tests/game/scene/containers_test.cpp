@@ -256,8 +256,16 @@ TEST_F(ContainersTest, OverlayWithInvalidFirstChildGoesBackToItsPool) {
   auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
   ov->_containerType = ContainerType::OVERLAY_PUZZLE;
   engine->AddRoot(std::move(go));
-  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
-  rec._children.emplace_back("p1", "Clock", ContainerType::PUZZLE, true);
+  SaveableContainerXmlData rec;
+  rec._uniqueName = "ov1";
+  rec._prefabName = "Overlay";
+  rec._containerType = ContainerType::OVERLAY_PUZZLE;
+  rec._children.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+    r._uniqueName = "p1";
+    r._prefabName = "Clock";
+    r._containerType = ContainerType::PUZZLE;
+    r._isInvalid = true;
+  }));
   ov->gameObject()->SetActive(true);  // as a pool hands it over
   ov->SetSaveableData(rec);
   EXPECT_FALSE(ov->gameObject()->activeSelf()) << "a spent close-up leaves no empty overlay live";
@@ -274,8 +282,15 @@ TEST_F(ContainersTest, OverlayBuildsItsPuzzleFromTheTemplate) {
   auto go = GameObject::CreateDetached("overlay");
   auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
   engine->AddRoot(std::move(go));
-  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
-  rec._children.emplace_back("p1", "Clock", ContainerType::PUZZLE, false);
+  SaveableContainerXmlData rec;
+  rec._uniqueName = "ov1";
+  rec._prefabName = "Overlay";
+  rec._containerType = ContainerType::OVERLAY_PUZZLE;
+  rec._children.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+    r._uniqueName = "p1";
+    r._prefabName = "Clock";
+    r._containerType = ContainerType::PUZZLE;
+  }));
   ov->SetSaveableData(rec);
   ASSERT_EQ(ov->_children.size(), 1u);
   auto* puzzle = static_cast<SaveableContainerObject*>(ov->_children[0].get());
@@ -305,8 +320,15 @@ TEST_F(ContainersTest, AHostedCloseUpIsItsOwnTreeSoItsInvalidatorSeesItsParts) {
   auto go = GameObject::CreateDetached("overlay");
   auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
   engine->AddRoot(std::move(go));
-  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
-  rec._children.emplace_back("door", "Door", ContainerType::PUZZLE, false);
+  SaveableContainerXmlData rec;
+  rec._uniqueName = "ov1";
+  rec._prefabName = "Overlay";
+  rec._containerType = ContainerType::OVERLAY_PUZZLE;
+  rec._children.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+    r._uniqueName = "door";
+    r._prefabName = "Door";
+    r._containerType = ContainerType::PUZZLE;
+  }));
   ov->SetSaveableData(rec);
   ASSERT_EQ(ov->_children.size(), 1u);
   auto* door = static_cast<SaveableContainerObject*>(ov->_children[0].get());

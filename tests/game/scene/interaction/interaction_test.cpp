@@ -74,7 +74,11 @@ std::unique_ptr<GameObject> MakeTemplate(ContainerType type, std::vector<Part> p
 
 SaveableContainerXmlData Container(const std::string& name, ContainerType type,
                                    std::vector<std::unique_ptr<CompositeXmlData>> composites, bool invalid = false) {
-  SaveableContainerXmlData c(name, EnumName(type), type, invalid);
+  SaveableContainerXmlData c;
+  c._uniqueName = name;
+  c._prefabName = EnumName(type);
+  c._containerType = type;
+  c._isInvalid = invalid;
   for (auto& r : composites) r->_componentIndex += 1;  // past the Recorder
   c._composites = std::move(composites);
   return c;
@@ -164,7 +168,10 @@ std::string Scene1() {
   s.AddNewSaveables(Container("map", ContainerType::MAP_UPDATER,
                               Recs(MakeRecord<MapUpdaterXmlData>(0, [](auto& r) { r._sceneId = "Scene1"; }))));
   for (const char* p : {"P1", "P2", "P3"}) {
-    SaveableContainerXmlData puzzle(std::string(p) + "_in_Scene1", p, ContainerType::PUZZLE, false);
+    SaveableContainerXmlData puzzle;
+    puzzle._uniqueName = std::string(p) + "_in_Scene1";
+    puzzle._prefabName = p;
+    puzzle._containerType = ContainerType::PUZZLE;
     puzzle._composites = Recs(  // the close-up template has no Recorder
         MakeRecord<PuzzleableXmlData>(0),
         MakeRecord<CounterSolvedPuzzleLinkerXmlData>(1, [](auto& r) { r._counterSolvedUniqueName = "counter"; }),

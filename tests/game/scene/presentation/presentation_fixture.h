@@ -118,7 +118,10 @@ class PresentationTest : public testing_support::EngineTest {
 
   static SaveableContainerXmlData Record(const std::string& name, ContainerType type, std::unique_ptr<CompositeXmlData> a,
                                          std::unique_ptr<CompositeXmlData> b = nullptr, std::unique_ptr<CompositeXmlData> c = nullptr) {
-    SaveableContainerXmlData rec(name, "Template", type, false);
+    SaveableContainerXmlData rec;
+    rec._uniqueName = name;
+    rec._prefabName = "Template";
+    rec._containerType = type;
     for (auto* p : {&a, &b, &c})
       if (*p) rec._composites.push_back(std::move(*p));
     return rec;
