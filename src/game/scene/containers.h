@@ -87,10 +87,17 @@ class Composite : public platform::Component, public IComposite {
 // Base is Composite, or a saving composite whose record class Rec extends, e.g.
 // `class RequireInventoryText : public SavingComposite<RequireInventoryTextXmlData, Textable>`:
 // its Save and Restore then call the base's for the inherited fields.
+template <class Rec, class Base>
+constexpr bool ExtendsBaseRecord() {
+  if constexpr (requires { typename Base::Record; }) return std::is_base_of_v<typename Base::Record, Rec>;
+  else return true;
+}
+
 template <class Rec, class Base = Composite>
 class SavingComposite : public Base {
   static_assert(std::is_base_of_v<CompositeXmlData, Rec>, "a composite's record derives from CompositeXmlData");
   static_assert(std::is_base_of_v<Composite, Base>, "a saving composite derives from Composite");
+  static_assert(ExtendsBaseRecord<Rec, Base>(), "the record extends the base composite's record");
 
  public:
   using Record = Rec;
