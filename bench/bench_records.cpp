@@ -23,24 +23,52 @@ std::unique_ptr<SceneDataPersister> MakeScene(int containers, uint32_t seed) {
     ContainerType type = ContainerType::PICKABLE;
     for (auto& [t, l] : scene->SaveablesDicts)
       if (l == list) type = t;
-    SaveableContainerXmlData c("Container_" + std::to_string(i), "Template_" + std::to_string(rng() % 40), type, rng() % 4 == 0);
-    c._composites.push_back(std::make_unique<DrawableXmlData>(1, "Sprite_" + std::to_string(rng() % 300), f(10, 400),
-                                                              f(10, 400), f(-568, 568), f(-384, 384),
-                                                              platform::Color(1, 1, 1, 1), false, f(-30, 30), false));
+    SaveableContainerXmlData c;
+    c._uniqueName = "Container_" + std::to_string(i);
+    c._prefabName = "Template_" + std::to_string(rng() % 40);
+    c._containerType = type;
+    c._isInvalid = rng() % 4 == 0;
+    c._composites.push_back(MakeRecord<DrawableXmlData>(1, [&](DrawableXmlData& r) {
+      r._spriteName = "Sprite_" + std::to_string(rng() % 300);
+      r._width = f(10, 400);
+      r._height = f(10, 400);
+      r._x = f(-568, 568);
+      r._y = f(-384, 384);
+      r._color = platform::Color(1, 1, 1, 1);
+      r._rotation = f(-30, 30);
+    }));
     switch (rng() % 4) {
-      case 0: c._composites.push_back(std::make_unique<PickableXmlData>(2, "Item_" + std::to_string(i), false)); break;
-      case 1: c._composites.push_back(std::make_unique<ToGameSceneXmlData>(2, "Scene" + std::to_string(rng() % 30), false)); break;
+      case 0: c._composites.push_back(MakeRecord<PickableXmlData>(2, [&](PickableXmlData& r) {
+        r._pickableName = "Item_" + std::to_string(i);
+      })); break;
+      case 1: c._composites.push_back(MakeRecord<ToGameSceneXmlData>(2, [&](ToGameSceneXmlData& r) {
+        r._toGameScene = "Scene" + std::to_string(rng() % 30);
+      })); break;
       case 2:
-        c._composites.push_back(std::make_unique<SoundXmlData>(2, "sfx_" + std::to_string(rng() % 50), f(0, 2), true,
-                                                               false, false, false, true, true, 1, true, false));
+        c._composites.push_back(MakeRecord<SoundXmlData>(2, [&](SoundXmlData& r) {
+          r._soundName = "sfx_" + std::to_string(rng() % 50);
+          r._delay = f(0, 2);
+          r._playOnAwake = true;
+          r._isFadeOnPlay = true;
+          r._isFadeOnStop = true;
+          r._loopCount = 1;
+          r._stopOnChangeScene = true;
+        }));
         break;
       default:
-        c._composites.push_back(std::make_unique<RequireInventoryXmlData>(2, "Item_" + std::to_string(rng() % 99), false, false));
-        c._composites.push_back(std::make_unique<TextableXmlData>(3, "text_" + std::to_string(i)));
+        c._composites.push_back(MakeRecord<RequireInventoryXmlData>(2, [&](RequireInventoryXmlData& r) {
+          r._requiredInventoryName = "Item_" + std::to_string(rng() % 99);
+        }));
+        c._composites.push_back(MakeRecord<TextableXmlData>(3, [&](TextableXmlData& r) {
+          r._textId = "text_" + std::to_string(i);
+        }));
     }
     if (rng() % 5 == 0) {
-      SaveableContainerXmlData child("Child_" + std::to_string(i), "ChildTemplate", ContainerType::PUZZLE, false);
-      child._composites.push_back(std::make_unique<PuzzleableXmlData>(1, false));
+      SaveableContainerXmlData child;
+      child._uniqueName = "Child_" + std::to_string(i);
+      child._prefabName = "ChildTemplate";
+      child._containerType = ContainerType::PUZZLE;
+      child._composites.push_back(MakeRecord<PuzzleableXmlData>(1));
       c._children.push_back(std::move(child));
     }
     list->push_back(std::move(c));

@@ -56,7 +56,13 @@ class FinaleRun : public ::testing::Test {
     player._currentScene = "Scene1";
     player._previousScene = "Scene6";
     player._hasPlayedIntro = true;
-    player._inventories = {{"Medallion_Sun_Inventory", "Medallion_Sun"}, {"Medallion_Moon_Inventory", "Medallion_Moon"}};
+    player._inventories.clear();
+    for (const char* medallion : {"Medallion_Sun", "Medallion_Moon"}) {
+      player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
+        r._spriteName = std::string(medallion) + "_Inventory";
+        r._collectibleName = medallion;
+      }));
+    }
     player._openedScenes = {"Scene1"};
     EXPECT_TRUE(Files::WriteAllText(Files::Combine(data.path(), "PlayerData.xml"), XMLDataSerializer::Write(player)));
   }

@@ -442,13 +442,9 @@ void Checker::CheckComposites(const std::string& where, const SaveableContainerX
     int index;
   };
   std::vector<Slot> slots;
-  {
-    LogCapture quiet;  // composites of an inert copy may complain about missing services
-    for (size_t i = 0; i < container->_components.size(); ++i) {
-      Composite* c = container->_components[i].get();
-      if (!c) continue;
-      if (auto own = c->GetSaveableData()) slots.push_back({std::type_index(typeid(*own)), static_cast<int>(i)});
-    }
+  for (size_t i = 0; i < container->_components.size(); ++i) {
+    Composite* c = container->_components[i].get();
+    if (c && c->RecordType()) slots.push_back({std::type_index(*c->RecordType()), static_cast<int>(i)});
   }
   for (auto& r : rec._composites) {
     if (!r) continue;

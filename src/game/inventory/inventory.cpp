@@ -96,7 +96,10 @@ std::string InventoryItem::GetLocalizedName() const { return LocalizedTextManage
 
 InventoryXmlData InventoryItem::GetSaveableData() const {
   auto s = GetContent();
-  return InventoryXmlData(s ? s->name : std::string(), _collectibleName);
+  InventoryXmlData rec;
+  rec._spriteName = s ? s->name : std::string();
+  rec._collectibleName = _collectibleName;
+  return rec;
 }
 
 // ---- InventoryBar --------------------------------------------------------------------------

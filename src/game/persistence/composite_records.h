@@ -2,8 +2,13 @@
 // Records of the composites' saved state. Each holds the component index of its composite and the
 // composite's own fields; the scene file marks each with its class name.
 //
+// Records are plain: public fields with their defaults and no constructor taking them in order.
+// One is made empty and filled by field name (MakeRecord below, or a composite's Save), so a
+// field added or moved can never shift the others.
+//
 // String fields and the lists of these records may be absent (std::nullopt): an absent string
 // or list is left out of the file, an empty one is written empty.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,16 +20,33 @@
 // composite that saves nothing else.
 class CompositeXmlData : public platform::Reflectable {
  public:
-  CompositeXmlData() = default;
-  explicit CompositeXmlData(int componentIndex) : _componentIndex(componentIndex) {}
   int _componentIndex = 0;
   void reflect(platform::Reflector& r) override;
 };
 
+// A record of class Rec at `componentIndex`, with the fields `fill` sets and the defaults elsewhere.
+template <class Rec, class Fill>
+std::unique_ptr<Rec> MakeRecord(int componentIndex, Fill&& fill) {
+  auto rec = std::make_unique<Rec>();
+  rec->_componentIndex = componentIndex;
+  fill(*rec);
+  return rec;
+}
+template <class Rec>
+std::unique_ptr<Rec> MakeRecord(int componentIndex) {
+  return MakeRecord<Rec>(componentIndex, [](Rec&) {});
+}
+
+// A record of class Rec with the fields `fill` sets and the defaults elsewhere.
+template <class Rec, class Fill>
+Rec Filled(Fill&& fill) {
+  Rec rec;
+  fill(rec);
+  return rec;
+}
+
 class AnimatableXmlData : public CompositeXmlData {
  public:
-  AnimatableXmlData() = default;
-  AnimatableXmlData(int componentIndex, bool hasPlayed, bool playOnAwake, bool isStoryAnim, std::optional<std::string> animController, bool changeableAnimImage, bool stayInPuzzleSceneOnDone, bool playOnceOnly, float delayOnActivated);
   bool _hasPlayed = false;
   bool _playOnAwake = false;
   bool _isStoryAnim = false;
@@ -38,8 +60,6 @@ class AnimatableXmlData : public CompositeXmlData {
 
 class AnimLinkerXmlData : public CompositeXmlData {
  public:
-  AnimLinkerXmlData() = default;
-  AnimLinkerXmlData(int componentIndex, std::optional<std::string> animUniqueName, bool backToGameOnSolved);
   std::optional<std::string> _animUniqueName;
   bool _backToGameOnSolved = false;
   void reflect(platform::Reflector& r) override;
@@ -47,16 +67,12 @@ class AnimLinkerXmlData : public CompositeXmlData {
 
 class BGMStopperXmlData : public CompositeXmlData {
  public:
-  BGMStopperXmlData() = default;
-  BGMStopperXmlData(int componentIndex, bool stopBGM);
   bool _stopBGM = false;
   void reflect(platform::Reflector& r) override;
 };
 
 class DrawableXmlData : public CompositeXmlData {
  public:
-  DrawableXmlData() = default;
-  DrawableXmlData(int componentIndex, std::optional<std::string> spriteName, float width, float height, float x, float y, platform::Color color, bool disabledOnAwake, float rotation, bool unclickable);
   std::optional<std::string> _spriteName;
   float _width = 0;
   float _height = 0;
@@ -71,8 +87,6 @@ class DrawableXmlData : public CompositeXmlData {
 
 class ChangeableImageXmlData : public DrawableXmlData {
  public:
-  ChangeableImageXmlData() = default;
-  ChangeableImageXmlData(int componentIndex, std::optional<std::string> spriteName, float width, float height, float x, float y, platform::Color color, bool disabledOnAwake, float rotation, bool unclickable, std::optional<std::string> changedSpriteName, float changedSpritePosX, float changedSpritePosY, bool unclickableOnChange, bool hasSpriteChanged, bool movableOnChange);
   std::optional<std::string> _changedSpriteName;
   float _changedSpritePosX = 0;
   float _changedSpritePosY = 0;
@@ -84,8 +98,6 @@ class ChangeableImageXmlData : public DrawableXmlData {
 
 class ClickableActivatorXmlData : public CompositeXmlData {
  public:
-  ClickableActivatorXmlData() = default;
-  ClickableActivatorXmlData(int componentIndex, ContainerType saveableType, std::optional<std::string> saveableUniqueName, bool setClickable);
   ContainerType _saveableType = ContainerType::PICKABLE;
   std::optional<std::string> _saveableUniqueName;
   bool _setClickable = false;
@@ -94,8 +106,6 @@ class ClickableActivatorXmlData : public CompositeXmlData {
 
 class CounterSolvedPuzzleXmlData : public CompositeXmlData {
  public:
-  CounterSolvedPuzzleXmlData() = default;
-  CounterSolvedPuzzleXmlData(int componentIndex, int currentSolvedPuzzle, int maxSolvedPuzzle);
   int _currentSolvedPuzzle = 0;
   int _maxSolvedPuzzle = 0;
   void reflect(platform::Reflector& r) override;
@@ -103,16 +113,12 @@ class CounterSolvedPuzzleXmlData : public CompositeXmlData {
 
 class CounterSolvedPuzzleLinkerXmlData : public CompositeXmlData {
  public:
-  CounterSolvedPuzzleLinkerXmlData() = default;
-  CounterSolvedPuzzleLinkerXmlData(int componentIndex, std::optional<std::string> counterSolvedUniqueName);
   std::optional<std::string> _counterSolvedUniqueName;
   void reflect(platform::Reflector& r) override;
 };
 
 class EntryXmlData : public CompositeXmlData {
  public:
-  EntryXmlData() = default;
-  EntryXmlData(int componentIndex, EntryName entryIndex, DiaryName diaryIndex, EntryType entryType);
   EntryName _entryIndex = EntryName::WIND_CHIME_BELL;
   DiaryName _diaryIndex = DiaryName::DIARY_1;
   EntryType _entryType = EntryType::DIARY;
@@ -121,16 +127,12 @@ class EntryXmlData : public CompositeXmlData {
 
 class FxableXmlData : public CompositeXmlData {
  public:
-  FxableXmlData() = default;
-  FxableXmlData(int componentIndex, FXType fxType);
   FXType _fxType = static_cast<FXType>(0);
   void reflect(platform::Reflector& r) override;
 };
 
 class HintUpdaterXmlData : public CompositeXmlData {
  public:
-  HintUpdaterXmlData() = default;
-  HintUpdaterXmlData(int componentIndex, std::optional<std::string> hintId, bool hasUpdated);
   std::optional<std::string> _hintId;
   bool _hasUpdated = false;
   void reflect(platform::Reflector& r) override;
@@ -138,8 +140,6 @@ class HintUpdaterXmlData : public CompositeXmlData {
 
 class ImageActivatorXmlData : public CompositeXmlData {
  public:
-  ImageActivatorXmlData() = default;
-  ImageActivatorXmlData(int componentIndex, ContainerType saveableType, std::optional<std::string> saveableUniqueName, bool setActive);
   ContainerType _saveableType = ContainerType::PICKABLE;
   std::optional<std::string> _saveableUniqueName;
   bool _setActive = false;
@@ -148,8 +148,6 @@ class ImageActivatorXmlData : public CompositeXmlData {
 
 class MapUpdaterXmlData : public CompositeXmlData {
  public:
-  MapUpdaterXmlData() = default;
-  MapUpdaterXmlData(int componentIndex, std::optional<std::string> sceneId, bool hasUpdated);
   std::optional<std::string> _sceneId;
   bool _hasUpdated = false;
   void reflect(platform::Reflector& r) override;
@@ -157,8 +155,6 @@ class MapUpdaterXmlData : public CompositeXmlData {
 
 class MultiRequireInventoryXmlData : public CompositeXmlData {
  public:
-  MultiRequireInventoryXmlData() = default;
-  MultiRequireInventoryXmlData(int componentIndex, bool hasInventoryUsed, bool isParentStillValidOnSolved, std::optional<std::vector<std::string>> requiredInventoryNames);
   bool _hasInventoryUsed = false;
   bool _isParentStillValidOnSolved = false;
   std::optional<std::vector<std::string>> _requiredInventoryNames;
@@ -167,8 +163,6 @@ class MultiRequireInventoryXmlData : public CompositeXmlData {
 
 class MultiSpriteChangeableImageXmlData : public DrawableXmlData {
  public:
-  MultiSpriteChangeableImageXmlData() = default;
-  MultiSpriteChangeableImageXmlData(int componentIndex, std::optional<std::string> spriteName, float width, float height, float x, float y, platform::Color color, bool disabledOnAwake, float rotation, bool unclickable, int curChangedSprite, bool dontSaveChangedSprite, std::optional<std::vector<std::string>> changedSprites, std::optional<std::vector<float>> changedPositionsX, std::optional<std::vector<float>> changedPositionsY, std::optional<std::vector<float>> changedScalesX, std::optional<std::vector<float>> changedScalesY);
   int _curChangedSprite = 0;
   bool _dontSaveChangedSprite = false;
   std::optional<std::vector<std::string>> _changedSprites;
@@ -181,8 +175,6 @@ class MultiSpriteChangeableImageXmlData : public DrawableXmlData {
 
 class OnRequiredInventoryAutomateEntryXmlData : public CompositeXmlData {
  public:
-  OnRequiredInventoryAutomateEntryXmlData() = default;
-  OnRequiredInventoryAutomateEntryXmlData(int componentIndex, EntryType entryType, EntryName entryIndex, DiaryName diaryIndex, float jotDownDelay);
   EntryType _entryType = EntryType::DIARY;
   EntryName _entryIndex = EntryName::WIND_CHIME_BELL;
   DiaryName _diaryIndex = DiaryName::DIARY_1;
@@ -192,8 +184,6 @@ class OnRequiredInventoryAutomateEntryXmlData : public CompositeXmlData {
 
 class ParticleTriggerXmlData : public CompositeXmlData {
  public:
-  ParticleTriggerXmlData() = default;
-  ParticleTriggerXmlData(int componentIndex, ParticleType particleType, float delay, bool playOnlyOnce, bool hasBeenPlayed, bool needAnotherTrigger, bool setPos, float posX, float posY, float posZ);
   ParticleType _particleType = ParticleType::FIREPLACE;
   float _delay = 0;
   bool _playOnlyOnce = false;
@@ -208,8 +198,6 @@ class ParticleTriggerXmlData : public CompositeXmlData {
 
 class PickableXmlData : public CompositeXmlData {
  public:
-  PickableXmlData() = default;
-  PickableXmlData(int componentIndex, std::optional<std::string> pickableName, bool hasPicked);
   std::optional<std::string> _pickableName;
   bool _hasPicked = false;
   void reflect(platform::Reflector& r) override;
@@ -217,16 +205,12 @@ class PickableXmlData : public CompositeXmlData {
 
 class PuzzleableXmlData : public CompositeXmlData {
  public:
-  PuzzleableXmlData() = default;
-  PuzzleableXmlData(int componentIndex, bool hasSolved);
   bool _hasSolved = false;
   void reflect(platform::Reflector& r) override;
 };
 
 class RequireInventoryXmlData : public CompositeXmlData {
  public:
-  RequireInventoryXmlData() = default;
-  RequireInventoryXmlData(int componentIndex, std::optional<std::string> requiredInventoryName, bool hasInventoryUsed, bool isParentStillValidOnSolved);
   std::optional<std::string> _requiredInventoryName;
   bool _hasInventoryUsed = false;
   bool _isParentStillValidOnSolved = false;
@@ -235,16 +219,12 @@ class RequireInventoryXmlData : public CompositeXmlData {
 
 class TextableXmlData : public CompositeXmlData {
  public:
-  TextableXmlData() = default;
-  TextableXmlData(int componentIndex, std::optional<std::string> textId);
   std::optional<std::string> _textId;
   void reflect(platform::Reflector& r) override;
 };
 
 class RequireInventoryTextXmlData : public TextableXmlData {
  public:
-  RequireInventoryTextXmlData() = default;
-  RequireInventoryTextXmlData(int componentIndex, std::optional<std::string> textId, std::optional<std::vector<std::string>> wrongInventTextIds, std::optional<std::vector<std::string>> wrongInventNames);
   std::optional<std::vector<std::string>> _wrongInventTextIds;
   std::optional<std::vector<std::string>> _wrongInventNames;
   void reflect(platform::Reflector& r) override;
@@ -252,16 +232,12 @@ class RequireInventoryTextXmlData : public TextableXmlData {
 
 class RequirePickableXmlData : public CompositeXmlData {
  public:
-  RequirePickableXmlData() = default;
-  RequirePickableXmlData(int componentIndex, std::optional<std::string> currentItem);
   std::optional<std::string> _currentItem;
   void reflect(platform::Reflector& r) override;
 };
 
 class SaveableValidatorXmlData : public CompositeXmlData {
  public:
-  SaveableValidatorXmlData() = default;
-  SaveableValidatorXmlData(int componentIndex, ContainerType saveableType, std::optional<std::string> saveableUniqueName, bool setInvalid);
   ContainerType _saveableType = ContainerType::PICKABLE;
   std::optional<std::string> _saveableUniqueName;
   bool _setInvalid = false;
@@ -270,8 +246,6 @@ class SaveableValidatorXmlData : public CompositeXmlData {
 
 class SFXStopperXmlData : public CompositeXmlData {
  public:
-  SFXStopperXmlData() = default;
-  SFXStopperXmlData(int componentIndex, bool stopSFX, std::optional<std::string> sfxName);
   bool _stopSFX = false;
   std::optional<std::string> _sfxName;
   void reflect(platform::Reflector& r) override;
@@ -279,8 +253,6 @@ class SFXStopperXmlData : public CompositeXmlData {
 
 class SoundXmlData : public CompositeXmlData {
  public:
-  SoundXmlData() = default;
-  SoundXmlData(int componentIndex, std::optional<std::string> soundName, float delay, bool playOnAwake, bool playOnceOnly, bool hasPlayed, bool pauseBgmOnPlay, bool isFadeOnPlay, bool isFadeOnStop, int loopCount, bool stopOnChangeScene, bool isExclusive);
   std::optional<std::string> _soundName;
   float _delay = 0;
   bool _playOnAwake = false;
@@ -297,8 +269,6 @@ class SoundXmlData : public CompositeXmlData {
 
 class SoundStopperXmlData : public CompositeXmlData {
  public:
-  SoundStopperXmlData() = default;
-  SoundStopperXmlData(int componentIndex, std::optional<std::string> soundName, float fadeTime, bool isFadeOnStop);
   std::optional<std::string> _soundName;
   float _fadeTime = 0;
   bool _isFadeOnStop = false;
@@ -307,8 +277,6 @@ class SoundStopperXmlData : public CompositeXmlData {
 
 class ToGameSceneXmlData : public CompositeXmlData {
  public:
-  ToGameSceneXmlData() = default;
-  ToGameSceneXmlData(int componentIndex, std::optional<std::string> toGameScene, bool isInaccesible);
   std::optional<std::string> _toGameScene;
   bool _isInaccesible = false;
   void reflect(platform::Reflector& r) override;
@@ -316,24 +284,18 @@ class ToGameSceneXmlData : public CompositeXmlData {
 
 class SwitchableToGameSceneXmlData : public ToGameSceneXmlData {
  public:
-  SwitchableToGameSceneXmlData() = default;
-  SwitchableToGameSceneXmlData(int componentIndex, std::optional<std::string> toGameScene, bool isInaccesible, std::optional<std::string> switchToGameScene);
   std::optional<std::string> _switchToGameScene;
   void reflect(platform::Reflector& r) override;
 };
 
 class ToGameSceneLinkerXmlData : public CompositeXmlData {
  public:
-  ToGameSceneLinkerXmlData() = default;
-  ToGameSceneLinkerXmlData(int componentIndex, std::optional<std::string> toGameSceneUniqueName);
   std::optional<std::string> _toGameSceneUniqueName;
   void reflect(platform::Reflector& r) override;
 };
 
 class ToPuzzleSceneXmlData : public CompositeXmlData {
  public:
-  ToPuzzleSceneXmlData() = default;
-  ToPuzzleSceneXmlData(int componentIndex, std::optional<std::string> toPuzzleScene, bool isInaccessible);
   std::optional<std::string> _toPuzzleScene;
   bool _isInaccessible = false;
   void reflect(platform::Reflector& r) override;
@@ -341,16 +303,12 @@ class ToPuzzleSceneXmlData : public CompositeXmlData {
 
 class ToPuzzleSceneLinkerXmlData : public CompositeXmlData {
  public:
-  ToPuzzleSceneLinkerXmlData() = default;
-  ToPuzzleSceneLinkerXmlData(int componentIndex, std::optional<std::string> toPuzzleSceneUniqueName);
   std::optional<std::string> _toPuzzleSceneUniqueName;
   void reflect(platform::Reflector& r) override;
 };
 
 class TweenableXmlData : public CompositeXmlData {
  public:
-  TweenableXmlData() = default;
-  TweenableXmlData(int componentIndex, TweenType tweenType, bool isUnderneathBG);
   TweenType _tweenType = TweenType::FLASH;
   bool _isUnderneathBG = false;
   void reflect(platform::Reflector& r) override;

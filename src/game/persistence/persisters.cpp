@@ -15,13 +15,6 @@ PLATFORM_REGISTER_TYPE(SettingsData, "SettingsData");
 
 // ---- SaveableContainerXmlData ---------------------------------------------------------------
 
-SaveableContainerXmlData::SaveableContainerXmlData(std::string uniqueName, std::string prefabName,
-                                                   ContainerType containerType, bool isInvalid)
-    : _uniqueName(std::move(uniqueName)),
-      _prefabName(std::move(prefabName)),
-      _containerType(containerType),
-      _isInvalid(isInvalid) {}
-
 SaveableContainerXmlData::SaveableContainerXmlData(const SaveableContainerXmlData& o) : platform::Reflectable() {
   platform::xml::CopyRecord(o, *this);
 }
@@ -231,7 +224,10 @@ void HintsPersister::Reset() {
   _hints.clear();
   for (auto& h : kDefaultHints) {
     std::string id = h.id;
-    _hints.emplace_back(id, "hint_" + id.substr(4), h.hasImage, false);
+    HintData& hint = _hints.emplace_back();
+    hint._hintId = id;
+    hint._textId = "hint_" + id.substr(4);
+    hint._hasImage = h.hasImage;
   }
 }
 

@@ -18,7 +18,6 @@ class AbstractDataPersister : public platform::Reflectable {
 class SaveableContainerXmlData : public platform::Reflectable {
  public:
   SaveableContainerXmlData() = default;
-  SaveableContainerXmlData(std::string uniqueName, std::string prefabName, ContainerType containerType, bool isInvalid);
   // Copies are deep: the composite records are cloned.
   SaveableContainerXmlData(const SaveableContainerXmlData& o);
   SaveableContainerXmlData& operator=(const SaveableContainerXmlData& o);
@@ -82,8 +81,6 @@ class SceneDataPersister : public AbstractDataPersister {
 class InventoryXmlData : public platform::Reflectable {
  public:
   InventoryXmlData() = default;
-  InventoryXmlData(std::string spriteName, std::string collectibleName)
-      : _spriteName(std::move(spriteName)), _collectibleName(std::move(collectibleName)) {}
   platform::NullableString _spriteName;       // the item's picture
   platform::NullableString _collectibleName;  // the item's name, the key of every item requirement
   void reflect(platform::Reflector& r) override;
@@ -107,8 +104,6 @@ class PlayerDataPersister : public AbstractDataPersister {
 class HintData : public platform::Reflectable {
  public:
   HintData() = default;
-  HintData(std::string hintId, std::string textId, bool hasImage, bool hasSolved)
-      : _hintId(std::move(hintId)), _textId(std::move(textId)), _hasImage(hasImage), _hasSolved(hasSolved) {}
   platform::NullableString _hintId;
   platform::NullableString _textId;  // localised hint text
   bool _hasImage = false;

@@ -34,11 +34,27 @@ void Composite::SendEvent(ComponentEvent cEv) {
   if (auto* parent = _parentContainer.get()) parent->BroadcastEventFromRoot(cEv, parent, this);
 }
 
-std::unique_ptr<CompositeXmlData> Composite::GetSaveableData() {
-  return std::make_unique<CompositeXmlData>(GetComponentIndex());
+std::unique_ptr<CompositeXmlData> Composite::GetSaveableData() const {
+  if (!RecordType()) return nullptr;
+  auto rec = std::make_unique<CompositeXmlData>();
+  rec->_componentIndex = GetComponentIndex();
+  return rec;
 }
 
-int Composite::GetComponentIndex() {
+void Composite::SetSaveableData(const CompositeXmlData& xmlData) {
+  const std::type_info* own = RecordType();
+  if (!own || typeid(xmlData) != *own) {
+    std::string name(TypeName());
+    platform::Log::Error("Composite " + (name.empty() ? std::string("(unregistered)") : name) + " at index " +
+                         std::to_string(xmlData._componentIndex) + " refuses a record of class " +
+                         std::string(xmlData.TypeName()) + (own ? "" : ": it saves nothing"));
+    return;
+  }
+  _componentIndex = xmlData._componentIndex;
+  RestoreChecked(xmlData);
+}
+
+int Composite::GetComponentIndex() const {
   if (auto* parent = _parentContainer.get()) return parent->GetComponentIndex(this);
   if (auto* own = GetComponent<SaveableContainerObject>()) return own->GetComponentIndex(this);
   return -1;
@@ -148,7 +164,7 @@ void ContainerObject::BroadcastEvent(ComponentEvent cEv, IContainerObject* sende
   }
 }
 
-int ContainerObject::GetComponentIndex(Composite* child) {
+int ContainerObject::GetComponentIndex(const Composite* child) const {
   for (size_t i = 0; i < _components.size(); ++i)
     if (_components[i].get() == child) return static_cast<int>(i);
   return -1;
@@ -161,7 +177,7 @@ void ContainerObject::Reset() {
     if (c) c->Reset();
 }
 
-std::vector<SaveableContainerXmlData> ContainerObject::GetChildrenXmlDatas() {
+std::vector<SaveableContainerXmlData> ContainerObject::GetChildrenXmlDatas() const {
   std::vector<SaveableContainerXmlData> out;
   for (auto& ch : _children) {
     auto* c = ch.get();
@@ -187,11 +203,16 @@ void ContainerObject::SetChildrenXmlDatas(const std::vector<SaveableContainerXml
   }
 }
 
-std::vector<std::unique_ptr<CompositeXmlData>> ContainerObject::GetComponentXmlDatas() {
+std::vector<std::unique_ptr<CompositeXmlData>> ContainerObject::GetComponentXmlDatas() const {
   std::vector<std::unique_ptr<CompositeXmlData>> out;
   for (auto& r : _components)
     if (auto* c = r.get())
-      if (auto rec = c->GetSaveableData()) out.push_back(std::move(rec));
+      if (auto rec = c->GetSaveableData()) {
+        // A container that has never been active has not linked its composites yet (close-ups
+        // are built under an inactive panel): their own idea of their position would be -1.
+        rec->_componentIndex = GetComponentIndex(c);
+        out.push_back(std::move(rec));
+      }
   return out;
 }
 
@@ -206,8 +227,8 @@ Composite* ContainerObject::GetComponentXmlDataByTypeAndIndex(const std::type_in
   for (auto& r : _components) {
     auto* c = r.get();
     if (!c) continue;
-    auto own = c->GetSaveableData();
-    if (own && typeid(*own) == recordType && own->_componentIndex == index) return c;
+    const std::type_info* own = c->RecordType();
+    if (own && *own == recordType && c->GetComponentIndex() == index) return c;
   }
   return nullptr;
 }
@@ -215,7 +236,7 @@ Composite* ContainerObject::GetComponentXmlDataByTypeAndIndex(const std::type_in
 Composite* ContainerObject::GetComponentByType(const std::type_info& type) {
   for (auto& r : _components) {
     auto* c = r.get();
-    if (c && typeid(*c) == type && c->GetSaveableData()) return c;
+    if (c && typeid(*c) == type && c->RecordType()) return c;
   }
   return nullptr;
 }
@@ -234,19 +255,21 @@ std::string SaveableContainerObject::GetUniqueName() const {
   return _uniqueName.empty() ? platform::Random::NewGuid() : _uniqueName;
 }
 
-std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableData() {
-  // A container that has never been active has not linked its composites yet (close-ups are
-  // built under an inactive panel); their positions would read as -1.
-  LinkTree();
-  auto rec = std::make_unique<SaveableContainerXmlData>(GetUniqueName(), _prefabName.empty() ? gameObject()->name() : _prefabName,
-                                                        _containerType, _isInvalid);
+std::unique_ptr<SaveableContainerXmlData> SaveableContainerObject::GetSaveableData() const {
+  auto rec = std::make_unique<SaveableContainerXmlData>();
+  rec->_uniqueName = GetUniqueName();
+  rec->_prefabName = _prefabName.empty() ? gameObject()->name() : _prefabName;
+  rec->_containerType = _containerType;
+  rec->_isInvalid = _isInvalid;
   rec->_children = GetChildrenXmlDatas();
   rec->_composites = GetComponentXmlDatas();
   return rec;
 }
 
 void SaveableContainerObject::SetSaveableData(const SaveableContainerXmlData& xmlData) {
-  LinkTree();  // as above: records are matched by the composites' positions
+  // A container that has never been active has not linked its composites yet; records are
+  // matched by the composites' positions.
+  LinkTree();
   _uniqueName = xmlData._uniqueName;
   _containerType = xmlData._containerType;
   SetChildrenXmlDatas(xmlData._children);

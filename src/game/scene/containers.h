@@ -8,6 +8,8 @@
 // are matched to their records by record type and position, never by name.
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "game/persistence/persisters.h"
@@ -25,7 +27,7 @@ class IContainerObject {
   virtual void BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender, Composite* composite) = 0;
   virtual ContainerObject* GetRoot() = 0;
   virtual ContainerObject* GetParent() = 0;
-  virtual int GetComponentIndex(Composite* child) = 0;
+  virtual int GetComponentIndex(const Composite* child) const = 0;
 };
 
 class IComposite {
@@ -41,11 +43,16 @@ template <class T>
 class ISaveable {
  public:
   virtual ~ISaveable() = default;
-  virtual std::unique_ptr<T> GetSaveableData() = 0;
+  // Reading a record changes nothing.
+  virtual std::unique_ptr<T> GetSaveableData() const = 0;
   virtual void SetSaveableData(const T& xmlData) = 0;
 };
 
-class Composite : public platform::Component, public IComposite, public ISaveable<CompositeXmlData> {
+// A composite saves one record class, known from its class alone (RecordType): the plain
+// CompositeXmlData, which holds only its position, unless it derives from SavingComposite<Rec>
+// or says it saves nothing (a null RecordType). Containers match records to composites by that
+// class and the position, without building a record.
+class Composite : public platform::Component, public IComposite {
  public:
   // The container whose component list holds this composite; set by it at its creation.
   platform::Ref<IContainerObject> _parentContainer;
@@ -56,14 +63,58 @@ class Composite : public platform::Component, public IComposite, public ISaveabl
   void SendEvent(ComponentEvent cEv) override;
   void ReceiveEvent(ComponentEvent, IContainerObject*) override {}
   virtual void Reset() { _componentIndex = -1; }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override { _componentIndex = xmlData._componentIndex; }
+
+  // The exact class of this composite's record, or null when it saves nothing.
+  virtual const std::type_info* RecordType() const { return &typeid(CompositeXmlData); }
+  // A record of the current state (null when it saves nothing); reading it changes nothing.
+  virtual std::unique_ptr<CompositeXmlData> GetSaveableData() const;
+  // Takes the state of a record of exactly RecordType(); any other record is refused with one
+  // logged error and changes nothing.
+  void SetSaveableData(const CompositeXmlData& xmlData);
 
   // Position in the container's component list (-1 when not in one).
-  int GetComponentIndex();
+  int GetComponentIndex() const;
   bool IsParentContainer(const IContainerObject* candidate) const { return candidate && _parentContainer.get() == candidate; }
   bool IsParentInvalid() const;
   void SetParentInvalid(bool invalid);
+
+ protected:
+  // Takes the fields of a record already checked to be of exactly RecordType().
+  virtual void RestoreChecked(const CompositeXmlData&) {}
+};
+
+// A composite that saves its own record class Rec. It only copies its fields both ways: Save
+// fills a fresh record (whose position is already set), Restore reads one of exactly class Rec.
+// Base is Composite, or a saving composite whose record class Rec extends, e.g.
+// `class RequireInventoryText : public SavingComposite<RequireInventoryTextXmlData, Textable>`:
+// its Save and Restore then call the base's for the inherited fields.
+template <class Rec, class Base>
+constexpr bool ExtendsBaseRecord() {
+  if constexpr (requires { typename Base::Record; }) return std::is_base_of_v<typename Base::Record, Rec>;
+  else return true;
+}
+
+template <class Rec, class Base = Composite>
+class SavingComposite : public Base {
+  static_assert(std::is_base_of_v<CompositeXmlData, Rec>, "a composite's record derives from CompositeXmlData");
+  static_assert(std::is_base_of_v<Composite, Base>, "a saving composite derives from Composite");
+  static_assert(ExtendsBaseRecord<Rec, Base>(), "the record extends the base composite's record");
+
+ public:
+  using Record = Rec;
+  static const std::type_info& StaticRecordType() { return typeid(Rec); }
+  const std::type_info* RecordType() const override { return &typeid(Rec); }
+  std::unique_ptr<CompositeXmlData> GetSaveableData() const override {
+    auto rec = std::make_unique<Rec>();
+    rec->_componentIndex = this->GetComponentIndex();
+    Save(*rec);
+    return rec;
+  }
+
+ protected:
+  virtual void Save(Rec& rec) const = 0;
+  virtual void Restore(const Rec& rec) = 0;
+  void RestoreChecked(const CompositeXmlData& rec) override { Restore(static_cast<const Rec&>(rec)); }
 };
 
 class ContainerObject : public platform::Component, public IContainerObject {
@@ -79,18 +130,20 @@ class ContainerObject : public platform::Component, public IContainerObject {
   void BroadcastEventFromRoot(ComponentEvent cEv, IContainerObject* sender, Composite* composite) override;
   ContainerObject* GetRoot() override { return _root ? _root.get() : this; }
   ContainerObject* GetParent() override { return _parent.get(); }
-  int GetComponentIndex(Composite* child) override;
+  int GetComponentIndex(const Composite* child) const override;
 
   void Reset();
   void SetParent(ContainerObject* parent) { _parent = parent; }
   void BroadcastEvent(ComponentEvent cEv, IContainerObject* sender) { BroadcastEvent(cEv, sender, nullptr); }
   void BroadcastEvent(ComponentEvent cEv, IContainerObject* sender, Composite* skip);
 
-  std::vector<SaveableContainerXmlData> GetChildrenXmlDatas();
+  std::vector<SaveableContainerXmlData> GetChildrenXmlDatas() const;
   void SetChildrenXmlDatas(const std::vector<SaveableContainerXmlData>& records);
-  std::vector<std::unique_ptr<CompositeXmlData>> GetComponentXmlDatas();
+  // Each composite's record carries its position in this list, linked yet or not.
+  std::vector<std::unique_ptr<CompositeXmlData>> GetComponentXmlDatas() const;
   void SetComponentXmlDatas(const std::vector<std::unique_ptr<CompositeXmlData>>& records);
-  // The first saving composite whose record is exactly of `recordType` and carries `index`.
+  // The saving composite at `index` of the component list whose record class is exactly
+  // `recordType`, or null.
   Composite* GetComponentXmlDataByTypeAndIndex(const std::type_info& recordType, int index);
   // The first saving composite whose exact type is `type`.
   Composite* GetComponentByType(const std::type_info& type);
@@ -115,7 +168,7 @@ class SaveableContainerObject : public ContainerObject, public ISaveable<Saveabl
 
   void reflect(platform::Reflector& r) override;
 
-  std::unique_ptr<SaveableContainerXmlData> GetSaveableData() override;
+  std::unique_ptr<SaveableContainerXmlData> GetSaveableData() const override;
   void SetSaveableData(const SaveableContainerXmlData& xmlData) override;
   // A true first argument makes the container active (the name is historical).
   virtual void Activate(bool isInvalid, bool isForce);
@@ -123,7 +176,7 @@ class SaveableContainerObject : public ContainerObject, public ISaveable<Saveabl
   // `_uniqueName`, or a fresh random identifier when it is empty (new on every call).
   std::string GetUniqueName() const;
   const std::string& GetPrefabName() const { return _prefabName; }
-  std::unique_ptr<SaveableContainerXmlData> GetNewSaveableData() { return GetSaveableData(); }
+  std::unique_ptr<SaveableContainerXmlData> GetNewSaveableData() const { return GetSaveableData(); }
   bool isAllChildInvalid() const;
 
   // Sent TO_DEACTIVATE and not yet back in its pool: the room it belongs to is fading out, and
@@ -156,5 +209,5 @@ class OverlayPuzzleContainerObject : public SaveableContainerObject {
 class ContainerInvalidator : public Composite {
  public:
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };

@@ -13,7 +13,7 @@ class Clickable : public Composite {
 
   void reflect(platform::Reflector& r) override { r.field("_eventTrigger", _eventTrigger); }
   void OnClick();
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 
  protected:
   void Awake() override;
@@ -24,7 +24,7 @@ class Clickable : public Composite {
 class Destroyable : public Composite {
  public:
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 
 // Writes the state of one of its composites into another scene's editable record.
@@ -37,7 +37,7 @@ class OtherSceneObjectModifier : public Composite {
 
   void reflect(platform::Reflector& r) override;
   void UpdateTheObject();
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 
 class OtherSceneSaveableModifierOnSolved : public OtherSceneObjectModifier {

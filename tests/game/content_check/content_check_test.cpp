@@ -114,27 +114,54 @@ class ContentCheckTest : public testing_support::EngineTest {
     SceneDataPersister& scene = *c.scene;
     scene.SceneName = "Scene1";
     scene.GameSceneBG._spriteName = "Hall";
-    SaveableContainerXmlData key("Hall_Key", "PickableContainer", ContainerType::PICKABLE, false);
+    SaveableContainerXmlData key;
+    key._uniqueName = "Hall_Key";
+    key._prefabName = "PickableContainer";
+    key._containerType = ContainerType::PICKABLE;
     auto drawable = std::make_unique<DrawableXmlData>();
     drawable->_componentIndex = 1;
     drawable->_spriteName = "key";
     key._composites.push_back(std::move(drawable));
-    key._composites.push_back(std::make_unique<PickableXmlData>(2, "Key_Brass", false));
+    key._composites.push_back(MakeRecord<PickableXmlData>(2, [](PickableXmlData& r) {
+      r._pickableName = "Key_Brass";
+    }));
     scene.Pickables.push_back(std::move(key));
-    SaveableContainerXmlData door("Hall_Door", "DoorContainer", ContainerType::TO_GAME_SCENE, false);
-    door._composites.push_back(std::make_unique<ToGameSceneXmlData>(0, "Scene1", false));
-    door._composites.push_back(std::make_unique<SoundXmlData>(1, "bell", 0.f, false, false, false, false, false, false, 1, false, false));
+    SaveableContainerXmlData door;
+    door._uniqueName = "Hall_Door";
+    door._prefabName = "DoorContainer";
+    door._containerType = ContainerType::TO_GAME_SCENE;
+    door._composites.push_back(MakeRecord<ToGameSceneXmlData>(0, [](ToGameSceneXmlData& r) {
+      r._toGameScene = "Scene1";
+    }));
+    door._composites.push_back(MakeRecord<SoundXmlData>(1, [](SoundXmlData& r) {
+      r._soundName = "bell";
+      r._loopCount = 1;
+    }));
     scene.ToGameScenes.push_back(std::move(door));
-    SaveableContainerXmlData overlay("Hall_Clock", "OverlayContainer", ContainerType::OVERLAY_PUZZLE, false);
-    SaveableContainerXmlData clock("Clock", "Clock", ContainerType::PUZZLE, false);
-    clock._composites.push_back(std::make_unique<PuzzleableXmlData>(0, false));
+    SaveableContainerXmlData overlay;
+    overlay._uniqueName = "Hall_Clock";
+    overlay._prefabName = "OverlayContainer";
+    overlay._containerType = ContainerType::OVERLAY_PUZZLE;
+    SaveableContainerXmlData clock;
+    clock._uniqueName = "Clock";
+    clock._prefabName = "Clock";
+    clock._containerType = ContainerType::PUZZLE;
+    clock._composites.push_back(MakeRecord<PuzzleableXmlData>(0));
     overlay._children.push_back(std::move(clock));
     scene.OverlayPuzzles.push_back(std::move(overlay));
-    SaveableContainerXmlData closeUp("Desk_Clock", "Clock", ContainerType::PUZZLE, false);
-    closeUp._composites.push_back(std::make_unique<PuzzleableXmlData>(0, false));
+    SaveableContainerXmlData closeUp;
+    closeUp._uniqueName = "Desk_Clock";
+    closeUp._prefabName = "Clock";
+    closeUp._containerType = ContainerType::PUZZLE;
+    closeUp._composites.push_back(MakeRecord<PuzzleableXmlData>(0));
     scene.PuzzleObjects.push_back(std::move(closeUp));
-    SaveableContainerXmlData zoom("Hall_Desk", "ZoomContainer", ContainerType::TO_PUZZLE_SCENE, false);
-    zoom._composites.push_back(std::make_unique<ToPuzzleSceneXmlData>(0, "Clock", false));
+    SaveableContainerXmlData zoom;
+    zoom._uniqueName = "Hall_Desk";
+    zoom._prefabName = "ZoomContainer";
+    zoom._containerType = ContainerType::TO_PUZZLE_SCENE;
+    zoom._composites.push_back(MakeRecord<ToPuzzleSceneXmlData>(0, [](ToPuzzleSceneXmlData& r) {
+      r._toPuzzleScene = "Clock";
+    }));
     scene.ToPuzzleScenes.push_back(std::move(zoom));
   }
 
@@ -232,15 +259,19 @@ const Case kCases[] = {
       {"repeat inside a close-up", [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._uniqueName = "Hall_Clock"; },
        "unique name 'Hall_Clock' repeats"},
       {"type without a pool",
-       [](Content& c) { c.scene->StoryTexts.emplace_back("Hall_Note", "NoteContainer", ContainerType::STORY_TEXT, false); },
+       [](Content& c) { c.scene->StoryTexts.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+         r._uniqueName = "Hall_Note";
+         r._prefabName = "NoteContainer";
+         r._containerType = ContainerType::STORY_TEXT;
+       })); },
        "XmlData/Scene1.xml: container type STORY_TEXT has no pool (records: Hall_Note)"},
       {"record of no composite",
-       [](Content& c) { Pickable(c)._composites[1] = std::make_unique<TextableXmlData>(2, std::nullopt); },
+       [](Content& c) { Pickable(c)._composites[1] = MakeRecord<TextableXmlData>(2); },
        "Hall_Key: record xsi:type \"TextableXmlData\" matches no composite of template 'PickableContainer'"},
       {"record at another index", [](Content& c) { Pickable(c)._composites[1]->_componentIndex = 3; },
        "Hall_Key: record xsi:type \"PickableXmlData\" has componentIndex 3, but template 'PickableContainer' has that composite at 2"},
       {"close-up record of no composite",
-       [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._composites[0] = std::make_unique<PickableXmlData>(0, std::nullopt, false); },
+       [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._composites[0] = MakeRecord<PickableXmlData>(0); },
        "Hall_Clock/Clock: record xsi:type \"PickableXmlData\" matches no composite of template 'Puzzles/Clock'"},
       {"close-up template", [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._prefabName = "Harp"; },
        "Hall_Clock/Clock: close-up template 'Puzzles/Harp' is missing or broken"},
@@ -252,13 +283,19 @@ const Case kCases[] = {
        "Hall_Desk: ToPuzzleSceneXmlData.toPuzzleScene: no close-up 'Safe' among the scene's PUZZLE records"},
       {"linker target",
        // The record writes its target as "toPuzzleSceneUniqueName", as the save files always have.
-       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<ToGameSceneLinkerXmlData>(3, "Hall_Dor")); },
+       [](Content& c) { Pickable(c)._composites.push_back(MakeRecord<ToGameSceneLinkerXmlData>(3, [](ToGameSceneLinkerXmlData& r) {
+         r._toGameSceneUniqueName = "Hall_Dor";
+       })); },
        "Hall_Key: ToGameSceneLinkerXmlData.toPuzzleSceneUniqueName: no container 'Hall_Dor' in this scene", 2},
       {"hint of an updater",
-       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<HintUpdaterXmlData>(3, "NoSuchHint", false)); },
+       [](Content& c) { Pickable(c)._composites.push_back(MakeRecord<HintUpdaterXmlData>(3, [](HintUpdaterXmlData& r) {
+         r._hintId = "NoSuchHint";
+       })); },
        "Hall_Key: HintUpdaterXmlData.hintId: unknown hint 'NoSuchHint' (not among the default hints)", 2},
       {"map place of an updater",
-       [](Content& c) { Pickable(c)._composites.push_back(std::make_unique<MapUpdaterXmlData>(3, "Scene2", false)); },
+       [](Content& c) { Pickable(c)._composites.push_back(MakeRecord<MapUpdaterXmlData>(3, [](MapUpdaterXmlData& r) {
+         r._sceneId = "Scene2";
+       })); },
        "Hall_Key: MapUpdaterXmlData.sceneId: no map unit 'Scene2' on the map", 2},
       {"pool of the wrong type", [](Content& c) { c.gameplay = Replace(c.gameplay, "\"_itemType\": \"TO_GAME_SCENE\"", "\"_itemType\": \"SOUND\""); },
        "Pools/Doors: ItemsPool makes SOUND but its template 'DoorContainer' is a TO_GAME_SCENE", 2},

@@ -23,7 +23,7 @@ class Leaver : public Composite {
     if (IsParentContainer(sender) && ev == ComponentEvent::TO_DEACTIVATE)
       static_cast<SaveableContainerObject*>(_parentContainer.get())->Activate(false, true);
   }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 PLATFORM_REGISTER_TYPE(Leaver, "FlowTestLeaver");
 
@@ -41,8 +41,17 @@ std::string SceneFile(const std::string& name, const std::vector<std::string>& p
   SceneDataPersister s;
   s.SceneName = name;
   s.GameSceneBG._spriteName = "BG_" + name;
-  for (auto& p : pickables) s.AddNewSaveables(SaveableContainerXmlData(p, "Pickable", ContainerType::PICKABLE, false));
-  if (!puzzle.empty()) s.AddNewSaveables(SaveableContainerXmlData(puzzle + "_in_" + name, puzzle, ContainerType::PUZZLE, puzzleInvalid));
+  for (auto& p : pickables) s.AddNewSaveables(Filled<SaveableContainerXmlData>([&](auto& r) {
+    r._uniqueName = p;
+    r._prefabName = "Pickable";
+    r._containerType = ContainerType::PICKABLE;
+  }));
+  if (!puzzle.empty()) s.AddNewSaveables(Filled<SaveableContainerXmlData>([&](auto& r) {
+    r._uniqueName = puzzle + "_in_" + name;
+    r._prefabName = puzzle;
+    r._containerType = ContainerType::PUZZLE;
+    r._isInvalid = puzzleInvalid;
+  }));
   return XMLDataSerializer::Write(s);
 }
 

@@ -18,7 +18,7 @@ class Leaver : public Composite {
     if (ev == ComponentEvent::TO_ACTIVATE) ++activations;
     if (ev == ComponentEvent::TO_DEACTIVATE) static_cast<SaveableContainerObject*>(_parentContainer.get())->Activate(false, true);
   }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 PLATFORM_REGISTER_TYPE(Leaver, "PoolTestLeaver");
 
@@ -40,7 +40,12 @@ class PoolTest : public testing_support::EngineTest {
     return pool;
   }
   static SaveableContainerXmlData Rec(const std::string& name, bool invalid = false) {
-    return SaveableContainerXmlData(name, "Pickable", ContainerType::PICKABLE, invalid);
+    return Filled<SaveableContainerXmlData>([&](auto& r) {
+      r._uniqueName = name;
+      r._prefabName = "Pickable";
+      r._containerType = ContainerType::PICKABLE;
+      r._isInvalid = invalid;
+    });
   }
   int Live(ItemsPool* p) {
     int n = 0;

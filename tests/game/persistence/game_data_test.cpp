@@ -24,8 +24,13 @@ std::string SceneText(const std::string& name, const std::string& bg, int pickab
   s.SceneName = name;
   s.GameSceneBG._spriteName = bg;
   for (int i = 0; i < pickables; ++i) {
-    SaveableContainerXmlData c(name + "_Key" + std::to_string(i), "PickableContainer", ContainerType::PICKABLE, false);
-    c._composites.push_back(std::make_unique<PickableXmlData>(2, "Key" + std::to_string(i), false));
+    SaveableContainerXmlData c;
+    c._uniqueName = name + "_Key" + std::to_string(i);
+    c._prefabName = "PickableContainer";
+    c._containerType = ContainerType::PICKABLE;
+    c._composites.push_back(MakeRecord<PickableXmlData>(2, [&](PickableXmlData& r) {
+      r._pickableName = "Key" + std::to_string(i);
+    }));
     s.AddNewSaveables(std::move(c));
   }
   return XMLDataSerializer::Write(s);
@@ -160,7 +165,10 @@ TEST_F(GameDataTest, ResetRestoresScenesHintsAndPlayerButKeepsSettings) {
   gd->SaveHintData();
   gd->SaveNote(static_cast<uint32_t>(EntryName::HARP));
   EXPECT_TRUE(gd->DoesNoteExist(EntryName::HARP));
-  gd->SaveInventory({"Key", "Key"});
+  gd->SaveInventory(Filled<InventoryXmlData>([](auto& r) {
+    r._spriteName = "Key";
+    r._collectibleName = "Key";
+  }));
   gd->SavePlayerData("Scene1", "Scene2");
   gd->GetSettingsData()._bgVolume = 0.3f;
   gd->SaveSettingsData();
@@ -193,7 +201,10 @@ TEST_F(GameDataTest, ResetRestoresScenesHintsAndPlayerButKeepsSettings) {
 TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
   PlayerDataPersister player;
   player.Reset();
-  player._inventories.emplace_back("Lamp", "Lamp");
+  player._inventories.push_back(Filled<InventoryXmlData>([](auto& r) {
+    r._spriteName = "Lamp";
+    r._collectibleName = "Lamp";
+  }));
   std::string playerText = XMLDataSerializer::Write(player);
   struct Case {
     std::string file;

@@ -71,7 +71,11 @@ std::unique_ptr<SceneDataPersister> EveryRecordScene() {
   scene->GameSceneBG.reflect(f);
   int k = 0;
   for (auto& name : kCompositeRecords) {
-    SaveableContainerXmlData c("Container_" + name, "Prefab" + std::to_string(k), ContainerType::PICKABLE, k % 2 == 0);
+    SaveableContainerXmlData c;
+    c._uniqueName = "Container_" + name;
+    c._prefabName = "Prefab" + std::to_string(k);
+    c._containerType = ContainerType::PICKABLE;
+    c._isInvalid = k % 2 == 0;
     auto made = platform::TypeRegistry::Get().Create(name);
     auto* comp = dynamic_cast<CompositeXmlData*>(made.get());
     EXPECT_NE(comp, nullptr) << name << " is not a registered composite record";
@@ -79,8 +83,13 @@ std::unique_ptr<SceneDataPersister> EveryRecordScene() {
     made.release();
     comp->reflect(f);
     c._composites.emplace_back(comp);
-    c._composites.push_back(std::make_unique<CompositeXmlData>(9));
-    if (k % 3 == 0) c._children.emplace_back("Child_" + name, "ChildPrefab", ContainerType::ENTRY, true);
+    c._composites.push_back(MakeRecord<CompositeXmlData>(9));
+    if (k % 3 == 0) c._children.push_back(Filled<SaveableContainerXmlData>([&](auto& r) {
+      r._uniqueName = "Child_" + name;
+      r._prefabName = "ChildPrefab";
+      r._containerType = ContainerType::ENTRY;
+      r._isInvalid = true;
+    }));
     // Spread the containers over every list.
     auto* list = scene->Saveables[static_cast<size_t>(k) % scene->Saveables.size()];
     for (auto& [type, l] : scene->SaveablesDicts)
@@ -144,7 +153,10 @@ TEST(SaveRecords, EveryRecordClassReadsBackEqualAndRewritesByteForByte) {
 TEST(SaveRecords, FreshPlayerWithOneItem) {
   PlayerDataPersister p;
   p.Reset();
-  p._inventories.emplace_back("Key_Gold", "Key_Gold");
+  p._inventories.push_back(Filled<InventoryXmlData>([](auto& r) {
+    r._spriteName = "Key_Gold";
+    r._collectibleName = "Key_Gold";
+  }));
   EXPECT_EQ(XMLDataSerializer::Write(p),
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
             "<AbstractDataPersister xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
@@ -164,14 +176,24 @@ TEST(SaveRecords, AbsentAndEmptyStringsStayApartInEveryRecord) {
   // the text and writing it again gives it back unchanged, and the two read differently.
   PlayerDataPersister p;
   p.Reset();
-  p._inventories.emplace_back("Key_Gold", "Key_Gold");
+  p._inventories.push_back(Filled<InventoryXmlData>([](auto& r) {
+    r._spriteName = "Key_Gold";
+    r._collectibleName = "Key_Gold";
+  }));
   SettingsData st;
   st.Reset();
   HintsPersister h;
-  h._hints.emplace_back("HintA", "hint_a", false, false);
+  h._hints.push_back(Filled<HintData>([](auto& r) {
+    r._hintId = "HintA";
+    r._textId = "hint_a";
+  }));
   SceneDataPersister sc;
   sc.SceneName = "Scene1";
-  sc.AddNewSaveables(SaveableContainerXmlData("Key_1", "PickableContainer", ContainerType::PICKABLE, false));
+  sc.AddNewSaveables(Filled<SaveableContainerXmlData>([](auto& r) {
+    r._uniqueName = "Key_1";
+    r._prefabName = "PickableContainer";
+    r._containerType = ContainerType::PICKABLE;
+  }));
   struct Case {
     AbstractDataPersister* record;
     std::string present;  // as written
@@ -209,10 +231,23 @@ TEST(SaveRecords, PickedUpItemInItsScene) {
   SceneDataPersister s;
   s.SceneName = "Scene1";
   s.GameSceneBG._spriteName = "BG_Hall";
-  SaveableContainerXmlData c("Key_Gold_1", "PickableContainer", ContainerType::PICKABLE, true);
-  c._composites.push_back(std::make_unique<DrawableXmlData>(1, "Key_Gold", 120.f, 80.f, -10.5f, 20.f,
-                                                            platform::Color(1, 1, 1, 1), false, 0.f, false));
-  c._composites.push_back(std::make_unique<PickableXmlData>(2, "Key_Gold", true));
+  SaveableContainerXmlData c;
+  c._uniqueName = "Key_Gold_1";
+  c._prefabName = "PickableContainer";
+  c._containerType = ContainerType::PICKABLE;
+  c._isInvalid = true;
+  c._composites.push_back(MakeRecord<DrawableXmlData>(1, [&](DrawableXmlData& r) {
+    r._spriteName = "Key_Gold";
+    r._width = 120.f;
+    r._height = 80.f;
+    r._x = -10.5f;
+    r._y = 20.f;
+    r._color = platform::Color(1, 1, 1, 1);
+  }));
+  c._composites.push_back(MakeRecord<PickableXmlData>(2, [](PickableXmlData& r) {
+    r._pickableName = "Key_Gold";
+    r._hasPicked = true;
+  }));
   s.AddNewSaveables(std::move(c));
   std::string text = XMLDataSerializer::Write(s);
   EXPECT_NE(text.find("xsi:type=\"SceneDataPersister\">\n  <SceneName>Scene1</SceneName>\n"
@@ -247,12 +282,23 @@ TEST(SaveRecords, PickedUpItemInItsScene) {
 }
 
 TEST(SaveRecords, AttributeNamesThatDifferFromTheirFields) {
-  ToGameSceneLinkerXmlData linker(3, "Door_Hall");
-  ToGameSceneXmlData toGame(1, "Scene2", true);
-  ToPuzzleSceneXmlData toPuzzle(1, "Clock", true);
+  ToGameSceneLinkerXmlData linker;
+  linker._componentIndex = 3;
+  linker._toGameSceneUniqueName = "Door_Hall";
+  ToGameSceneXmlData toGame;
+  toGame._componentIndex = 1;
+  toGame._toGameScene = "Scene2";
+  toGame._isInaccesible = true;
+  ToPuzzleSceneXmlData toPuzzle;
+  toPuzzle._componentIndex = 1;
+  toPuzzle._toPuzzleScene = "Clock";
+  toPuzzle._isInaccessible = true;
   ChangeableImageXmlData changeable;
   changeable._movableOnChange = true;
-  SaveableValidatorXmlData validator(0, ContainerType::PUZZLE, "Box", true);
+  SaveableValidatorXmlData validator;
+  validator._saveableType = ContainerType::PUZZLE;
+  validator._saveableUniqueName = "Box";
+  validator._setInvalid = true;
   struct Case {
     CompositeXmlData* rec;
     const char* fragment;
@@ -266,7 +312,10 @@ TEST(SaveRecords, AttributeNamesThatDifferFromTheirFields) {
   };
   for (auto& c : cases) {
     SceneDataPersister s;
-    SaveableContainerXmlData con("A", "P", ContainerType::PUZZLE, false);
+    SaveableContainerXmlData con;
+    con._uniqueName = "A";
+    con._prefabName = "P";
+    con._containerType = ContainerType::PUZZLE;
     con._composites.push_back(platform::xml::CloneAs(*c.rec));
     s.AddNewSaveables(std::move(con));
     EXPECT_NE(XMLDataSerializer::Write(s).find(c.fragment), std::string::npos) << c.fragment;
@@ -313,7 +362,11 @@ TEST(SaveRecords, HintDefaults) {
   HintsPersister h;
   h.Reset();
   h.UpdateHint("HintPuzzleHarp");
-  h._hints.emplace_back("Extra", "hint_Extra", false, true);
+  h._hints.push_back(Filled<HintData>([](auto& r) {
+    r._hintId = "Extra";
+    r._textId = "hint_Extra";
+    r._hasSolved = true;
+  }));
   h.Reset();
   ASSERT_EQ(h._hints.size(), 55u);
   int withImage = 0;
@@ -338,16 +391,27 @@ TEST(SaveRecords, HintDefaults) {
 }
 
 TEST(SceneRecordOps, AddAndUpdateSaveables) {
+  auto named = [](const char* name, ContainerType type) {
+    return Filled<SaveableContainerXmlData>([&](auto& r) {
+      r._uniqueName = name;
+      r._prefabName = "P";
+      r._containerType = type;
+    });
+  };
   SceneDataPersister s;
-  s.AddNewSaveables({"Lamp", "P", ContainerType::ANIMATION, false});
-  s.AddNewSaveables({"Lamp", "P", ContainerType::EMPTY, false});  // no list: dropped
-  s.AddNewSaveables({"Other", "P", ContainerType::ANIMATION, false});
+  s.AddNewSaveables(named("Lamp", ContainerType::ANIMATION));
+  s.AddNewSaveables(named("Lamp", ContainerType::EMPTY));  // no list: dropped
+  s.AddNewSaveables(named("Other", ContainerType::ANIMATION));
   // The same type and name filed in a second list (as hand-edited files may be).
-  s.Sounds.push_back({"Lamp", "P", ContainerType::ANIMATION, false});
-  s.Sounds.push_back({"Lamp", "P", ContainerType::SOUND, false});
+  s.Sounds.push_back(named("Lamp", ContainerType::ANIMATION));
+  s.Sounds.push_back(named("Lamp", ContainerType::SOUND));
   EXPECT_EQ(s.RecordCount(), 4u);
 
-  SaveableContainerXmlData update("Lamp", "New", ContainerType::ANIMATION, true);
+  SaveableContainerXmlData update;
+  update._uniqueName = "Lamp";
+  update._prefabName = "New";
+  update._containerType = ContainerType::ANIMATION;
+  update._isInvalid = true;
   update._composites.push_back(std::make_unique<AnimatableXmlData>());
   s.UpdateSaveables(update);
   EXPECT_EQ(s.Animatables[0]._prefabName, "New");
@@ -358,25 +422,34 @@ TEST(SceneRecordOps, AddAndUpdateSaveables) {
   EXPECT_EQ(s.Animatables[1]._prefabName, "P");  // other name
   EXPECT_EQ(s.Sounds[1]._prefabName, "P");       // other type
 
-  s.UpdateSaveables({"Nowhere", "X", ContainerType::ANIMATION, false});
+  s.UpdateSaveables(named("Nowhere", ContainerType::ANIMATION));
   EXPECT_EQ(s.RecordCount(), 4u);
 }
 
 TEST(SceneRecordOps, UpdateSpecificComponentKeepsTheReplacedIndex) {
   SceneDataPersister s;
-  SaveableContainerXmlData c("Chest", "P", ContainerType::PUZZLE, false);
+  SaveableContainerXmlData c;
+  c._uniqueName = "Chest";
+  c._prefabName = "P";
+  c._containerType = ContainerType::PUZZLE;
   c._composites.push_back(std::make_unique<DrawableXmlData>());
   c._composites.back()->_componentIndex = 1;
   c._composites.push_back(std::make_unique<ChangeableImageXmlData>());  // a subclass is another type
   c._composites.back()->_componentIndex = 2;
-  c._composites.push_back(std::make_unique<PuzzleableXmlData>(4, false));
-  c._composites.push_back(std::make_unique<PuzzleableXmlData>(5, false));
-  c._children.push_back({"Chest", "P", ContainerType::PUZZLE, false});
-  c._children[0]._composites.push_back(std::make_unique<PuzzleableXmlData>(0, false));
+  c._composites.push_back(MakeRecord<PuzzleableXmlData>(4));
+  c._composites.push_back(MakeRecord<PuzzleableXmlData>(5));
+  c._children.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+    r._uniqueName = "Chest";
+    r._prefabName = "P";
+    r._containerType = ContainerType::PUZZLE;
+  }));
+  c._children[0]._composites.push_back(MakeRecord<PuzzleableXmlData>(0));
   s.AddNewSaveables(c);
   s.AddNewSaveables(c);  // a second record with the same name: only the first is patched
 
-  PuzzleableXmlData solved(99, true);
+  PuzzleableXmlData solved;
+  solved._componentIndex = 99;
+  solved._hasSolved = true;
   s.UpdateSpecificComponent(ContainerType::PUZZLE, "Chest", solved);
   auto& first = s.PuzzleObjects[0];
   auto* p = dynamic_cast<PuzzleableXmlData*>(first._composites[2].get());

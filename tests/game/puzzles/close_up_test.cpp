@@ -80,9 +80,21 @@ class CloseUpTest : public puzzle_testing::PlayFixture {
     g_calls.clear();
     SceneDataPersister scene;
     scene.SceneName = "Scene1";
-    scene.AddNewSaveables(SaveableContainerXmlData("Tiles_in_Scene1", "Tiles", ContainerType::PUZZLE, false));
-    scene.AddNewSaveables(SaveableContainerXmlData("Altar_in_Scene1", "Altar", ContainerType::PUZZLE, false));
-    scene.AddNewSaveables(SaveableContainerXmlData("Auto_in_Scene1", "Auto", ContainerType::PUZZLE, false));
+    scene.AddNewSaveables(Filled<SaveableContainerXmlData>([](auto& r) {
+      r._uniqueName = "Tiles_in_Scene1";
+      r._prefabName = "Tiles";
+      r._containerType = ContainerType::PUZZLE;
+    }));
+    scene.AddNewSaveables(Filled<SaveableContainerXmlData>([](auto& r) {
+      r._uniqueName = "Altar_in_Scene1";
+      r._prefabName = "Altar";
+      r._containerType = ContainerType::PUZZLE;
+    }));
+    scene.AddNewSaveables(Filled<SaveableContainerXmlData>([](auto& r) {
+      r._uniqueName = "Auto_in_Scene1";
+      r._prefabName = "Auto";
+      r._containerType = ContainerType::PUZZLE;
+    }));
     WriteResource("XmlData/Scene1.xml", XMLDataSerializer::Write(scene));
     WriteResource("Puzzles/Tiles.json", kTiles);
     WriteResource("Puzzles/Altar.json", kAltar);

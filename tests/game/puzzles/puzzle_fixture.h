@@ -23,7 +23,7 @@ class Recorder : public Composite {
   void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
     if (IsParentContainer(sender)) events.push_back(ev);
   }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
   int Count(ComponentEvent ev) const { return static_cast<int>(std::count(events.begin(), events.end(), ev)); }
 };
 

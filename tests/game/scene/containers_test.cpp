@@ -5,6 +5,7 @@
 #include "game/scene/structural_composites.h"
 #include "platform/ui/events.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -28,11 +29,16 @@ class CountXmlData : public CompositeXmlData {
 };
 PLATFORM_REGISTER_TYPE(CountXmlData, "TestCountXmlData");
 
+// A record that extends the listener's: still not the listener's record.
+class MoreCountXmlData : public CountXmlData {};
+PLATFORM_REGISTER_TYPE(MoreCountXmlData, "TestMoreCountXmlData");
+
 // Hears everything; saves a counter; can be told to send an event when it hears another.
-class Listener : public Composite {
+class Listener : public SavingComposite<CountXmlData> {
  public:
   std::string tag;
   int _count = 0;
+  mutable int _saves = 0;  // records built from it
   std::optional<ComponentEvent> replyTo, reply;
   void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
     if (g_heard) g_heard->push_back({tag, ev, sender});
@@ -42,16 +48,13 @@ class Listener : public Composite {
     Composite::Reset();
     _count = 0;
   }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override {
-    auto r = std::make_unique<CountXmlData>();
-    r->_componentIndex = GetComponentIndex();
-    r->_count = _count;
-    return r;
+
+ protected:
+  void Save(CountXmlData& rec) const override {
+    ++_saves;
+    rec._count = _count;
   }
-  void SetSaveableData(const CompositeXmlData& d) override {
-    Composite::SetSaveableData(d);
-    _count = static_cast<const CountXmlData&>(d)._count;
-  }
+  void Restore(const CountXmlData& rec) override { _count = rec._count; }
 };
 PLATFORM_REGISTER_TYPE(Listener, "TestListener");
 
@@ -150,6 +153,57 @@ TEST_F(ContainersTest, SavesAndRestoresByTypeAndPosition) {
   EXPECT_EQ(other->_prefabName, "Chest");
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.back().ev, ComponentEvent::TO_ACTIVATE);
+}
+
+TEST_F(ContainersTest, RestoringMatchesRecordsByClassAndPositionWithoutBuildingRecords) {
+  auto* root = Build(1);
+  L(root, 1)->_count = 4;
+  auto rec = root->GetSaveableData();
+  auto* other = Build(1, "other");
+  for (auto* l : {L(other, 0), L(other, 1), L(other->_children[0].get(), 0)}) l->_saves = 0;
+  other->SetSaveableData(*rec);
+  EXPECT_EQ(L(other, 1)->_count, 4);
+  EXPECT_EQ(L(other, 1)->_componentIndex, 1);
+  for (auto* l : {L(other, 0), L(other, 1), L(other->_children[0].get(), 0)}) EXPECT_EQ(l->_saves, 0) << l->tag;
+  EXPECT_EQ(other->GetComponentXmlDataByTypeAndIndex(typeid(CountXmlData), 1), L(other, 1));
+  EXPECT_EQ(other->GetComponentXmlDataByTypeAndIndex(typeid(CountXmlData), 2), nullptr);
+  EXPECT_EQ(other->GetComponentXmlDataByTypeAndIndex(typeid(MoreCountXmlData), 0), nullptr);
+  EXPECT_EQ(other->GetComponentByType<Listener>(), L(other, 0));
+}
+
+TEST_F(ContainersTest, ACompositeRefusesARecordOfAnyOtherClassWithOneError) {
+  auto* root = Build(0);
+  auto* invalidator = root->gameObject()->AddComponent<ContainerInvalidator>();
+  struct Case {
+    const char* what;
+    Composite* target;
+    std::unique_ptr<CompositeXmlData> rec;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"an unrelated record", L(root, 0), MakeRecord<PuzzleableXmlData>(3)});
+  cases.push_back({"a record extending its own", L(root, 0), MakeRecord<MoreCountXmlData>(3, [](auto& r) { r._count = 9; })});
+  cases.push_back({"the plain position record", L(root, 0), MakeRecord<CompositeXmlData>(3)});
+  cases.push_back({"any record to one that saves nothing", invalidator, MakeRecord<CompositeXmlData>(3)});
+  for (auto& c : cases) {
+    L(root, 0)->_count = 5;
+    c.target->_componentIndex = -1;
+    LogCapture log;
+    c.target->SetSaveableData(*c.rec);
+    ASSERT_EQ(log.lines().size(), 1u) << c.what;
+    EXPECT_EQ(log.lines()[0].level, LogLevel::Error) << c.what;
+    EXPECT_NE(log.lines()[0].text.find(std::string(c.rec->TypeName())), std::string::npos) << log.lines()[0].text;
+    EXPECT_EQ(c.target->_componentIndex, -1) << c.what;
+    EXPECT_EQ(L(root, 0)->_count, 5) << c.what;
+  }
+  // Its own record is taken, quietly.
+  LogCapture log;
+  L(root, 0)->SetSaveableData(*MakeRecord<CountXmlData>(3, [](auto& r) { r._count = 9; }));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_EQ(L(root, 0)->_count, 9);
+  EXPECT_EQ(L(root, 0)->_componentIndex, 3);
+  EXPECT_EQ(invalidator->GetSaveableData(), nullptr);
+  EXPECT_EQ(invalidator->RecordType(), nullptr);
+  EXPECT_EQ(*L(root, 0)->RecordType(), Listener::StaticRecordType());
 }
 
 TEST_F(ContainersTest, UnnamedContainerSavesAFreshNameEachTime) {
@@ -262,8 +316,16 @@ TEST_F(ContainersTest, OverlayWithInvalidFirstChildGoesBackToItsPool) {
   auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
   ov->_containerType = ContainerType::OVERLAY_PUZZLE;
   engine->AddRoot(std::move(go));
-  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
-  rec._children.emplace_back("p1", "Clock", ContainerType::PUZZLE, true);
+  SaveableContainerXmlData rec;
+  rec._uniqueName = "ov1";
+  rec._prefabName = "Overlay";
+  rec._containerType = ContainerType::OVERLAY_PUZZLE;
+  rec._children.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+    r._uniqueName = "p1";
+    r._prefabName = "Clock";
+    r._containerType = ContainerType::PUZZLE;
+    r._isInvalid = true;
+  }));
   ov->gameObject()->SetActive(true);  // as a pool hands it over
   ov->SetSaveableData(rec);
   EXPECT_FALSE(ov->gameObject()->activeSelf()) << "a spent close-up leaves no empty overlay live";
@@ -280,8 +342,15 @@ TEST_F(ContainersTest, OverlayBuildsItsPuzzleFromTheTemplate) {
   auto go = GameObject::CreateDetached("overlay");
   auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
   engine->AddRoot(std::move(go));
-  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
-  rec._children.emplace_back("p1", "Clock", ContainerType::PUZZLE, false);
+  SaveableContainerXmlData rec;
+  rec._uniqueName = "ov1";
+  rec._prefabName = "Overlay";
+  rec._containerType = ContainerType::OVERLAY_PUZZLE;
+  rec._children.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+    r._uniqueName = "p1";
+    r._prefabName = "Clock";
+    r._containerType = ContainerType::PUZZLE;
+  }));
   ov->SetSaveableData(rec);
   ASSERT_EQ(ov->_children.size(), 1u);
   auto* puzzle = static_cast<SaveableContainerObject*>(ov->_children[0].get());
@@ -311,8 +380,15 @@ TEST_F(ContainersTest, AHostedCloseUpIsItsOwnTreeSoItsInvalidatorSeesItsParts) {
   auto go = GameObject::CreateDetached("overlay");
   auto* ov = go->AddComponent<OverlayPuzzleContainerObject>();
   engine->AddRoot(std::move(go));
-  SaveableContainerXmlData rec("ov1", "Overlay", ContainerType::OVERLAY_PUZZLE, false);
-  rec._children.emplace_back("door", "Door", ContainerType::PUZZLE, false);
+  SaveableContainerXmlData rec;
+  rec._uniqueName = "ov1";
+  rec._prefabName = "Overlay";
+  rec._containerType = ContainerType::OVERLAY_PUZZLE;
+  rec._children.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
+    r._uniqueName = "door";
+    r._prefabName = "Door";
+    r._containerType = ContainerType::PUZZLE;
+  }));
   ov->SetSaveableData(rec);
   ASSERT_EQ(ov->_children.size(), 1u);
   auto* door = static_cast<SaveableContainerObject*>(ov->_children[0].get());

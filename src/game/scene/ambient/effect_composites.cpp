@@ -78,23 +78,26 @@ void ParticleTrigger::Reset() {
   _newPosition = {0, 0, 0};
 }
 
-std::unique_ptr<CompositeXmlData> ParticleTrigger::GetSaveableData() {
-  return std::make_unique<ParticleTriggerXmlData>(GetComponentIndex(), _particleType, _delay, _playOnlyOnce, _hasBeenPlayed,
-                                                  _needAnotherTrigger, _setPos, _newPosition.x, _newPosition.y,
-                                                  _newPosition.z);
+void ParticleTrigger::Save(ParticleTriggerXmlData& rec) const {
+  rec._particleType = _particleType;
+  rec._delay = _delay;
+  rec._playOnlyOnce = _playOnlyOnce;
+  rec._hasBeenPlayed = _hasBeenPlayed;
+  rec._needAnotherTrigger = _needAnotherTrigger;
+  rec._setPos = _setPos;
+  rec._posX = _newPosition.x;
+  rec._posY = _newPosition.y;
+  rec._posZ = _newPosition.z;
 }
 
-void ParticleTrigger::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto* d = dynamic_cast<const ParticleTriggerXmlData*>(&xmlData);
-  if (!d) return;
-  _particleType = d->_particleType;
-  _delay = d->_delay;
-  _playOnlyOnce = d->_playOnlyOnce;
-  _hasBeenPlayed = d->_hasBeenPlayed;
-  _needAnotherTrigger = d->_needAnotherTrigger;
-  _setPos = d->_setPos;
-  _newPosition = {d->_posX, d->_posY, d->_posZ};
+void ParticleTrigger::Restore(const ParticleTriggerXmlData& d) {
+  _particleType = d._particleType;
+  _delay = d._delay;
+  _playOnlyOnce = d._playOnlyOnce;
+  _hasBeenPlayed = d._hasBeenPlayed;
+  _needAnotherTrigger = d._needAnotherTrigger;
+  _setPos = d._setPos;
+  _newPosition = {d._posX, d._posY, d._posZ};
 }
 
 void OnSolvedTriggerParticle::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
@@ -113,15 +116,12 @@ void Fxable::Reset() {
   _fxType = FXType::NONE;
 }
 
-std::unique_ptr<CompositeXmlData> Fxable::GetSaveableData() {
-  return std::make_unique<FxableXmlData>(GetComponentIndex(), _fxType);
+void Fxable::Save(FxableXmlData& rec) const {
+  rec._fxType = _fxType;
 }
 
-void Fxable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto* d = dynamic_cast<const FxableXmlData*>(&xmlData);
-  if (!d) return;
-  _fxType = d->_fxType;
+void Fxable::Restore(const FxableXmlData& d) {
+  _fxType = d._fxType;
   PlayFX();
 }
 

@@ -5,7 +5,7 @@
 #include "platform/core/math.h"
 
 // Starts and stops one of the scene's particle effects.
-class ParticleTrigger : public Composite {
+class ParticleTrigger : public SavingComposite<ParticleTriggerXmlData> {
  public:
   ParticleType _particleType = ParticleType::NONE;
   float _delay = 0;
@@ -19,11 +19,13 @@ class ParticleTrigger : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
   void PlayParticle();
   void StopParticle();
+
+ protected:
+  void Save(ParticleTriggerXmlData& rec) const override;
+  void Restore(const ParticleTriggerXmlData& rec) override;
 };
 
 // Plays on its container's solve or correct item only; no play on activation, no stop on leaving.
@@ -39,13 +41,15 @@ class OnUnsolvedTriggerParticle : public ParticleTrigger {
 };
 
 // Sets the scene's weather preset when its record is applied; reacts to no event.
-class Fxable : public Composite {
+class Fxable : public SavingComposite<FxableXmlData> {
  public:
   FXType _fxType = FXType::NONE;
 
   void reflect(platform::Reflector& r) override { r.field("_fxType", _fxType); }
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void PlayFX();
+
+ protected:
+  void Save(FxableXmlData& rec) const override;
+  void Restore(const FxableXmlData& rec) override;
 };

@@ -149,27 +149,32 @@ void SoundComposite::Reset() {
   _hasPlayed = false;
 }
 
-std::unique_ptr<CompositeXmlData> SoundComposite::GetSaveableData() {
-  return std::make_unique<SoundXmlData>(GetComponentIndex(), _soundName, _delay, _playOnAwake, _playOnceOnly, _hasPlayed,
-                                        _pauseBgmOnPlay, _isFadeOnPlay, _isFadeOnStop, _loopCount, _stopOnChangeScene,
-                                        _isExclusive);
+void SoundComposite::Save(SoundXmlData& rec) const {
+  rec._soundName = _soundName;
+  rec._delay = _delay;
+  rec._playOnAwake = _playOnAwake;
+  rec._playOnceOnly = _playOnceOnly;
+  rec._hasPlayed = _hasPlayed;
+  rec._pauseBgmOnPlay = _pauseBgmOnPlay;
+  rec._isFadeOnPlay = _isFadeOnPlay;
+  rec._isFadeOnStop = _isFadeOnStop;
+  rec._loopCount = _loopCount;
+  rec._stopOnChangeScene = _stopOnChangeScene;
+  rec._isExclusive = _isExclusive;
 }
 
-void SoundComposite::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto* d = dynamic_cast<const SoundXmlData*>(&xmlData);
-  if (!d) return;
-  _soundName = d->_soundName.value_or("");
-  _delay = d->_delay;
-  _playOnAwake = d->_playOnAwake;
-  _playOnceOnly = d->_playOnceOnly;
-  _hasPlayed = d->_hasPlayed;
-  _pauseBgmOnPlay = d->_pauseBgmOnPlay;
-  _isFadeOnPlay = d->_isFadeOnPlay;
-  _isFadeOnStop = d->_isFadeOnStop;
-  _loopCount = d->_loopCount;
-  _stopOnChangeScene = d->_stopOnChangeScene;
-  _isExclusive = d->_isExclusive;
+void SoundComposite::Restore(const SoundXmlData& d) {
+  _soundName = d._soundName.value_or("");
+  _delay = d._delay;
+  _playOnAwake = d._playOnAwake;
+  _playOnceOnly = d._playOnceOnly;
+  _hasPlayed = d._hasPlayed;
+  _pauseBgmOnPlay = d._pauseBgmOnPlay;
+  _isFadeOnPlay = d._isFadeOnPlay;
+  _isFadeOnStop = d._isFadeOnStop;
+  _loopCount = d._loopCount;
+  _stopOnChangeScene = d._stopOnChangeScene;
+  _isExclusive = d._isExclusive;
 }
 
 // ---- variants -------------------------------------------------------------------------------
@@ -210,17 +215,16 @@ void SoundStopper::Reset() {
   _isFadeOnStop = false;
 }
 
-std::unique_ptr<CompositeXmlData> SoundStopper::GetSaveableData() {
-  return std::make_unique<SoundStopperXmlData>(GetComponentIndex(), _soundName, _fadeTime, _isFadeOnStop);
+void SoundStopper::Save(SoundStopperXmlData& rec) const {
+  rec._soundName = _soundName;
+  rec._fadeTime = _fadeTime;
+  rec._isFadeOnStop = _isFadeOnStop;
 }
 
-void SoundStopper::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto* d = dynamic_cast<const SoundStopperXmlData*>(&xmlData);
-  if (!d) return;
-  _soundName = d->_soundName.value_or("");
-  _fadeTime = d->_fadeTime;
-  _isFadeOnStop = d->_isFadeOnStop;
+void SoundStopper::Restore(const SoundStopperXmlData& d) {
+  _soundName = d._soundName.value_or("");
+  _fadeTime = d._fadeTime;
+  _isFadeOnStop = d._isFadeOnStop;
 }
 
 void SoundStopper::StopSound() {
@@ -251,16 +255,14 @@ void SFXStopper::Reset() {
   _sfxName.clear();
 }
 
-std::unique_ptr<CompositeXmlData> SFXStopper::GetSaveableData() {
-  return std::make_unique<SFXStopperXmlData>(GetComponentIndex(), _stopSFX, _sfxName);
+void SFXStopper::Save(SFXStopperXmlData& rec) const {
+  rec._stopSFX = _stopSFX;
+  rec._sfxName = _sfxName;
 }
 
-void SFXStopper::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto* d = dynamic_cast<const SFXStopperXmlData*>(&xmlData);
-  if (!d) return;
-  _stopSFX = d->_stopSFX;
-  _sfxName = d->_sfxName.value_or("");
+void SFXStopper::Restore(const SFXStopperXmlData& d) {
+  _stopSFX = d._stopSFX;
+  _sfxName = d._sfxName.value_or("");
 }
 
 void BGMStopper::reflect(platform::Reflector& r) { r.field("_stopBGM", _stopBGM); }
@@ -278,13 +280,12 @@ void BGMStopper::Reset() {
   _stopBGM = false;
 }
 
-std::unique_ptr<CompositeXmlData> BGMStopper::GetSaveableData() {
-  return std::make_unique<BGMStopperXmlData>(GetComponentIndex(), _stopBGM);
+void BGMStopper::Save(BGMStopperXmlData& rec) const {
+  rec._stopBGM = _stopBGM;
 }
 
-void BGMStopper::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  if (auto* d = dynamic_cast<const BGMStopperXmlData*>(&xmlData)) _stopBGM = d->_stopBGM;
+void BGMStopper::Restore(const BGMStopperXmlData& d) {
+  _stopBGM = d._stopBGM;
 }
 
 // ---- Soundable ------------------------------------------------------------------------------

@@ -29,7 +29,7 @@ struct soundData {
   bool PlaySound();
 };
 
-class SoundComposite : public Composite {
+class SoundComposite : public SavingComposite<SoundXmlData> {
  public:
   std::string _soundName;
   float _delay = 0;
@@ -46,8 +46,6 @@ class SoundComposite : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
   // Plays `soundName` with this composite's settings and marks it played.
   void PlaySound(const std::string& soundName);
@@ -57,6 +55,8 @@ class SoundComposite : public Composite {
   // Plays a snapshot taken now, after its delay. The composite is marked played when the
   // snapshot plays, so play-once variants stay silent on later events and after a reload.
   void PlaySnapshotAfterDelay();
+  void Save(SoundXmlData& rec) const override;
+  void Restore(const SoundXmlData& rec) override;
 };
 
 // Each variant plays on its own events only: no play on activation, no stop on deactivation.
@@ -82,7 +82,7 @@ class ToGameSceneSound : public SoundComposite {
 };
 
 // Stops every effect of a name; reacts to no event by itself.
-class SoundStopper : public Composite {
+class SoundStopper : public SavingComposite<SoundStopperXmlData> {
  public:
   std::string _soundName;
   float _fadeTime = 0;  // fade-out speed handed to the effect manager
@@ -90,9 +90,11 @@ class SoundStopper : public Composite {
 
   void reflect(platform::Reflector& r) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void StopSound();
+
+ protected:
+  void Save(SoundStopperXmlData& rec) const override;
+  void Restore(const SoundStopperXmlData& rec) override;
 };
 
 // Stops its sound just before the player leaves the scene.
@@ -102,7 +104,7 @@ class ToGameSceneSoundStopper : public SoundStopper {
 };
 
 // Fades out every effect of a name when its container shows itself.
-class SFXStopper : public Composite {
+class SFXStopper : public SavingComposite<SFXStopperXmlData> {
  public:
   bool _stopSFX = false;
   std::string _sfxName;
@@ -110,22 +112,26 @@ class SFXStopper : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void StopSFX();
+
+ protected:
+  void Save(SFXStopperXmlData& rec) const override;
+  void Restore(const SFXStopperXmlData& rec) override;
 };
 
 // Silences the music when its container shows itself.
-class BGMStopper : public Composite {
+class BGMStopper : public SavingComposite<BGMStopperXmlData> {
  public:
   bool _stopBGM = false;
 
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void StopBGM();
+
+ protected:
+  void Save(BGMStopperXmlData& rec) const override;
+  void Restore(const BGMStopperXmlData& rec) override;
 };
 
 // A plain scene component for sounds wired to buttons and triggers in content.

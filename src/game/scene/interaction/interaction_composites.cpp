@@ -115,13 +115,12 @@ void Pickable::Reset() {
   _hasPicked = false;
 }
 
-std::unique_ptr<CompositeXmlData> Pickable::GetSaveableData() {
-  return std::make_unique<PickableXmlData>(GetComponentIndex(), _pickableName, _hasPicked);
+void Pickable::Save(PickableXmlData& rec) const {
+  rec._pickableName = _pickableName;
+  rec._hasPicked = _hasPicked;
 }
 
-void Pickable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const PickableXmlData&>(xmlData);
+void Pickable::Restore(const PickableXmlData& d) {
   _pickableName = Str(d._pickableName);
   _hasPicked = d._hasPicked;
 }
@@ -142,13 +141,12 @@ void Puzzleable::Reset() {
   _hasSolved = false;
 }
 
-std::unique_ptr<CompositeXmlData> Puzzleable::GetSaveableData() {
-  return std::make_unique<PuzzleableXmlData>(GetComponentIndex(), _hasSolved);
+void Puzzleable::Save(PuzzleableXmlData& rec) const {
+  rec._hasSolved = _hasSolved;
 }
 
-void Puzzleable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  _hasSolved = static_cast<const PuzzleableXmlData&>(xmlData)._hasSolved;
+void Puzzleable::Restore(const PuzzleableXmlData& d) {
+  _hasSolved = d._hasSolved;
 }
 
 void Puzzleable::PuzzleSolved() {
@@ -178,14 +176,13 @@ void RequireInventory::Reset() {
   _isParentStillValidOnSolved = false;
 }
 
-std::unique_ptr<CompositeXmlData> RequireInventory::GetSaveableData() {
-  return std::make_unique<RequireInventoryXmlData>(GetComponentIndex(), _requiredInventoryName, _hasInventoryUsed,
-                                                   _isParentStillValidOnSolved);
+void RequireInventory::Save(RequireInventoryXmlData& rec) const {
+  rec._requiredInventoryName = _requiredInventoryName;
+  rec._hasInventoryUsed = _hasInventoryUsed;
+  rec._isParentStillValidOnSolved = _isParentStillValidOnSolved;
 }
 
-void RequireInventory::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const RequireInventoryXmlData&>(xmlData);
+void RequireInventory::Restore(const RequireInventoryXmlData& d) {
   _requiredInventoryName = Str(d._requiredInventoryName);
   _hasInventoryUsed = d._hasInventoryUsed;
   _isParentStillValidOnSolved = d._isParentStillValidOnSolved;
@@ -215,14 +212,13 @@ void MultiRequireInventory::Reset() {
   _isParentStillValidOnSolved = false;
 }
 
-std::unique_ptr<CompositeXmlData> MultiRequireInventory::GetSaveableData() {
-  return std::make_unique<MultiRequireInventoryXmlData>(GetComponentIndex(), _hasInventoryUsed,
-                                                        _isParentStillValidOnSolved, _requiredInventoryNames);
+void MultiRequireInventory::Save(MultiRequireInventoryXmlData& rec) const {
+  rec._hasInventoryUsed = _hasInventoryUsed;
+  rec._isParentStillValidOnSolved = _isParentStillValidOnSolved;
+  rec._requiredInventoryNames = _requiredInventoryNames;
 }
 
-void MultiRequireInventory::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const MultiRequireInventoryXmlData&>(xmlData);
+void MultiRequireInventory::Restore(const MultiRequireInventoryXmlData& d) {
   _hasInventoryUsed = d._hasInventoryUsed;
   _isParentStillValidOnSolved = d._isParentStillValidOnSolved;
   _requiredInventoryNames = List(d._requiredInventoryNames);
@@ -241,13 +237,12 @@ void RequirePickable::Reset() {
   _currentItem.clear();
 }
 
-std::unique_ptr<CompositeXmlData> RequirePickable::GetSaveableData() {
-  return std::make_unique<RequirePickableXmlData>(GetComponentIndex(), _currentItem);
+void RequirePickable::Save(RequirePickableXmlData& rec) const {
+  rec._currentItem = _currentItem;
 }
 
-void RequirePickable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  _currentItem = Str(static_cast<const RequirePickableXmlData&>(xmlData)._currentItem);
+void RequirePickable::Restore(const RequirePickableXmlData& d) {
+  _currentItem = Str(d._currentItem);
 }
 
 void RequirePickable::SetCurrentItem(const std::string& curItem, bool sendEvent) {
@@ -273,13 +268,12 @@ void Textable::Reset() {
   _textId.clear();
 }
 
-std::unique_ptr<CompositeXmlData> Textable::GetSaveableData() {
-  return std::make_unique<TextableXmlData>(GetComponentIndex(), _textId);
+void Textable::Save(TextableXmlData& rec) const {
+  rec._textId = _textId;
 }
 
-void Textable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  _textId = Str(static_cast<const TextableXmlData&>(xmlData)._textId);
+void Textable::Restore(const TextableXmlData& d) {
+  _textId = Str(d._textId);
 }
 
 void Textable::ShowText(const std::string& text) {
@@ -312,15 +306,14 @@ void RequireInventoryText::Reset() {
   _wrongInventories.clear();
 }
 
-std::unique_ptr<CompositeXmlData> RequireInventoryText::GetSaveableData() {
-  return std::make_unique<RequireInventoryTextXmlData>(GetComponentIndex(), _textId, _wrongInventoryTextIds,
-                                                       _wrongInventories);
+void RequireInventoryText::Save(RequireInventoryTextXmlData& rec) const {
+  Textable::Save(rec);
+  rec._wrongInventTextIds = _wrongInventoryTextIds;
+  rec._wrongInventNames = _wrongInventories;
 }
 
-void RequireInventoryText::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const RequireInventoryTextXmlData&>(xmlData);
-  _textId = Str(d._textId);
+void RequireInventoryText::Restore(const RequireInventoryTextXmlData& d) {
+  Textable::Restore(d);
   _wrongInventoryTextIds = List(d._wrongInventTextIds);
   _wrongInventories = List(d._wrongInventNames);
 }
@@ -366,13 +359,13 @@ void Entriable::Reset() {
   _diaryIndex = DiaryName::EMPTY;
 }
 
-std::unique_ptr<CompositeXmlData> Entriable::GetSaveableData() {
-  return std::make_unique<EntryXmlData>(GetComponentIndex(), _entryIndex, _diaryIndex, _entryType);
+void Entriable::Save(EntryXmlData& rec) const {
+  rec._entryIndex = _entryIndex;
+  rec._diaryIndex = _diaryIndex;
+  rec._entryType = _entryType;
 }
 
-void Entriable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const EntryXmlData&>(xmlData);
+void Entriable::Restore(const EntryXmlData& d) {
   _entryIndex = d._entryIndex;
   _diaryIndex = d._diaryIndex;
   _entryType = d._entryType;
@@ -434,14 +427,14 @@ void OnRequiredInventoryAutomateEntry::Reset() {
   _jotDownDelay = 0;
 }
 
-std::unique_ptr<CompositeXmlData> OnRequiredInventoryAutomateEntry::GetSaveableData() {
-  return std::make_unique<OnRequiredInventoryAutomateEntryXmlData>(GetComponentIndex(), _entryType, _entryIndex,
-                                                                   _diaryIndex, _jotDownDelay);
+void OnRequiredInventoryAutomateEntry::Save(OnRequiredInventoryAutomateEntryXmlData& rec) const {
+  rec._entryType = _entryType;
+  rec._entryIndex = _entryIndex;
+  rec._diaryIndex = _diaryIndex;
+  rec._jotDownDelay = _jotDownDelay;
 }
 
-void OnRequiredInventoryAutomateEntry::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const OnRequiredInventoryAutomateEntryXmlData&>(xmlData);
+void OnRequiredInventoryAutomateEntry::Restore(const OnRequiredInventoryAutomateEntryXmlData& d) {
   _entryType = d._entryType;
   _entryIndex = d._entryIndex;
   _diaryIndex = d._diaryIndex;
@@ -493,13 +486,12 @@ void ToGameScene::Reset() {
   _isInaccesible = false;
 }
 
-std::unique_ptr<CompositeXmlData> ToGameScene::GetSaveableData() {
-  return std::make_unique<ToGameSceneXmlData>(GetComponentIndex(), _toGameScene, _isInaccesible);
+void ToGameScene::Save(ToGameSceneXmlData& rec) const {
+  rec._toGameScene = _toGameScene;
+  rec._isInaccesible = _isInaccesible;
 }
 
-void ToGameScene::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const ToGameSceneXmlData&>(xmlData);
+void ToGameScene::Restore(const ToGameSceneXmlData& d) {
   _toGameScene = Str(d._toGameScene);
   _isInaccesible = d._isInaccesible;
 }
@@ -522,14 +514,14 @@ void SwitchableToGameScene::Reset() {
   _switchToGameScene.clear();
 }
 
-std::unique_ptr<CompositeXmlData> SwitchableToGameScene::GetSaveableData() {
-  return std::make_unique<SwitchableToGameSceneXmlData>(GetComponentIndex(), _toGameScene, _isInaccesible,
-                                                        _switchToGameScene);
+void SwitchableToGameScene::Save(SwitchableToGameSceneXmlData& rec) const {
+  ToGameScene::Save(rec);
+  rec._switchToGameScene = _switchToGameScene;
 }
 
-void SwitchableToGameScene::SetSaveableData(const CompositeXmlData& xmlData) {
-  ToGameScene::SetSaveableData(xmlData);
-  _switchToGameScene = Str(static_cast<const SwitchableToGameSceneXmlData&>(xmlData)._switchToGameScene);
+void SwitchableToGameScene::Restore(const SwitchableToGameSceneXmlData& d) {
+  ToGameScene::Restore(d);
+  _switchToGameScene = Str(d._switchToGameScene);
 }
 
 void ToPuzzleScene::reflect(platform::Reflector& r) {
@@ -553,13 +545,12 @@ void ToPuzzleScene::Reset() {
   _isInaccessible = false;
 }
 
-std::unique_ptr<CompositeXmlData> ToPuzzleScene::GetSaveableData() {
-  return std::make_unique<ToPuzzleSceneXmlData>(GetComponentIndex(), _toPuzzleScene, _isInaccessible);
+void ToPuzzleScene::Save(ToPuzzleSceneXmlData& rec) const {
+  rec._toPuzzleScene = _toPuzzleScene;
+  rec._isInaccessible = _isInaccessible;
 }
 
-void ToPuzzleScene::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const ToPuzzleSceneXmlData&>(xmlData);
+void ToPuzzleScene::Restore(const ToPuzzleSceneXmlData& d) {
   _toPuzzleScene = Str(d._toPuzzleScene);
   _isInaccessible = d._isInaccessible;
 }

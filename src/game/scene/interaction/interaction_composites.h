@@ -36,7 +36,7 @@ class ITextable {
   virtual void ShowText(const std::string& text) = 0;
 };
 
-class Pickable : public Composite, public IPickable {
+class Pickable : public SavingComposite<PickableXmlData>, public IPickable {
  public:
   std::string _pickableName;
   bool _hasPicked = false;
@@ -44,24 +44,28 @@ class Pickable : public Composite, public IPickable {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void OnPick() override;
+
+ protected:
+  void Save(PickableXmlData& rec) const override;
+  void Restore(const PickableXmlData& rec) override;
 };
 
-class Puzzleable : public Composite {
+class Puzzleable : public SavingComposite<PuzzleableXmlData> {
  public:
   bool _hasSolved = false;
 
   void reflect(platform::Reflector& r) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   // Called by the puzzles: the container is spent and its tree hears PUZZLE_SOLVED.
   void PuzzleSolved();
+
+ protected:
+  void Save(PuzzleableXmlData& rec) const override;
+  void Restore(const PuzzleableXmlData& rec) override;
 };
 
-class RequireInventory : public Composite {
+class RequireInventory : public SavingComposite<RequireInventoryXmlData> {
  public:
   std::string _requiredInventoryName;
   bool _hasInventoryUsed = false;
@@ -70,14 +74,16 @@ class RequireInventory : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   // No item selected: PUZZLE_UNSOLVED; another item: WRONG_REQUIRE_INVENTORY; the item: it is
   // used up and CORRECT_REQUIRE_INVENTORY follows. Nothing once an item has been used.
   void CheckSelectedInventory(const std::string& requiredItemName);
+
+ protected:
+  void Save(RequireInventoryXmlData& rec) const override;
+  void Restore(const RequireInventoryXmlData& rec) override;
 };
 
-class MultiRequireInventory : public Composite {
+class MultiRequireInventory : public SavingComposite<MultiRequireInventoryXmlData> {
  public:
   std::vector<std::string> _requiredInventoryNames;
   bool _hasInventoryUsed = false;
@@ -86,39 +92,43 @@ class MultiRequireInventory : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void CheckSelectedInventory(const std::string& requiredItemName);
+
+ protected:
+  void Save(MultiRequireInventoryXmlData& rec) const override;
+  void Restore(const MultiRequireInventoryXmlData& rec) override;
 };
 
-class RequirePickable : public Composite {
+class RequirePickable : public SavingComposite<RequirePickableXmlData> {
  public:
   std::string _currentItem;
 
   void reflect(platform::Reflector& r) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void SetCurrentItem(const std::string& curItem, bool sendEvent);
+
+ protected:
+  void Save(RequirePickableXmlData& rec) const override;
+  void Restore(const RequirePickableXmlData& rec) override;
 };
 
-class Textable : public Composite, public ITextable {
+class Textable : public SavingComposite<TextableXmlData>, public ITextable {
  public:
   std::string _textId;
 
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void ShowText(const std::string& text) override;
   void ShowRandomWrongInventoryText();
 
  protected:
   void ShowOwnText();
+  void Save(TextableXmlData& rec) const override;
+  void Restore(const TextableXmlData& rec) override;
 };
 
-class RequireInventoryText : public Textable {
+class RequireInventoryText : public SavingComposite<RequireInventoryTextXmlData, Textable> {
  public:
   std::vector<std::string> _wrongInventoryTextIds;
   std::vector<std::string> _wrongInventories;  // paired with the text ids by index
@@ -126,11 +136,13 @@ class RequireInventoryText : public Textable {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   // The text id paired with the last listed name equal to the item; empty when none is.
   std::string GetWrongTextId(const std::string& selectedInven) const;
   void ShowWrongInventoryText();
+
+ protected:
+  void Save(RequireInventoryTextXmlData& rec) const override;
+  void Restore(const RequireInventoryTextXmlData& rec) override;
 };
 
 class ShowTextOnSolved : public Textable {
@@ -138,7 +150,7 @@ class ShowTextOnSolved : public Textable {
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
 };
 
-class Entriable : public Composite {
+class Entriable : public SavingComposite<EntryXmlData> {
  public:
   EntryName _entryIndex = EntryName::EMPTY;
   DiaryName _diaryIndex = DiaryName::EMPTY;
@@ -147,12 +159,14 @@ class Entriable : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void SetTakeEntry();
+
+ protected:
+  void Save(EntryXmlData& rec) const override;
+  void Restore(const EntryXmlData& rec) override;
 };
 
-class OnRequiredInventoryAutomateEntry : public Composite {
+class OnRequiredInventoryAutomateEntry : public SavingComposite<OnRequiredInventoryAutomateEntryXmlData> {
  public:
   EntryType _entryType = EntryType::DIARY;
   EntryName _entryIndex = EntryName::EMPTY;
@@ -162,12 +176,12 @@ class OnRequiredInventoryAutomateEntry : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void AutomateJottingDown();
 
  protected:
   void OnDestroy() override;
+  void Save(OnRequiredInventoryAutomateEntryXmlData& rec) const override;
+  void Restore(const OnRequiredInventoryAutomateEntryXmlData& rec) override;
 
  private:
   // Jots still waiting for their delay. A solved close-up is saved spent and never built again,
@@ -178,7 +192,7 @@ class OnRequiredInventoryAutomateEntry : public Composite {
   unsigned jotRound_ = 0;  // steps of an earlier round were completed already
 };
 
-class ToGameScene : public Composite {
+class ToGameScene : public SavingComposite<ToGameSceneXmlData> {
  public:
   std::string _toGameScene;
   bool _isInaccesible = false;
@@ -189,26 +203,28 @@ class ToGameScene : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
  protected:
   void LeaveScene();
+  void Save(ToGameSceneXmlData& rec) const override;
+  void Restore(const ToGameSceneXmlData& rec) override;
 };
 
-class SwitchableToGameScene : public ToGameScene {
+class SwitchableToGameScene : public SavingComposite<SwitchableToGameSceneXmlData, ToGameScene> {
  public:
   std::string _switchToGameScene;
 
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void SwitchToGameScene() { _toGameScene = _switchToGameScene; }
+
+ protected:
+  void Save(SwitchableToGameSceneXmlData& rec) const override;
+  void Restore(const SwitchableToGameSceneXmlData& rec) override;
 };
 
-class ToPuzzleScene : public Composite {
+class ToPuzzleScene : public SavingComposite<ToPuzzleSceneXmlData> {
  public:
   std::string _toPuzzleScene;
   bool _isInaccessible = false;
@@ -216,8 +232,10 @@ class ToPuzzleScene : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
+
+ protected:
+  void Save(ToPuzzleSceneXmlData& rec) const override;
+  void Restore(const ToPuzzleSceneXmlData& rec) override;
 };
 
 // ---- template definitions ----------------------------------------------------------------------

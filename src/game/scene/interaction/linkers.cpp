@@ -66,13 +66,12 @@ void ToGameSceneLinker::Reset() {
   _toGameSceneUniqueName.clear();
 }
 
-std::unique_ptr<CompositeXmlData> ToGameSceneLinker::GetSaveableData() {
-  return std::make_unique<ToGameSceneLinkerXmlData>(GetComponentIndex(), _toGameSceneUniqueName);
+void ToGameSceneLinker::Save(ToGameSceneLinkerXmlData& rec) const {
+  rec._toGameSceneUniqueName = _toGameSceneUniqueName;
 }
 
-void ToGameSceneLinker::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  _toGameSceneUniqueName = Str(static_cast<const ToGameSceneLinkerXmlData&>(xmlData)._toGameSceneUniqueName);
+void ToGameSceneLinker::Restore(const ToGameSceneLinkerXmlData& d) {
+  _toGameSceneUniqueName = Str(d._toGameSceneUniqueName);
 }
 
 void ToGameSceneLinkerOnMultiSolved::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
@@ -101,13 +100,12 @@ void ToPuzzleSceneLinker::Reset() {
   _toPuzzleSceneUniqueName.clear();
 }
 
-std::unique_ptr<CompositeXmlData> ToPuzzleSceneLinker::GetSaveableData() {
-  return std::make_unique<ToPuzzleSceneLinkerXmlData>(GetComponentIndex(), _toPuzzleSceneUniqueName);
+void ToPuzzleSceneLinker::Save(ToPuzzleSceneLinkerXmlData& rec) const {
+  rec._toPuzzleSceneUniqueName = _toPuzzleSceneUniqueName;
 }
 
-void ToPuzzleSceneLinker::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  _toPuzzleSceneUniqueName = Str(static_cast<const ToPuzzleSceneLinkerXmlData&>(xmlData)._toPuzzleSceneUniqueName);
+void ToPuzzleSceneLinker::Restore(const ToPuzzleSceneLinkerXmlData& d) {
+  _toPuzzleSceneUniqueName = Str(d._toPuzzleSceneUniqueName);
 }
 
 void ToPuzzleSceneActivator::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
@@ -136,14 +134,13 @@ void ClickableActivator::Reset() {
   _setClickable = false;
 }
 
-std::unique_ptr<CompositeXmlData> ClickableActivator::GetSaveableData() {
-  return std::make_unique<ClickableActivatorXmlData>(GetComponentIndex(), _saveableType, _saveableUniqueName,
-                                                     _setClickable);
+void ClickableActivator::Save(ClickableActivatorXmlData& rec) const {
+  rec._saveableType = _saveableType;
+  rec._saveableUniqueName = _saveableUniqueName;
+  rec._setClickable = _setClickable;
 }
 
-void ClickableActivator::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const ClickableActivatorXmlData&>(xmlData);
+void ClickableActivator::Restore(const ClickableActivatorXmlData& d) {
   _saveableType = d._saveableType;
   _saveableUniqueName = Str(d._saveableUniqueName);
   _setClickable = d._setClickable;
@@ -171,13 +168,13 @@ void ImageActivator::Reset() {
   _setActive = false;
 }
 
-std::unique_ptr<CompositeXmlData> ImageActivator::GetSaveableData() {
-  return std::make_unique<ImageActivatorXmlData>(GetComponentIndex(), _saveableType, _saveableUniqueName, _setActive);
+void ImageActivator::Save(ImageActivatorXmlData& rec) const {
+  rec._saveableType = _saveableType;
+  rec._saveableUniqueName = _saveableUniqueName;
+  rec._setActive = _setActive;
 }
 
-void ImageActivator::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const ImageActivatorXmlData&>(xmlData);
+void ImageActivator::Restore(const ImageActivatorXmlData& d) {
   _saveableType = d._saveableType;
   _saveableUniqueName = Str(d._saveableUniqueName);
   _setActive = d._setActive;
@@ -216,13 +213,13 @@ void SaveableValidator::Reset() {
   _setInvalid = false;
 }
 
-std::unique_ptr<CompositeXmlData> SaveableValidator::GetSaveableData() {
-  return std::make_unique<SaveableValidatorXmlData>(GetComponentIndex(), _saveableType, _saveableUniqueName, _setInvalid);
+void SaveableValidator::Save(SaveableValidatorXmlData& rec) const {
+  rec._saveableType = _saveableType;
+  rec._saveableUniqueName = _saveableUniqueName;
+  rec._setInvalid = _setInvalid;
 }
 
-void SaveableValidator::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const SaveableValidatorXmlData&>(xmlData);
+void SaveableValidator::Restore(const SaveableValidatorXmlData& d) {
   _saveableType = d._saveableType;
   _saveableUniqueName = Str(d._saveableUniqueName);
   _setInvalid = d._setInvalid;
@@ -249,13 +246,12 @@ void AnimLinker::Reset() {
   _animUniqueName.clear();
 }
 
-std::unique_ptr<CompositeXmlData> AnimLinker::GetSaveableData() {
-  return std::make_unique<AnimLinkerXmlData>(GetComponentIndex(), _animUniqueName, _backToGameOnSolved);
+void AnimLinker::Save(AnimLinkerXmlData& rec) const {
+  rec._animUniqueName = _animUniqueName;
+  rec._backToGameOnSolved = _backToGameOnSolved;
 }
 
-void AnimLinker::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const AnimLinkerXmlData&>(xmlData);
+void AnimLinker::Restore(const AnimLinkerXmlData& d) {
   _animUniqueName = Str(d._animUniqueName);
   _backToGameOnSolved = d._backToGameOnSolved;
 }
@@ -297,13 +293,12 @@ void CounterSolvedPuzzle::Reset() {
   _currentSolvedPuzzle = 0;
 }
 
-std::unique_ptr<CompositeXmlData> CounterSolvedPuzzle::GetSaveableData() {
-  return std::make_unique<CounterSolvedPuzzleXmlData>(GetComponentIndex(), _currentSolvedPuzzle, _maxSolvedPuzzle);
+void CounterSolvedPuzzle::Save(CounterSolvedPuzzleXmlData& rec) const {
+  rec._currentSolvedPuzzle = _currentSolvedPuzzle;
+  rec._maxSolvedPuzzle = _maxSolvedPuzzle;
 }
 
-void CounterSolvedPuzzle::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const CounterSolvedPuzzleXmlData&>(xmlData);
+void CounterSolvedPuzzle::Restore(const CounterSolvedPuzzleXmlData& d) {
   _currentSolvedPuzzle = d._currentSolvedPuzzle;
   _maxSolvedPuzzle = d._maxSolvedPuzzle;
 }
@@ -326,14 +321,12 @@ void CounterSolvedPuzzleLinker::Reset() {
   _counterSolvedUniqueName.clear();
 }
 
-std::unique_ptr<CompositeXmlData> CounterSolvedPuzzleLinker::GetSaveableData() {
-  return std::make_unique<CounterSolvedPuzzleLinkerXmlData>(GetComponentIndex(), _counterSolvedUniqueName);
+void CounterSolvedPuzzleLinker::Save(CounterSolvedPuzzleLinkerXmlData& rec) const {
+  rec._counterSolvedUniqueName = _counterSolvedUniqueName;
 }
 
-void CounterSolvedPuzzleLinker::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  _counterSolvedUniqueName =
-      Str(static_cast<const CounterSolvedPuzzleLinkerXmlData&>(xmlData)._counterSolvedUniqueName);
+void CounterSolvedPuzzleLinker::Restore(const CounterSolvedPuzzleLinkerXmlData& d) {
+  _counterSolvedUniqueName = Str(d._counterSolvedUniqueName);
 }
 
 void CounterBurnManor::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
@@ -369,13 +362,12 @@ void HintUpdater::Reset() {
   _hasUpdated = false;
 }
 
-std::unique_ptr<CompositeXmlData> HintUpdater::GetSaveableData() {
-  return std::make_unique<HintUpdaterXmlData>(GetComponentIndex(), _hintId, _hasUpdated);
+void HintUpdater::Save(HintUpdaterXmlData& rec) const {
+  rec._hintId = _hintId;
+  rec._hasUpdated = _hasUpdated;
 }
 
-void HintUpdater::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const HintUpdaterXmlData&>(xmlData);
+void HintUpdater::Restore(const HintUpdaterXmlData& d) {
   _hintId = Str(d._hintId);
   _hasUpdated = d._hasUpdated;
 }
@@ -401,13 +393,12 @@ void MapUpdater::Reset() {
   _hasUpdated = false;
 }
 
-std::unique_ptr<CompositeXmlData> MapUpdater::GetSaveableData() {
-  return std::make_unique<MapUpdaterXmlData>(GetComponentIndex(), _sceneId, _hasUpdated);
+void MapUpdater::Save(MapUpdaterXmlData& rec) const {
+  rec._sceneId = _sceneId;
+  rec._hasUpdated = _hasUpdated;
 }
 
-void MapUpdater::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto& d = static_cast<const MapUpdaterXmlData&>(xmlData);
+void MapUpdater::Restore(const MapUpdaterXmlData& d) {
   _sceneId = Str(d._sceneId);
   _hasUpdated = d._hasUpdated;
 }

@@ -8,19 +8,19 @@
 
 #include "game/scene/interaction/interaction_composites.h"
 
-class ToGameSceneLinker : public Composite {
+class ToGameSceneLinker : public SavingComposite<ToGameSceneLinkerXmlData> {
  public:
   std::string _toGameSceneUniqueName;
 
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
  protected:
   // Opens the door; false when it is not live.
   bool Link();
+  void Save(ToGameSceneLinkerXmlData& rec) const override;
+  void Restore(const ToGameSceneLinkerXmlData& rec) override;
 };
 
 class ToGameSceneLinkerOnMultiSolved : public ToGameSceneLinker {
@@ -34,15 +34,17 @@ class SwitchableToGameSceneLinker : public ToGameSceneLinker {
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
 };
 
-class ToPuzzleSceneLinker : public Composite {
+class ToPuzzleSceneLinker : public SavingComposite<ToPuzzleSceneLinkerXmlData> {
  public:
   std::string _toPuzzleSceneUniqueName;
 
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
+
+ protected:
+  void Save(ToPuzzleSceneLinkerXmlData& rec) const override;
+  void Restore(const ToPuzzleSceneLinkerXmlData& rec) override;
 };
 
 class ToPuzzleSceneActivator : public ToPuzzleSceneLinker {
@@ -50,7 +52,7 @@ class ToPuzzleSceneActivator : public ToPuzzleSceneLinker {
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
 };
 
-class ClickableActivator : public Composite {
+class ClickableActivator : public SavingComposite<ClickableActivatorXmlData> {
  public:
   ContainerType _saveableType = ContainerType::EMPTY;
   std::string _saveableUniqueName;
@@ -59,11 +61,13 @@ class ClickableActivator : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
+
+ protected:
+  void Save(ClickableActivatorXmlData& rec) const override;
+  void Restore(const ClickableActivatorXmlData& rec) override;
 };
 
-class ImageActivator : public Composite {
+class ImageActivator : public SavingComposite<ImageActivatorXmlData> {
  public:
   ContainerType _saveableType = ContainerType::EMPTY;
   std::string _saveableUniqueName;
@@ -72,11 +76,11 @@ class ImageActivator : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
  protected:
   void Apply();
+  void Save(ImageActivatorXmlData& rec) const override;
+  void Restore(const ImageActivatorXmlData& rec) override;
 };
 
 class ImageActivatorOnMultiSolved : public ImageActivator {
@@ -90,7 +94,7 @@ class MultiSpriteActivator : public Composite {
 
   void reflect(platform::Reflector& r) override { r.field("_uniqueName", _uniqueName); }
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 
 class ParticleActivator : public Composite {
@@ -99,11 +103,11 @@ class ParticleActivator : public Composite {
 
   void reflect(platform::Reflector& r) override { r.field("_uniqueName", _uniqueName); }
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 
 // Marks another container spent (or not) directly, without an event.
-class SaveableValidator : public Composite {
+class SaveableValidator : public SavingComposite<SaveableValidatorXmlData> {
  public:
   ContainerType _saveableType = ContainerType::EMPTY;
   std::string _saveableUniqueName;
@@ -112,11 +116,13 @@ class SaveableValidator : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
+
+ protected:
+  void Save(SaveableValidatorXmlData& rec) const override;
+  void Restore(const SaveableValidatorXmlData& rec) override;
 };
 
-class AnimLinker : public Composite {
+class AnimLinker : public SavingComposite<AnimLinkerXmlData> {
  public:
   std::string _animUniqueName;
   bool _backToGameOnSolved = false;
@@ -124,11 +130,11 @@ class AnimLinker : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;  // the back-to-game flag is configuration and stays
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
  protected:
   static bool IsSolvedEvent(ComponentEvent cEv);
+  void Save(AnimLinkerXmlData& rec) const override;
+  void Restore(const AnimLinkerXmlData& rec) override;
 };
 
 class AnimLinkerOnMultiSolvedPuzzle : public AnimLinker {
@@ -154,41 +160,45 @@ class SoundLinker : public Composite {
 
   void reflect(platform::Reflector& r) override { r.field("_soundUniqueName", _soundUniqueName); }
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 
-class CounterSolvedPuzzle : public Composite {
+class CounterSolvedPuzzle : public SavingComposite<CounterSolvedPuzzleXmlData> {
  public:
   int _maxSolvedPuzzle = 0;
   int _currentSolvedPuzzle = 0;
 
   void reflect(platform::Reflector& r) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   // Counts one more solve; true when the count now equals the maximum.
   bool IncrementAndCheckHasMax();
+
+ protected:
+  void Save(CounterSolvedPuzzleXmlData& rec) const override;
+  void Restore(const CounterSolvedPuzzleXmlData& rec) override;
 };
 
-class CounterSolvedPuzzleLinker : public Composite {
+class CounterSolvedPuzzleLinker : public SavingComposite<CounterSolvedPuzzleLinkerXmlData> {
  public:
   std::string _counterSolvedUniqueName;
 
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
+
+ protected:
+  void Save(CounterSolvedPuzzleLinkerXmlData& rec) const override;
+  void Restore(const CounterSolvedPuzzleLinkerXmlData& rec) override;
 };
 
 // Counts the burning manor's puzzles in the player record, up to MAX_BURN_MANOR.
 class CounterBurnManor : public Composite {
  public:
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 
-class HintUpdater : public Composite {
+class HintUpdater : public SavingComposite<HintUpdaterXmlData> {
  public:
   std::string _hintId;
   bool _hasUpdated = false;
@@ -196,12 +206,14 @@ class HintUpdater : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void UpdateHint();
+
+ protected:
+  void Save(HintUpdaterXmlData& rec) const override;
+  void Restore(const HintUpdaterXmlData& rec) override;
 };
 
-class MapUpdater : public Composite {
+class MapUpdater : public SavingComposite<MapUpdaterXmlData> {
  public:
   std::string _sceneId;
   bool _hasUpdated = false;
@@ -209,7 +221,9 @@ class MapUpdater : public Composite {
   void reflect(platform::Reflector& r) override;
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
   void UpdateMap();
+
+ protected:
+  void Save(MapUpdaterXmlData& rec) const override;
+  void Restore(const MapUpdaterXmlData& rec) override;
 };

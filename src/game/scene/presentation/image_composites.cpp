@@ -239,40 +239,42 @@ void Drawable::Reset() {
   _unclickable = false;
 }
 
-void Drawable::FillDrawableRecord(DrawableXmlData& rec) {
-  auto& rt = Rect();
-  rec._componentIndex = GetComponentIndex();
+platform::Image* Drawable::FindImage() const {
+  if (auto* img = _image.get()) return img;
+  return GetComponent<platform::Image>();
+}
+
+const platform::RectTransform& Drawable::FindRect() const {
+  if (auto* go = _rectTransform.get()) return go->rect();
+  if (auto* img = FindImage()) return img->rectTransform();
+  return rectTransform();
+}
+
+void Drawable::Save(DrawableXmlData& rec) const {
+  const auto& rt = FindRect();
+  const auto* img = FindImage();
   // A picture kept hidden shows no sprite yet; it keeps the one it is to show when revealed.
-  std::string shown = GetSpriteName();
+  std::string shown = NameOf(img ? img->sprite : nullptr);
   rec._spriteName = shown.empty() ? _spriteName : shown;
   rec._width = rt.size().x;
   rec._height = rt.size().y;
   rec._x = rt.anchoredPosition.x;
   rec._y = rt.anchoredPosition.y;
-  rec._color = GetImageColor();
+  rec._color = img ? img->color : platform::Color{};
   rec._disabledOnAwake = _disabledOnAwake;
   rec._rotation = rt.localEulerAngles.z;
   rec._unclickable = _unclickable;
 }
 
-std::unique_ptr<CompositeXmlData> Drawable::GetSaveableData() {
-  auto rec = std::make_unique<DrawableXmlData>();
-  FillDrawableRecord(*rec);
-  return rec;
-}
-
-void Drawable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto* rec = dynamic_cast<const DrawableXmlData*>(&xmlData);
-  if (!rec) return;
+void Drawable::Restore(const DrawableXmlData& rec) {
   auto& rt = Rect();
-  rt.SetSize({rec->_width, rec->_height});
-  rt.anchoredPosition = {rec->_x, rec->_y};
-  if (auto* img = GetImage()) img->color = rec->_color;
-  _spriteName = rec->_spriteName.value_or("");
-  _disabledOnAwake = rec->_disabledOnAwake;
-  _unclickable = rec->_unclickable;
-  rt.localEulerAngles.z = rec->_rotation;
+  rt.SetSize({rec._width, rec._height});
+  rt.anchoredPosition = {rec._x, rec._y};
+  if (auto* img = GetImage()) img->color = rec._color;
+  _spriteName = rec._spriteName.value_or("");
+  _disabledOnAwake = rec._disabledOnAwake;
+  _unclickable = rec._unclickable;
+  rt.localEulerAngles.z = rec._rotation;
   SetVisible(!_disabledOnAwake);
 }
 
@@ -294,24 +296,20 @@ void AnimatableImage::Reset() {
   initialAnimImageColor = platform::Color{};
 }
 
-std::unique_ptr<CompositeXmlData> AnimatableImage::GetSaveableData() {
-  auto rec = std::make_unique<DrawableXmlData>();
-  FillDrawableRecord(*rec);
+void AnimatableImage::Save(DrawableXmlData& rec) const {
+  Drawable::Save(rec);
   if (_hasInitialImage && !_changeableAnimImage) {
     // The animation's last frame is not what the scene should come back with.
-    rec->_spriteName = initialAnimImageName;
-    rec->_color = initialAnimImageColor;
+    rec._spriteName = initialAnimImageName;
+    rec._color = initialAnimImageColor;
   }
-  return rec;
 }
 
-void AnimatableImage::SetSaveableData(const CompositeXmlData& xmlData) {
-  Drawable::SetSaveableData(xmlData);
-  if (auto* rec = dynamic_cast<const DrawableXmlData*>(&xmlData)) {
-    initialAnimImageName = rec->_spriteName.value_or("");
-    initialAnimImageColor = GetImageColor();
-    _hasInitialImage = true;
-  }
+void AnimatableImage::Restore(const DrawableXmlData& rec) {
+  Drawable::Restore(rec);
+  initialAnimImageName = rec._spriteName.value_or("");
+  initialAnimImageColor = GetImageColor();
+  _hasInitialImage = true;
 }
 
 // ---- ChangeableImage -----------------------------------------------------------------------
@@ -366,27 +364,23 @@ void ChangeableImage::Reset() {
   _movableOnChange = false;
 }
 
-std::unique_ptr<CompositeXmlData> ChangeableImage::GetSaveableData() {
-  auto rec = std::make_unique<ChangeableImageXmlData>();
-  FillDrawableRecord(*rec);
-  rec->_changedSpriteName = NameOf(_changedSprite);
-  rec->_changedSpritePosX = _changedSpritePos.x;
-  rec->_changedSpritePosY = _changedSpritePos.y;
-  rec->_unclickableOnChange = _unclickableOnChange;
-  rec->_hasSpriteChanged = _hasSpriteChanged;
-  rec->_movableOnChange = _movableOnChange;
-  return rec;
+void ChangeableImage::Save(ChangeableImageXmlData& rec) const {
+  Drawable::Save(rec);
+  rec._changedSpriteName = NameOf(_changedSprite);
+  rec._changedSpritePosX = _changedSpritePos.x;
+  rec._changedSpritePosY = _changedSpritePos.y;
+  rec._unclickableOnChange = _unclickableOnChange;
+  rec._hasSpriteChanged = _hasSpriteChanged;
+  rec._movableOnChange = _movableOnChange;
 }
 
-void ChangeableImage::SetSaveableData(const CompositeXmlData& xmlData) {
-  Drawable::SetSaveableData(xmlData);
-  auto* rec = dynamic_cast<const ChangeableImageXmlData*>(&xmlData);
-  if (!rec) return;
-  _changedSprite = ContentSprite(rec->_changedSpriteName.value_or(""), gameObject()->name());
-  _changedSpritePos = {rec->_changedSpritePosX, rec->_changedSpritePosY};
-  _unclickableOnChange = rec->_unclickableOnChange;
-  _hasSpriteChanged = rec->_hasSpriteChanged;
-  _movableOnChange = rec->_movableOnChange;
+void ChangeableImage::Restore(const ChangeableImageXmlData& rec) {
+  Drawable::Restore(rec);
+  _changedSprite = ContentSprite(rec._changedSpriteName.value_or(""), gameObject()->name());
+  _changedSpritePos = {rec._changedSpritePosX, rec._changedSpritePosY};
+  _unclickableOnChange = rec._unclickableOnChange;
+  _hasSpriteChanged = rec._hasSpriteChanged;
+  _movableOnChange = rec._movableOnChange;
 }
 
 void OnSolvedPuzzleImage::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
@@ -523,9 +517,8 @@ void MultiSpriteChangeableImage::Reset() {
   _dontSaveChangedSprite = false;
 }
 
-std::unique_ptr<CompositeXmlData> MultiSpriteChangeableImage::GetSaveableData() {
-  auto rec = std::make_unique<MultiSpriteChangeableImageXmlData>();
-  FillDrawableRecord(*rec);
+void MultiSpriteChangeableImage::Save(MultiSpriteChangeableImageXmlData& rec) const {
+  Drawable::Save(rec);
   std::vector<std::string> names;
   for (auto& s : _changedSprites) names.push_back(NameOf(s));
   std::vector<float> px, py, sx, sy;
@@ -537,34 +530,31 @@ std::unique_ptr<CompositeXmlData> MultiSpriteChangeableImage::GetSaveableData() 
     sx.push_back(s.x);
     sy.push_back(s.y);
   }
-  rec->_changedSprites = std::move(names);
-  rec->_changedPositionsX = std::move(px);
-  rec->_changedPositionsY = std::move(py);
-  rec->_changedScalesX = std::move(sx);
-  rec->_changedScalesY = std::move(sy);
-  rec->_curChangedSprite = _curChangedSprite;
-  rec->_dontSaveChangedSprite = _dontSaveChangedSprite;
-  return rec;
+  rec._changedSprites = std::move(names);
+  rec._changedPositionsX = std::move(px);
+  rec._changedPositionsY = std::move(py);
+  rec._changedScalesX = std::move(sx);
+  rec._changedScalesY = std::move(sy);
+  rec._curChangedSprite = _curChangedSprite;
+  rec._dontSaveChangedSprite = _dontSaveChangedSprite;
 }
 
-void MultiSpriteChangeableImage::SetSaveableData(const CompositeXmlData& xmlData) {
-  Drawable::SetSaveableData(xmlData);
-  auto* rec = dynamic_cast<const MultiSpriteChangeableImageXmlData*>(&xmlData);
-  if (!rec) return;
+void MultiSpriteChangeableImage::Restore(const MultiSpriteChangeableImageXmlData& rec) {
+  Drawable::Restore(rec);
   // The record replaces the states: applying the same record twice must not double them.
   _changedSprites.clear();
   _changedSpritePositions.clear();
   _changedSpriteScales.clear();
-  for (auto& name : rec->_changedSprites.value_or(std::vector<std::string>{}))
+  for (auto& name : rec._changedSprites.value_or(std::vector<std::string>{}))
     if (auto s = ContentSprite(name, gameObject()->name())) _changedSprites.push_back(std::move(s));
-  const auto px = rec->_changedPositionsX.value_or(std::vector<float>{});
-  const auto py = rec->_changedPositionsY.value_or(std::vector<float>{});
+  const auto px = rec._changedPositionsX.value_or(std::vector<float>{});
+  const auto py = rec._changedPositionsY.value_or(std::vector<float>{});
   for (size_t i = 0; i < std::min(px.size(), py.size()); ++i) _changedSpritePositions.push_back({px[i], py[i]});
-  const auto sx = rec->_changedScalesX.value_or(std::vector<float>{});
-  const auto sy = rec->_changedScalesY.value_or(std::vector<float>{});
+  const auto sx = rec._changedScalesX.value_or(std::vector<float>{});
+  const auto sy = rec._changedScalesY.value_or(std::vector<float>{});
   for (size_t i = 0; i < std::min(sx.size(), sy.size()); ++i) _changedSpriteScales.push_back({sx[i], sy[i]});
-  _curChangedSprite = rec->_curChangedSprite;
-  _dontSaveChangedSprite = rec->_dontSaveChangedSprite;
+  _curChangedSprite = rec._curChangedSprite;
+  _dontSaveChangedSprite = rec._dontSaveChangedSprite;
 }
 
 // ---- TweenableImage ------------------------------------------------------------------------

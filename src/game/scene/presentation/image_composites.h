@@ -26,7 +26,7 @@ class IDrawable {
 // The sprite of that name from the sprite collection; none for "" or an unknown name.
 platform::SpriteRef FindSprite(const std::string& name);
 
-class Drawable : public Composite, public IDrawable {
+class Drawable : public SavingComposite<DrawableXmlData>, public IDrawable {
  public:
   static constexpr const char* PLAIN_SPRITE = "plain";
   static constexpr float FADE_OUT_DELAY = 0.15f;
@@ -64,8 +64,6 @@ class Drawable : public Composite, public IDrawable {
 
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
  protected:
   platform::RectTransform& Rect();
@@ -76,7 +74,9 @@ class Drawable : public Composite, public IDrawable {
   void ClearPicture();
   // Makes a picture that was kept hidden on activation appear, with its sprite.
   void Reveal();
-  void FillDrawableRecord(DrawableXmlData& rec);
+  // The image and the rectangle, looked up without caching them: saving changes nothing.
+  platform::Image* FindImage() const;
+  const platform::RectTransform& FindRect() const;
   static SaveableContainerObject* SenderOf(IContainerObject* sender);
   static bool SenderIs(IContainerObject* sender, std::initializer_list<ContainerType> types);
   void ReturnToPool();
@@ -84,6 +84,9 @@ class Drawable : public Composite, public IDrawable {
   // being shown runs in OnActivated.
   void Activated();
   virtual void OnActivated() {}
+
+  void Save(DrawableXmlData& rec) const override;
+  void Restore(const DrawableXmlData& rec) override;
 
   platform::Tween _fadeTween;
 };
@@ -97,14 +100,16 @@ class AnimatableImage : public Drawable {
 
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
  private:
   bool _hasInitialImage = false;
+
+ protected:
+  void Save(DrawableXmlData& rec) const override;
+  void Restore(const DrawableXmlData& rec) override;
 };
 
-class ChangeableImage : public Drawable {
+class ChangeableImage : public SavingComposite<ChangeableImageXmlData, Drawable> {
  public:
   platform::SpriteRef _changedSprite;
   platform::Vec2 _changedSpritePos;
@@ -119,11 +124,11 @@ class ChangeableImage : public Drawable {
 
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
  protected:
   void OnActivated() override;
+  void Save(ChangeableImageXmlData& rec) const override;
+  void Restore(const ChangeableImageXmlData& rec) override;
 };
 
 // Changes on PUZZLE_SOLVED from any puzzle container of its tree.
@@ -186,7 +191,7 @@ class HideOnSetInventoryImage : public Drawable {
 };
 
 // A picture with several alternative states, advanced one by one.
-class MultiSpriteChangeableImage : public Drawable {
+class MultiSpriteChangeableImage : public SavingComposite<MultiSpriteChangeableImageXmlData, Drawable> {
  public:
   std::vector<platform::SpriteRef> _changedSprites;
   std::vector<platform::Vec2> _changedSpritePositions;
@@ -200,8 +205,10 @@ class MultiSpriteChangeableImage : public Drawable {
 
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
+
+ protected:
+  void Save(MultiSpriteChangeableImageXmlData& rec) const override;
+  void Restore(const MultiSpriteChangeableImageXmlData& rec) override;
 };
 
 // A picture that flashes in and out at random moments while its Tweenable says so; never tapped.

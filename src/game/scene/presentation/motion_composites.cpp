@@ -138,26 +138,29 @@ void Animatable::Reset() {
   if (auto* a = GetAnimator()) a->RemoveController();
 }
 
-std::unique_ptr<CompositeXmlData> Animatable::GetSaveableData() {
+void Animatable::Save(AnimatableXmlData& rec) const {
   // The controller the animator holds; before the container was shown, the one it will be given.
   auto* a = _animator.get();
   std::string controller = a && a->controller() ? a->controllerName() : _animController;
-  return std::make_unique<AnimatableXmlData>(GetComponentIndex(), _hasPlayed, _playOnAwake, _isStoryAnim, controller,
-                                             _changeableAnimImage, _stayInPuzzleSceneOnDone, _playOnceOnly, _delayOnActivated);
+  rec._hasPlayed = _hasPlayed;
+  rec._playOnAwake = _playOnAwake;
+  rec._isStoryAnim = _isStoryAnim;
+  rec._animController = controller;
+  rec._changeableAnimImage = _changeableAnimImage;
+  rec._stayInPuzzleSceneOnDone = _stayInPuzzleSceneOnDone;
+  rec._playOnceOnly = _playOnceOnly;
+  rec._delayOnActivated = _delayOnActivated;
 }
 
-void Animatable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto* rec = dynamic_cast<const AnimatableXmlData*>(&xmlData);
-  if (!rec) return;
-  _hasPlayed = rec->_hasPlayed;
-  _playOnAwake = rec->_playOnAwake;
-  _isStoryAnim = rec->_isStoryAnim;
-  _animController = rec->_animController.value_or("");
-  _changeableAnimImage = rec->_changeableAnimImage;
-  _stayInPuzzleSceneOnDone = rec->_stayInPuzzleSceneOnDone;
-  _playOnceOnly = rec->_playOnceOnly;
-  _delayOnActivated = rec->_delayOnActivated;
+void Animatable::Restore(const AnimatableXmlData& rec) {
+  _hasPlayed = rec._hasPlayed;
+  _playOnAwake = rec._playOnAwake;
+  _isStoryAnim = rec._isStoryAnim;
+  _animController = rec._animController.value_or("");
+  _changeableAnimImage = rec._changeableAnimImage;
+  _stayInPuzzleSceneOnDone = rec._stayInPuzzleSceneOnDone;
+  _playOnceOnly = rec._playOnceOnly;
+  _delayOnActivated = rec._delayOnActivated;
 }
 
 // ---- OnUnsolvedRequireInventoryAnim --------------------------------------------------------
@@ -198,16 +201,14 @@ void Tweenable::Reset() {
   _isUnderneathBG = false;
 }
 
-std::unique_ptr<CompositeXmlData> Tweenable::GetSaveableData() {
-  return std::make_unique<TweenableXmlData>(GetComponentIndex(), _tweenType, _isUnderneathBG);
+void Tweenable::Save(TweenableXmlData& rec) const {
+  rec._tweenType = _tweenType;
+  rec._isUnderneathBG = _isUnderneathBG;
 }
 
-void Tweenable::SetSaveableData(const CompositeXmlData& xmlData) {
-  Composite::SetSaveableData(xmlData);
-  auto* rec = dynamic_cast<const TweenableXmlData*>(&xmlData);
-  if (!rec) return;
-  _tweenType = rec->_tweenType;
-  _isUnderneathBG = rec->_isUnderneathBG;
+void Tweenable::Restore(const TweenableXmlData& rec) {
+  _tweenType = rec._tweenType;
+  _isUnderneathBG = rec._isUnderneathBG;
   // The group's place among the background's siblings decides whether the flash draws under it.
   if (auto* parent = gameObject()->parent()) parent->SetSiblingIndex(_isUnderneathBG ? GameConstant::BG_ORDER : OVER_BG_ORDER);
   PlayTween();

@@ -8,7 +8,7 @@
 #include "game/scene/containers.h"
 #include "platform/motion/animator.h"
 
-class Animatable : public Composite {
+class Animatable : public SavingComposite<AnimatableXmlData> {
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
   static constexpr const char* STOP_ANIM_NAME = "OnStop";
@@ -35,8 +35,6 @@ class Animatable : public Composite {
 
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
 
  protected:
   void Update(float dt) override;
@@ -44,6 +42,10 @@ class Animatable : public Composite {
  private:
   // Runs PlayAnim `delay` seconds of game time later.
   void PlayAnimLater(float delay);
+
+ protected:
+  void Save(AnimatableXmlData& rec) const override;
+  void Restore(const AnimatableXmlData& rec) override;
 };
 
 // Plays the "OnUnsolved" state of its animator when its container is tapped without an item.
@@ -55,7 +57,7 @@ class OnUnsolvedRequireInventoryAnim : public Composite {
   void reflect(platform::Reflector& r) override { r.field("_animator", _animator); }
   platform::Animator* GetAnimator();
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 
  protected:
   void Update(float dt) override;
@@ -63,7 +65,7 @@ class OnUnsolvedRequireInventoryAnim : public Composite {
 
 // Tells the flash images of its container to start, and draws its group under or over the
 // scene's background.
-class Tweenable : public Composite {
+class Tweenable : public SavingComposite<TweenableXmlData> {
  public:
   static constexpr int OVER_BG_ORDER = 4;
   TweenType _tweenType = TweenType::NONE;
@@ -73,6 +75,8 @@ class Tweenable : public Composite {
   void PlayTween();
 
   void Reset() override;
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override;
-  void SetSaveableData(const CompositeXmlData& xmlData) override;
+
+ protected:
+  void Save(TweenableXmlData& rec) const override;
+  void Restore(const TweenableXmlData& rec) override;
 };

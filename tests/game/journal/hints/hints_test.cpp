@@ -18,8 +18,14 @@ class HintsTest : public testing_support::EngineTest {
     GameObject::Create("texts")->AddComponent<LocalizedTextManager>();
     GameObject::Create("GameData")->AddComponent<GameData>();
     hints = &GameData::Instance->GetHintData()._hints;
-    *hints = {HintData("A", "hint_A", false, false), HintData("B", "hint_B", true, false),
-              HintData("C", "hint_C", false, false), HintData("D", "hint_D", true, false)};
+    hints->clear();
+    for (const char* id : {"A", "B", "C", "D"}) {
+      hints->push_back(Filled<HintData>([&](auto& r) {
+        r._hintId = id;
+        r._textId = std::string("hint_") + id;
+        r._hasImage = id[0] == 'B' || id[0] == 'D';
+      }));
+    }
 
     auto* root = GameObject::Create("Hints");
     root->SetActive(false);

@@ -18,16 +18,17 @@ using namespace platform;
 namespace {
 
 // A background whose record is a drawable one.
-class BackdropTestComposite : public Composite {
+class BackdropTestComposite : public SavingComposite<DrawableXmlData> {
  public:
   std::string _sprite;
   void reflect(Reflector& r) override { r.field("_sprite", _sprite); }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override {
-    auto d = std::make_unique<DrawableXmlData>();
-    d->_spriteName = _sprite;
-    d->_width = 1136;
-    return d;
+
+ protected:
+  void Save(DrawableXmlData& rec) const override {
+    rec._spriteName = _sprite;
+    rec._width = 1136;
   }
+  void Restore(const DrawableXmlData& rec) override { _sprite = rec._spriteName.value_or(""); }
 };
 PLATFORM_REGISTER_TYPE(BackdropTestComposite, "BuilderTestBackdrop");
 

@@ -37,7 +37,7 @@ class Recorder : public Composite {
     heard.push_back(s->_uniqueName + ":" + EnumName(ev));
     if (ev == ComponentEvent::TO_DEACTIVATE && !linger) s->Activate(false, true);
   }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 PLATFORM_REGISTER_TYPE(Recorder, "InteractionTestRecorder");
 
@@ -74,14 +74,13 @@ std::unique_ptr<GameObject> MakeTemplate(ContainerType type, std::vector<Part> p
   return go;
 }
 
-template <class R, class... A>
-std::unique_ptr<CompositeXmlData> Rec(A&&... args) {
-  return std::make_unique<R>(std::forward<A>(args)...);
-}
-
 SaveableContainerXmlData Container(const std::string& name, ContainerType type,
                                    std::vector<std::unique_ptr<CompositeXmlData>> composites, bool invalid = false) {
-  SaveableContainerXmlData c(name, EnumName(type), type, invalid);
+  SaveableContainerXmlData c;
+  c._uniqueName = name;
+  c._prefabName = EnumName(type);
+  c._containerType = type;
+  c._isInvalid = invalid;
   for (auto& r : composites) r->_componentIndex += 1;  // past the Recorder
   c._composites = std::move(composites);
   return c;
@@ -100,46 +99,88 @@ std::string Scene1() {
   SceneDataPersister s;
   s.SceneName = "Scene1";
   s.AddNewSaveables(Container("key", ContainerType::PICKABLE,
-                              Recs(Rec<PickableXmlData>(0, "key", false),
-                                   Rec<ImageActivatorXmlData>(1, ContainerType::STORY_TEXT, "note", false))));
-  s.AddNewSaveables(Container("coin", ContainerType::PICKABLE, Recs(Rec<PickableXmlData>(0, "coin", false))));
+                              Recs(MakeRecord<PickableXmlData>(0, [](auto& r) { r._pickableName = "key"; }),
+                                   MakeRecord<ImageActivatorXmlData>(1, [](auto& r) {
+                                     r._saveableType = ContainerType::STORY_TEXT;
+                                     r._saveableUniqueName = "note";
+                                   }))));
+  s.AddNewSaveables(Container("coin", ContainerType::PICKABLE,
+                              Recs(MakeRecord<PickableXmlData>(0, [](auto& r) { r._pickableName = "coin"; }))));
   s.AddNewSaveables(Container(
       "lock", ContainerType::REQUIRE_INVENTORY,
-      Recs(Rec<RequireInventoryXmlData>(0, "key", false, false), Rec<TextableXmlData>(1, "lock_text"),
-           Rec<PickableXmlData>(2, "gem", false), Rec<ToGameSceneLinkerXmlData>(3, "door"),
-           Rec<ToPuzzleSceneLinkerXmlData>(4, "hatch"),
-           Rec<SaveableValidatorXmlData>(5, ContainerType::PICKABLE, "coin", true),
-           Rec<AnimLinkerXmlData>(6, "clockAnim", false), Rec<HintUpdaterXmlData>(7, "HintPuzzleSaw", false),
-           Rec<OnRequiredInventoryAutomateEntryXmlData>(8, EntryType::NOTE, EntryName::HARP, DiaryName::EMPTY, 1.0f),
-           Rec<TextableXmlData>(9, "lock_open"))));
+      Recs(MakeRecord<RequireInventoryXmlData>(0, [](auto& r) { r._requiredInventoryName = "key"; }),
+           MakeRecord<TextableXmlData>(1, [](auto& r) { r._textId = "lock_text"; }),
+           MakeRecord<PickableXmlData>(2, [](auto& r) { r._pickableName = "gem"; }),
+           MakeRecord<ToGameSceneLinkerXmlData>(3, [](auto& r) { r._toGameSceneUniqueName = "door"; }),
+           MakeRecord<ToPuzzleSceneLinkerXmlData>(4, [](auto& r) { r._toPuzzleSceneUniqueName = "hatch"; }),
+           MakeRecord<SaveableValidatorXmlData>(5, [](auto& r) {
+             r._saveableType = ContainerType::PICKABLE;
+             r._saveableUniqueName = "coin";
+             r._setInvalid = true;
+           }),
+           MakeRecord<AnimLinkerXmlData>(6, [](auto& r) { r._animUniqueName = "clockAnim"; }),
+           MakeRecord<HintUpdaterXmlData>(7, [](auto& r) { r._hintId = "HintPuzzleSaw"; }),
+           MakeRecord<OnRequiredInventoryAutomateEntryXmlData>(8, [](auto& r) {
+             r._entryType = EntryType::NOTE;
+             r._entryIndex = EntryName::HARP;
+             r._diaryIndex = DiaryName::EMPTY;
+             r._jotDownDelay = 1.0f;
+           }),
+           MakeRecord<TextableXmlData>(9, [](auto& r) { r._textId = "lock_open"; }))));
   std::vector<std::string> chestNames{"coin", "key"};
   std::vector<std::string> wrongIds{"t_key_first", "t_key_later"}, wrongNames{"key", "key"};
   s.AddNewSaveables(Container("chest", ContainerType::REQUIRE_INVENTORY_WITH_TEXT,
-                              Recs(Rec<MultiRequireInventoryXmlData>(0, false, false, chestNames),
-                                   Rec<RequireInventoryTextXmlData>(1, "chest_text", wrongIds, wrongNames))));
-  s.AddNewSaveables(Container("door", ContainerType::TO_GAME_SCENE, Recs(Rec<ToGameSceneXmlData>(0, "Scene2", true))));
+                              Recs(MakeRecord<MultiRequireInventoryXmlData>(0, [&](auto& r) { r._requiredInventoryNames = chestNames; }),
+                                   MakeRecord<RequireInventoryTextXmlData>(1, [&](auto& r) {
+                                     r._textId = "chest_text";
+                                     r._wrongInventTextIds = wrongIds;
+                                     r._wrongInventNames = wrongNames;
+                                   }))));
+  s.AddNewSaveables(Container("door", ContainerType::TO_GAME_SCENE, Recs(MakeRecord<ToGameSceneXmlData>(0, [](auto& r) {
+                                r._toGameScene = "Scene2";
+                                r._isInaccesible = true;
+                              }))));
   s.AddNewSaveables(Container("stairs", ContainerType::SWITCHABLE_TO_GAME_SCENE,
-                              Recs(Rec<SwitchableToGameSceneXmlData>(0, "Scene2", false, "Scene3"))));
-  s.AddNewSaveables(Container("hatch", ContainerType::TO_PUZZLE_SCENE, Recs(Rec<ToPuzzleSceneXmlData>(0, "P1", false))));
+                              Recs(MakeRecord<SwitchableToGameSceneXmlData>(0, [](auto& r) {
+                                r._toGameScene = "Scene2";
+                                r._switchToGameScene = "Scene3";
+                              }))));
+  s.AddNewSaveables(Container("hatch", ContainerType::TO_PUZZLE_SCENE,
+                              Recs(MakeRecord<ToPuzzleSceneXmlData>(0, [](auto& r) { r._toPuzzleScene = "P1"; }))));
   s.AddNewSaveables(Container("page", ContainerType::ENTRY,
-                              Recs(Rec<EntryXmlData>(0, EntryName::EMPTY, DiaryName::DIARY_35, EntryType::DIARY),
-                                   Rec<HintUpdaterXmlData>(1, "HintPuzzleHarp", false),
-                                   Rec<ClickableActivatorXmlData>(2, ContainerType::TO_GAME_SCENE, "door", true))));
-  s.AddNewSaveables(Container("note", ContainerType::STORY_TEXT, Recs(Rec<TextableXmlData>(0, "note_text"))));
-  s.AddNewSaveables(
-      Container("counter", ContainerType::COUNTER_PUZZLE_SOLVED, Recs(Rec<CounterSolvedPuzzleXmlData>(0, 0, 3))));
+                              Recs(MakeRecord<EntryXmlData>(0, [](auto& r) {
+                                     r._entryIndex = EntryName::EMPTY;
+                                     r._diaryIndex = DiaryName::DIARY_35;
+                                     r._entryType = EntryType::DIARY;
+                                   }),
+                                   MakeRecord<HintUpdaterXmlData>(1, [](auto& r) { r._hintId = "HintPuzzleHarp"; }),
+                                   MakeRecord<ClickableActivatorXmlData>(2, [](auto& r) {
+                                     r._saveableType = ContainerType::TO_GAME_SCENE;
+                                     r._saveableUniqueName = "door";
+                                     r._setClickable = true;
+                                   }))));
+  s.AddNewSaveables(Container("note", ContainerType::STORY_TEXT,
+                              Recs(MakeRecord<TextableXmlData>(0, [](auto& r) { r._textId = "note_text"; }))));
+  s.AddNewSaveables(Container("counter", ContainerType::COUNTER_PUZZLE_SOLVED,
+                              Recs(MakeRecord<CounterSolvedPuzzleXmlData>(0, [](auto& r) { r._maxSolvedPuzzle = 3; }))));
   for (const char* n : {"clockAnim"}) s.AddNewSaveables(Container(n, ContainerType::ANIMATION, Recs()));
   s.AddNewSaveables(Container("sky", ContainerType::BG_ANIMATION, Recs()));
   s.AddNewSaveables(Container("hum", ContainerType::SOUND, Recs()));
   s.AddNewSaveables(Container("glow", ContainerType::PARTICLE_TRIGGER, Recs()));
-  s.AddNewSaveables(Container("map", ContainerType::MAP_UPDATER, Recs(Rec<MapUpdaterXmlData>(0, "Scene1", false))));
+  s.AddNewSaveables(Container("map", ContainerType::MAP_UPDATER,
+                              Recs(MakeRecord<MapUpdaterXmlData>(0, [](auto& r) { r._sceneId = "Scene1"; }))));
   // A multi-state picture: filed with the add-on images, pooled by its own type.
   s.AddNewSaveables(Container("candles", ContainerType::MULTI_SPRITE_ADD_ON, Recs()));
   for (const char* p : {"P1", "P2", "P3"}) {
-    SaveableContainerXmlData puzzle(std::string(p) + "_in_Scene1", p, ContainerType::PUZZLE, false);
+    SaveableContainerXmlData puzzle;
+    puzzle._uniqueName = std::string(p) + "_in_Scene1";
+    puzzle._prefabName = p;
+    puzzle._containerType = ContainerType::PUZZLE;
     puzzle._composites = Recs(  // the close-up template has no Recorder
-Rec<PuzzleableXmlData>(0, false), Rec<CounterSolvedPuzzleLinkerXmlData>(1, "counter"),
-                              Rec<ToGameSceneLinkerXmlData>(2, "door"), Rec<AnimLinkerXmlData>(3, "sky", false));
+        MakeRecord<PuzzleableXmlData>(0),
+        MakeRecord<CounterSolvedPuzzleLinkerXmlData>(1, [](auto& r) { r._counterSolvedUniqueName = "counter"; }),
+        MakeRecord<ToGameSceneLinkerXmlData>(2, [](auto& r) { r._toGameSceneUniqueName = "door"; }),
+        MakeRecord<AnimLinkerXmlData>(3, [](auto& r) { r._animUniqueName = "sky"; }));
     s.AddNewSaveables(std::move(puzzle));
   }
   return XMLDataSerializer::Write(s);
@@ -148,8 +189,10 @@ Rec<PuzzleableXmlData>(0, false), Rec<CounterSolvedPuzzleLinkerXmlData>(1, "coun
 std::string Scene2() {
   SceneDataPersister s;
   s.SceneName = "Scene2";
-  s.AddNewSaveables(Container("rope", ContainerType::PICKABLE, Recs(Rec<PickableXmlData>(0, "rope", false))));
-  s.AddNewSaveables(Container("back", ContainerType::TO_GAME_SCENE, Recs(Rec<ToGameSceneXmlData>(0, "Scene1", false))));
+  s.AddNewSaveables(Container("rope", ContainerType::PICKABLE,
+                              Recs(MakeRecord<PickableXmlData>(0, [](auto& r) { r._pickableName = "rope"; }))));
+  s.AddNewSaveables(Container("back", ContainerType::TO_GAME_SCENE,
+                              Recs(MakeRecord<ToGameSceneXmlData>(0, [](auto& r) { r._toGameScene = "Scene1"; }))));
   return XMLDataSerializer::Write(s);
 }
 

@@ -206,7 +206,13 @@ TEST_F(ImageTest, AClickableSwitchIsSavedAndKeptWhenTheSceneIsEnteredAgain) {
   pool->InitItemPool();
   for (bool clickable : {true, false}) {
     SCOPED_TRACE(clickable ? "made clickable" : "made unclickable");
-    auto rec = std::make_unique<DrawableXmlData>(0, "door", 120, 70, 0, 0, Color{1, 1, 1, 1}, false, 0, clickable);
+    auto rec = MakeRecord<DrawableXmlData>(0, [&](DrawableXmlData& r) {
+      r._spriteName = "door";
+      r._width = 120;
+      r._height = 70;
+      r._color = Color{1, 1, 1, 1};
+      r._unclickable = clickable;
+    });
     const std::string name = clickable ? "shy" : "open";
     pool->SetupSaveable(Record(name, ContainerType::PICKABLE, std::move(rec)));
     auto* c = pool->GetSaveableContainer(name);
@@ -242,7 +248,16 @@ TEST_F(ImageTest, DrawableRecordRoundTripsThroughASaveFile) {
   auto* pool = MakePool<Drawable>("Picture", ContainerType::PICKABLE);
   pool->MAX_ITEM_IN_POOL = 2;
   pool->InitItemPool();
-  auto rec = std::make_unique<DrawableXmlData>(0, "door", 120, 70, -30, 45, Color{0.5f, 0.25f, 1, 1}, false, 30, true);
+  auto rec = MakeRecord<DrawableXmlData>(0, [](DrawableXmlData& r) {
+    r._spriteName = "door";
+    r._width = 120;
+    r._height = 70;
+    r._x = -30;
+    r._y = 45;
+    r._color = Color{0.5f, 0.25f, 1, 1};
+    r._rotation = 30;
+    r._unclickable = true;
+  });
   pool->SetupSaveable(Record("pic", ContainerType::PICKABLE, std::move(rec)));
   auto* c = pool->GetSaveableContainer("pic");
   Seconds(0.6f);
@@ -349,8 +364,18 @@ TEST_F(ImageTest, ShowAndHideOnOtherContainersItems) {
 
 std::unique_ptr<CompositeXmlData> Changeable(const std::string& changed, bool unclickableOnChange, bool movable,
                                              bool hasChanged = false, const std::string& shown = "door") {
-  return std::make_unique<ChangeableImageXmlData>(0, shown, 100, 50, 0, 0, Color{1, 1, 1, 1}, false, 0, false, changed,
-                                                  15, -25, unclickableOnChange, hasChanged, movable);
+  return MakeRecord<ChangeableImageXmlData>(0, [&](ChangeableImageXmlData& r) {
+    r._spriteName = shown;
+    r._width = 100;
+    r._height = 50;
+    r._color = Color{1, 1, 1, 1};
+    r._changedSpriteName = changed;
+    r._changedSpritePosX = 15;
+    r._changedSpritePosY = -25;
+    r._unclickableOnChange = unclickableOnChange;
+    r._hasSpriteChanged = hasChanged;
+    r._movableOnChange = movable;
+  });
 }
 
 TEST_F(ImageTest, ChangeableImagesChangeOnTheirTrigger) {
@@ -436,9 +461,19 @@ TEST_F(ImageTest, AChangedSpriteSurvivesASaveAndAPlainOneIsTransparent) {
 // ---- several sprites -----------------------------------------------------------------------
 
 std::unique_ptr<MultiSpriteChangeableImageXmlData> Multi(int cur, bool dontSave) {
-  return std::make_unique<MultiSpriteChangeableImageXmlData>(
-      0, "s0", 10, 10, 0, 0, Color{1, 1, 1, 1}, false, 0, false, cur, dontSave, std::vector<std::string>{"s0", "s1", "s2"},
-      std::vector<float>{0, 10, 20}, std::vector<float>{0, -10, -20}, std::vector<float>{1, 2, 3}, std::vector<float>{1, 2, 4});
+  return MakeRecord<MultiSpriteChangeableImageXmlData>(0, [&](MultiSpriteChangeableImageXmlData& r) {
+    r._spriteName = "s0";
+    r._width = 10;
+    r._height = 10;
+    r._color = Color{1, 1, 1, 1};
+    r._curChangedSprite = cur;
+    r._dontSaveChangedSprite = dontSave;
+    r._changedSprites = std::vector<std::string>{"s0", "s1", "s2"};
+    r._changedPositionsX = std::vector<float>{0, 10, 20};
+    r._changedPositionsY = std::vector<float>{0, -10, -20};
+    r._changedScalesX = std::vector<float>{1, 2, 3};
+    r._changedScalesY = std::vector<float>{1, 2, 4};
+  });
 }
 
 TEST_F(ImageTest, MultiSpriteImagesWrapAndKeepTheirStateOnlyWhenTold) {

@@ -37,7 +37,16 @@ class MotionTest : public PresentationTest {
   static std::unique_ptr<AnimatableXmlData> Anim(bool story, bool stay, bool playOnAwake = false, bool onceOnly = false,
                                                  bool hasPlayed = false, const std::string& controller = "Anims/Story",
                                                  bool changeable = false, float delay = 0) {
-    return std::make_unique<AnimatableXmlData>(2, hasPlayed, playOnAwake, story, controller, changeable, stay, onceOnly, delay);
+    return MakeRecord<AnimatableXmlData>(2, [&](AnimatableXmlData& r) {
+      r._hasPlayed = hasPlayed;
+      r._playOnAwake = playOnAwake;
+      r._isStoryAnim = story;
+      r._animController = controller;
+      r._changeableAnimImage = changeable;
+      r._stayInPuzzleSceneOnDone = stay;
+      r._playOnceOnly = onceOnly;
+      r._delayOnActivated = delay;
+    });
   }
   static std::string StateOf(SaveableContainerObject* c) {
     auto* a = Get<Animatable>(c)->GetAnimator();
@@ -184,8 +193,13 @@ TEST_F(MotionTest, TheRightItemPlaysTheSlotsAnimationAndNoItemNods) {
     sc->_components.emplace_back(go->AddComponent<OnUnsolvedRequireInventoryAnim>());
   });
   pool->SetupSaveable(Record("slot", ContainerType::REQUIRE_INVENTORY,
-                             std::make_unique<ChangeableImageXmlData>(0, "door", 100, 50, 0, 0, Color{1, 1, 1, 1}, false, 0,
-                                                                      false, "", 0, 0, false, false, false),
+                             MakeRecord<ChangeableImageXmlData>(0, [](ChangeableImageXmlData& r) {
+                               r._spriteName = "door";
+                               r._width = 100;
+                               r._height = 50;
+                               r._color = Color{1, 1, 1, 1};
+                               r._changedSpriteName = "";
+                             }),
                              Anim(false, false)));
   auto* c = pool->GetSaveableContainer("slot");
   Seconds(0.6f);
@@ -213,8 +227,16 @@ TEST_F(MotionTest, AFlashLoopsWithinItsRangesNeverTakesTapsAndStopsOnReset) {
   GameObject* poolObj = pool->gameObject();
   for (int i = 0; i < 5; ++i) GameObject::Create("Sibling" + std::to_string(i), game->gameObject());
   pool->SetupSaveable(Record("flash", ContainerType::TWEEN,
-                             std::make_unique<DrawableXmlData>(0, "flash", 50, 50, 0, 0, Color{1, 1, 1, 0}, false, 0, false),
-                             std::make_unique<TweenableXmlData>(2, TweenType::FLASH, true)));
+                             MakeRecord<DrawableXmlData>(0, [](DrawableXmlData& r) {
+                               r._spriteName = "flash";
+                               r._width = 50;
+                               r._height = 50;
+                               r._color = Color{1, 1, 1, 0};
+                             }),
+                             MakeRecord<TweenableXmlData>(2, [](TweenableXmlData& r) {
+                               r._tweenType = TweenType::FLASH;
+                               r._isUnderneathBG = true;
+                             })));
   auto* c = pool->GetSaveableContainer("flash");
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(poolObj->GetSiblingIndex(), GameConstant::BG_ORDER) << "drawn under the background";
@@ -261,8 +283,15 @@ TEST_F(MotionTest, AFlashLoopsWithinItsRangesNeverTakesTapsAndStopsOnReset) {
 
   // Over the background, and no flash for NONE.
   pool->SetupSaveable(Record("still", ContainerType::TWEEN,
-                             std::make_unique<DrawableXmlData>(0, "flash", 50, 50, 0, 0, Color{1, 1, 1, 0}, false, 0, false),
-                             std::make_unique<TweenableXmlData>(2, TweenType::NONE, false)));
+                             MakeRecord<DrawableXmlData>(0, [](DrawableXmlData& r) {
+                               r._spriteName = "flash";
+                               r._width = 50;
+                               r._height = 50;
+                               r._color = Color{1, 1, 1, 0};
+                             }),
+                             MakeRecord<TweenableXmlData>(2, [](TweenableXmlData& r) {
+                               r._tweenType = TweenType::NONE;
+                             })));
   EXPECT_EQ(poolObj->GetSiblingIndex(), Tweenable::OVER_BG_ORDER);
   Seconds(6);
   EXPECT_EQ(img->color.a, 0);

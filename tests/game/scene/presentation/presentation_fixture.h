@@ -34,7 +34,7 @@ class Spy : public Composite {
   void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
     if (IsParentContainer(sender)) heard.push_back(ev);
   }
-  std::unique_ptr<CompositeXmlData> GetSaveableData() override { return nullptr; }
+  const std::type_info* RecordType() const override { return nullptr; }
 };
 
 class PresentationTest : public testing_support::EngineTest {
@@ -119,13 +119,22 @@ class PresentationTest : public testing_support::EngineTest {
 
   static SaveableContainerXmlData Record(const std::string& name, ContainerType type, std::unique_ptr<CompositeXmlData> a,
                                          std::unique_ptr<CompositeXmlData> b = nullptr, std::unique_ptr<CompositeXmlData> c = nullptr) {
-    SaveableContainerXmlData rec(name, "Template", type, false);
+    SaveableContainerXmlData rec;
+    rec._uniqueName = name;
+    rec._prefabName = "Template";
+    rec._containerType = type;
     for (auto* p : {&a, &b, &c})
       if (*p) rec._composites.push_back(std::move(*p));
     return rec;
   }
   static std::unique_ptr<DrawableXmlData> Picture(const std::string& sprite, float alpha, bool disabledOnAwake = false) {
-    return std::make_unique<DrawableXmlData>(0, sprite, 100, 50, 0, 0, platform::Color{1, 1, 1, alpha}, disabledOnAwake, 0, false);
+    return MakeRecord<DrawableXmlData>(0, [&](DrawableXmlData& r) {
+      r._spriteName = sprite;
+      r._width = 100;
+      r._height = 50;
+      r._color = platform::Color{1, 1, 1, alpha};
+      r._disabledOnAwake = disabledOnAwake;
+    });
   }
 
   // The record after a trip through a scene file's text.
