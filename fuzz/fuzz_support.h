@@ -13,9 +13,11 @@
 
 namespace fuzzing {
 
+// Call at the start of every input.
 inline void Setup() {
+  static platform::LogCapture quiet;  // keeps the readers' fault lines off stderr
+  quiet.Clear();
   static bool done = [] {
-    platform::Log::AddSink([](const platform::LogLine&) {});
     static auto engine = std::make_unique<platform::Engine>();
     engine->SetFixedDeltaTime(1.f / 60.f);
     platform::Resources::SetContentRoot(ESCAPE_SOURCE_DIR "/content");

@@ -35,7 +35,7 @@ std::shared_ptr<platform::Texture> LoadTexture(std::string_view fileName) {
   std::string path = ImagePath(fileName);
   if (!platform::Files::Exists(path)) return nullptr;
   auto bytes = platform::Files::ReadAllText(path, 16u << 20);
-  return bytes ? platform::DecodeImage(*bytes) : nullptr;
+  return bytes ? platform::DecodeImage(*bytes, kMaxImageSide) : nullptr;
 }
 
 platform::SpriteRef MakeSprite(const std::shared_ptr<platform::Texture>& texture) {
