@@ -533,10 +533,15 @@ std::optional<Json> ParseJsonQuiet(std::string_view text, std::string* error) {
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
     if (error) *error = LineColumn(text, e.byte) + ": " + what;
   } catch (const Json::exception& e) {
-    // Out-of-range numbers and the like: the library's other errors carry no position.
+    // Out-of-range numbers and the like carry no position, only the text ("... parsing '1e400'"):
+    // its first place in the file is where to look.
     std::string what = e.what();
     if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    if (error) *error = "1:1: " + what;
+    size_t at = 0;
+    if (auto q = what.find('\''); q != std::string::npos && what.back() == '\'' && what.size() > q + 2)
+      if (auto found = text.find(std::string_view(what).substr(q + 1, what.size() - q - 2)); found != std::string_view::npos)
+        at = found;
+    if (error) *error = LineColumn(text, at + 1) + ": " + what;
   }
   return std::nullopt;
 }

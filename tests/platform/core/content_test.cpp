@@ -206,7 +206,8 @@ TEST_F(ContentTest, BadInputFailsWithOneLineNamingFileAndPlace) {
       {"vector past float", R"({"name": "R", "components": [{"type": "ContentWidget", "offset": [1, -4e38]}]})",
        "R [ContentWidget] offset: expected [x, y]"},
       {"rect past float", R"({"name": "R", "rect": {"rotation": 1e300}})", "R rect.rotation: expected degrees"},
-      {"number past double", R"({"name": "R", "rect": {"pos": [1e400, 0]}})", "Bad/T.json:1:1: malformed JSON: number overflow"},
+      {"number past double", "{\"name\": \"R\",\n \"rect\": {\"pos\": [1e400, 0]}}",
+       "Bad/T.json:2:19: malformed JSON: number overflow parsing '1e400'"},
       {"bad UTF-8", "{\"name\": \"\xff\"}", "malformed JSON: syntax error"},
   };
   for (auto& c : cases) {
