@@ -162,6 +162,11 @@ def main():
       'xsi:type="PlayerDataPersister">' + "<a>" * 100000 + "</a>" * 100000 + "</AbstractDataPersister>")
     r("records", "player_unknown_scene.xml", '<AbstractDataPersister xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
       'xsi:type="PlayerDataPersister" previousScene="Nowhere" currentScene="Attic"/>')
+    r("records", "containers_5000_deep.xml", '<AbstractDataPersister xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
+      'xsi:type="SceneDataPersister"><SceneName>S</SceneName><Pickables>' +
+      '<Pickable uniqueName="a" prefabName="PickableContainer" containerType="PICKABLE"><Children>' +
+      '<Child uniqueName="b" prefabName="PickableContainer" containerType="PICKABLE"><Children>' * 2500 +
+      "</Children></Child>" * 2500 + "</Children></Pickable></Pickables></AbstractDataPersister>")
     r("text_table", "unterminated.txt", '{"a":"b",\n"c":"')
     r("text_table", "no_value_quote.txt", '{"a":')
 
