@@ -8,7 +8,7 @@ endif
 BUILD_PLAY := build/release
 BUILD_TEST := build/test
 
-.PHONY: all deps play test bench art scenes clean
+.PHONY: all deps play test bench fuzz art scenes clean
 
 all: play-build
 
@@ -34,6 +34,11 @@ test: deps $(BUILD_TEST)/CMakeCache.txt
 bench: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS)
 	@for b in $(BUILD_PLAY)/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# Runs every fuzzing harness of fuzz/ side by side for FUZZ_SECONDS each (clang, libFuzzer).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # Redraws the demo's placeholder art and sounds from content/art/manifest.json.
 art: deps $(BUILD_PLAY)/CMakeCache.txt

@@ -9,10 +9,11 @@
 namespace CrossPromoUtils {
 
 std::string GetFileName(std::string_view address) {
-  std::string s(address);
-  for (size_t p; (p = s.find("?raw=1")) != std::string::npos;) s.erase(p, 6);
+  // The name is the last part of the path: a query ("?raw=1") or fragment is not part of it,
+  // whatever it holds.
+  std::string_view s = address.substr(0, address.find_first_of("?#"));
   size_t slash = s.rfind('/');
-  return slash == std::string::npos ? s : s.substr(slash + 1);
+  return std::string(slash == std::string_view::npos ? s : s.substr(slash + 1));
 }
 
 bool IsSafeFileName(std::string_view name) {
@@ -34,7 +35,7 @@ std::shared_ptr<platform::Texture> LoadTexture(std::string_view fileName) {
   std::string path = ImagePath(fileName);
   if (!platform::Files::Exists(path)) return nullptr;
   auto bytes = platform::Files::ReadAllText(path, 16u << 20);
-  return bytes ? platform::DecodeImage(*bytes) : nullptr;
+  return bytes ? platform::DecodeImage(*bytes, kMaxImageSide) : nullptr;
 }
 
 platform::SpriteRef MakeSprite(const std::shared_ptr<platform::Texture>& texture) {
@@ -83,11 +84,13 @@ bool ReadList(const platform::Json& j, const char* key, std::vector<IconData>& o
 }  // namespace
 
 std::optional<CrossPromoPersisterData> ParseFeed(std::string_view text, std::string* error) {
-  platform::Json j = platform::Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) {
-    if (error) *error = "not valid JSON";
+  std::string why;
+  auto parsed = platform::ParseJsonQuiet(text, &why);
+  if (!parsed) {
+    if (error) *error = "not valid JSON (" + why + ")";
     return std::nullopt;
   }
+  const platform::Json& j = *parsed;
   if (!j.is_object()) {
     if (error) *error = "not a JSON object";
     return std::nullopt;

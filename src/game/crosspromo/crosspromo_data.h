@@ -38,6 +38,8 @@ struct CrossPromoPersisterData {
 namespace CrossPromoUtils {
 // The image folder under the writable data folder.
 inline constexpr std::string_view kFolderName = "crosspromo";
+// Banners and pop-ups are small pictures; a longer side is refused before it is decoded.
+inline constexpr int kMaxImageSide = 4096;
 // The last path segment of the address with "?raw=1" removed.
 std::string GetFileName(std::string_view address);
 // Whether a name from GetFileName may name a file of the image folder: not empty, "." or "..",

@@ -164,9 +164,10 @@ platform::Sequence CrossPromoManager::LoadImages(std::vector<IconData> icons, st
       ReportFailure(res.error, res.result);
       co_return;
     }
-    auto texture = platform::DecodeImage(res.body);
+    std::string why;
+    auto texture = platform::DecodeImage(res.body, CrossPromoUtils::kMaxImageSide, &why);
     if (!texture) {
-      ReportFailure("the image of " + icon.img + " cannot be decoded", platform::HttpResult::DataProcessingError);
+      ReportFailure("the image of " + icon.img + " cannot be decoded: " + why, platform::HttpResult::DataProcessingError);
       co_return;
     }
     if (!platform::SavePng(*texture, path)) {

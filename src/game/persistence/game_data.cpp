@@ -196,8 +196,23 @@ void GameData::LoadAll() {
   LoadScenes(false);
   _settingsData = _dataSerializer.LoadOrRecover(std::make_unique<SettingsData>(), GetSettingsDataPath());
   _playerData = _dataSerializer.LoadOrRecover(std::make_unique<PlayerDataPersister>(), GetPlayerDataPath());
-  SetCurrentSceneData(_playerData->_currentScene);
+  StartInAKnownScene();
   _hintPersister = _dataSerializer.LoadOrRecover(std::make_unique<HintsPersister>(), GetHintDataPath());
+}
+
+constexpr std::string_view kFirstScene = "Scene1";
+
+// A player file from another content version (or edited) may name a room that is not there; the
+// player would stand in an empty room with no way out. The previous room, or the first one, is
+// where the game can go on; the next save moment writes it.
+void GameData::StartInAKnownScene() {
+  std::string& cur = _playerData->_currentScene;
+  if (SetCurrentSceneData(cur) || _editableSceneDatas.empty()) return;  // no rooms at all: nothing to choose
+  const std::string& prev = _playerData->_previousScene;
+  std::string to = GetEditableSceneData(prev) ? prev : std::string(kFirstScene);
+  Log::Warning("Player file names the unknown scene '" + cur + "'; starting in '" + to + "'");
+  cur = to;
+  SetCurrentSceneData(cur);
 }
 
 SceneDataPersister* GameData::GetEditableSceneData(const std::string& sceneName) const {

@@ -117,6 +117,7 @@ class GameData : public platform::Component {
 
  private:
   void LoadScenes(bool overwriteEditable);
+  void StartInAKnownScene();
 
   XMLDataSerializer _dataSerializer;
   std::map<std::string, std::unique_ptr<SceneDataPersister>> _editableSceneDatas;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <set>
 
 #include "game/persistence/game_data.h"
 #include "platform/core/files.h"
@@ -9,7 +11,7 @@
 namespace {
 
 int Usage(std::ostream& err) {
-  err << "usage: escape-records check FILE...\n"
+  err << "usage: escape-records check [--content DIR] FILE...\n"
          "       escape-records roundtrip IN OUT\n"
          "       escape-records dump FILE\n";
   return 2;
@@ -62,7 +64,32 @@ std::string Describe(const AbstractDataPersister& rec) {
   return out;
 }
 
-int Check(const std::vector<std::string>& files, std::ostream& out) {
+// The scenes a content folder defines, by the names inside its fixed scene files (as the game
+// reads them).
+std::set<std::string> ContentScenes(const std::string& contentDir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(contentDir) / "Resources/XmlData", ec)) {
+    if (e.path().extension() != ".xml") continue;
+    Loaded l = Load(e.path().string(), false);
+    if (auto* s = dynamic_cast<const SceneDataPersister*>(l.record.get())) names.insert(s->SceneName);
+  }
+  return names;
+}
+
+int Check(std::vector<std::string> files, std::ostream& out) {
+  std::optional<std::set<std::string>> scenes;
+  std::string contentDir;
+  if (files.size() >= 2 && files[0] == "--content") {
+    contentDir = files[1];
+    scenes = ContentScenes(contentDir);
+    files.erase(files.begin(), files.begin() + 2);
+    if (scenes->empty()) {
+      out << contentDir << ": error: no fixed scene files in Resources/XmlData\n";
+      return 1;
+    }
+  }
+  if (files.empty()) return Usage(out);
   int bad = 0;
   for (auto& f : files) {
     Loaded l = Load(f, true);
@@ -72,6 +99,13 @@ int Check(const std::vector<std::string>& files, std::ostream& out) {
       continue;
     }
     out << f << ": " << Describe(*l.record) << "\n";
+    auto* player = dynamic_cast<const PlayerDataPersister*>(l.record.get());
+    if (player && scenes && !scenes->count(player->_currentScene)) {
+      std::string to = scenes->count(player->_previousScene) ? player->_previousScene : "Scene1";
+      out << f << ": error: currentScene '" << player->_currentScene << "' names no scene of " << contentDir
+          << " (the game starts in '" << to << "')\n";
+      ++bad;
+    }
     for (auto& w : l.warnings) out << f << ": warning: " << w << "\n";
   }
   return bad ? 1 : 0;

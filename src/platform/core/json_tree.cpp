@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -19,10 +20,50 @@ std::string Dump(const Json& j) {
 bool ReadVec(const Json& j, float* out, size_t minN, size_t maxN) {
   if (!j.is_array() || j.size() < minN || j.size() > maxN) return false;
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
-    out[i] = j[i].get<float>();
+    auto f = JsonFloat(j[i]);
+    if (!f) return false;
+    out[i] = *f;
   }
   return true;
+}
+
+// The deepest nesting of arrays and objects, counted on the text (strings skipped), stopping
+// once past `limit`; parsing and every tree walk after it may then recurse safely.
+bool NestingWithin(std::string_view text, int limit, size_t& at) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) {
+        at = i;
+        return false;
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::string LineColumn(std::string_view text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return std::to_string(line) + ":" + std::to_string(col);
 }
 
 class Loader {
@@ -117,11 +158,11 @@ class Loader {
         else if (k == "pos") r.anchoredPosition = p;
         else r.sizeDelta = p;
       } else if (k == "rotation") {
-        if (v.is_number()) r.localEulerAngles = {0, 0, v.get<float>()};
+        if (auto a = JsonFloat(v)) r.localEulerAngles = {0, 0, *a};
         else if (ReadVec(v, f, 3, 3)) r.localEulerAngles = {f[0], f[1], f[2]};
         else Error(w, "expected degrees or [x, y, z], got " + Dump(v));
       } else if (k == "scale") {
-        if (v.is_number()) r.localScale = {v.get<float>(), v.get<float>(), 1};
+        if (auto a = JsonFloat(v)) r.localScale = {*a, *a, 1};
         else if (ReadVec(v, f, 2, 3)) r.localScale = {f[0], f[1], v.size() == 3 ? f[2] : 1.f};
         else Error(w, "expected a number, [x, y] or [x, y, z], got " + Dump(v));
       } else {
@@ -194,12 +235,11 @@ class Loader {
         else bad("true or false");
         break;
       case ValueKind::Int:
-        if (j.is_number_integer()) v.as<int>() = j.get<int>();
-        else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) v.as<int>() = static_cast<int>(j.get<double>());
+        if (auto i = JsonInt(j)) v.as<int>() = *i;
         else bad("an integer");
         break;
       case ValueKind::Float:
-        if (j.is_number()) v.as<float>() = j.get<float>();
+        if (auto f = JsonFloat(j)) v.as<float>() = *f;
         else bad("a number");
         break;
       case ValueKind::UInt:
@@ -480,24 +520,67 @@ class Writer {
 
 }  // namespace
 
-std::optional<Json> ParseJson(std::string_view text, const std::string& fileName) {
+std::optional<Json> ParseJsonQuiet(std::string_view text, std::string* error) {
+  size_t deep = 0;
+  if (!NestingWithin(text, kMaxJsonDepth, deep)) {
+    if (error) *error = LineColumn(text, deep + 1) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return std::nullopt;
+  }
   try {
     return Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
     std::string what = e.what();
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    Log::Error(fileName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " + what);
-    return std::nullopt;
+    if (error) *error = LineColumn(text, e.byte) + ": " + what;
+  } catch (const Json::exception& e) {
+    // Out-of-range numbers and the like carry no position, only the text ("... parsing '1e400'"):
+    // its first place in the file is where to look.
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    size_t at = 0;
+    if (auto q = what.find('\''); q != std::string::npos && what.back() == '\'' && what.size() > q + 2)
+      if (auto found = text.find(std::string_view(what).substr(q + 1, what.size() - q - 2)); found != std::string_view::npos)
+        at = found;
+    if (error) *error = LineColumn(text, at + 1) + ": " + what;
   }
+  return std::nullopt;
+}
+
+std::optional<Json> ParseJson(std::string_view text, const std::string& fileName) {
+  std::string error;
+  auto j = ParseJsonQuiet(text, &error);
+  if (!j) {
+    size_t p = error.find(": ");  // "line:column: what"
+    Log::Error(fileName + ":" + error.substr(0, p) + ": malformed JSON: " + (p == std::string::npos ? error : error.substr(p + 2)));
+  }
+  return j;
+}
+
+std::optional<float> JsonFloat(const Json& j) {
+  if (!j.is_number()) return std::nullopt;
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+std::optional<int> JsonInt(const Json& j) {
+  if (j.is_number_unsigned()) {
+    uint64_t u = j.get<uint64_t>();
+    if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    return static_cast<int>(u);
+  }
+  if (j.is_number_integer()) {
+    int64_t i = j.get<int64_t>();
+    if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(i);
+  }
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+      return std::nullopt;
+    return static_cast<int>(d);
+  }
+  return std::nullopt;
 }
 
 std::unique_ptr<GameObject> LoadTreeJson(std::string_view text, const std::string& fileName) {

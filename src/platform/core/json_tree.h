@@ -31,8 +31,19 @@ using Json = nlohmann::ordered_json;
 std::unique_ptr<GameObject> LoadTreeJson(std::string_view text, const std::string& fileName);
 bool LoadSceneJson(std::string_view text, const std::string& fileName, std::vector<std::unique_ptr<GameObject>>& roots);
 
+// Deeper nesting than this is refused before parsing: every reader of a tree recurses.
+inline constexpr int kMaxJsonDepth = 200;
+
 // Parses JSON text; on failure logs "file:line:column: malformed JSON: ..." and returns nullopt.
+// Never throws: numbers out of range (1e400), bad UTF-8 and nesting past kMaxJsonDepth are faults.
 std::optional<Json> ParseJson(std::string_view text, const std::string& fileName);
+// The same without the log line: `error` gets "line:column: what".
+std::optional<Json> ParseJsonQuiet(std::string_view text, std::string* error);
+
+// A number converted only when the target type holds it: null for non-numbers, for values
+// outside the float range, and (JsonInt) for fractions or values outside int.
+std::optional<float> JsonFloat(const Json& j);
+std::optional<int> JsonInt(const Json& j);
 
 // Writes a tree (references relative to `root`; references outside it are written as null).
 Json SaveTreeJson(const GameObject* root);

@@ -1,8 +1,5 @@
 #include "platform/core/resources.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -10,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
+#include "platform/core/image_decode.h"
 #include "platform/core/json_tree.h"
 #include "platform/core/log.h"
 
@@ -28,20 +26,14 @@ std::shared_ptr<Texture> Texture::FromPixels(int w, int h, std::vector<uint8_t> 
   return t;
 }
 
-std::shared_ptr<Texture> Texture::Load(const std::string& file) {
-  SDL_Surface* raw = IMG_Load(file.c_str());
-  if (!raw) return nullptr;
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
-  SDL_FreeSurface(raw);
-  if (!conv) return nullptr;
-  std::vector<uint8_t> px(static_cast<size_t>(conv->w) * conv->h * 4);
-  SDL_LockSurface(conv);
-  for (int y = 0; y < conv->h; ++y)
-    std::memcpy(px.data() + static_cast<size_t>(y) * conv->w * 4, static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
-                static_cast<size_t>(conv->w) * 4);
-  SDL_UnlockSurface(conv);
-  auto t = FromPixels(conv->w, conv->h, std::move(px), file);
-  SDL_FreeSurface(conv);
+std::shared_ptr<Texture> Texture::Load(const std::string& file, std::string* error) {
+  auto bytes = Files::ReadAllText(file, kMaxImageFileBytes);
+  if (!bytes) {
+    if (error) *error = "cannot be read";
+    return nullptr;
+  }
+  auto t = DecodeImage(*bytes, kMaxContentImageSide, error);
+  if (t) t->path = file;
   return t;
 }
 
@@ -82,9 +74,10 @@ std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
   if (auto it = c.sheets.find(path); it != c.sheets.end()) return it->second;
   auto png = Resources::Locate(path, {".png"});
   if (!png) return nullptr;
-  auto tex = Texture::Load(*png);
+  std::string why;
+  auto tex = Texture::Load(*png, &why);
   if (!tex) {
-    Log::Error("Could not decode image " + *png);
+    Log::Error("Could not decode image " + *png + ": " + why);
     return nullptr;
   }
   auto sheet = std::make_shared<Sheet>();
@@ -92,25 +85,16 @@ std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
   std::string leaf = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
   auto meta = Resources::Locate(std::string(path) + ".sheet", {".json"});
   if (meta) {
-    auto text = Files::ReadAllText(*meta);
-    auto j = text ? ParseJson(*text, *meta) : std::nullopt;
-    if (j && j->is_object() && j->contains("frames") && (*j)["frames"].is_array()) {
-      for (auto& f : (*j)["frames"]) {
-        if (!f.is_object() || !f.contains("name") || !f.contains("rect") || !f["name"].is_string() || !f["rect"].is_array() ||
-            f["rect"].size() != 4) {
-          Log::Error(*meta + ": frame needs a name and a rect [x, y, w, h]");
-          continue;
-        }
-        auto s = std::make_shared<Sprite>();
-        s->texture = tex;
-        auto& r = f["rect"];
-        s->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
-        if (f.contains("pivot") && f["pivot"].is_array() && f["pivot"].size() == 2)
-          s->pivot = {f["pivot"][0].get<float>(), f["pivot"][1].get<float>()};
-        s->name = f["name"].get<std::string>();
-        s->path = base + "/" + s->name;
-        sheet->frames.push_back(s);
-      }
+    auto text = Files::ReadAllText(*meta, 16u << 20);
+    if (!text) Log::Error(*meta + ": cannot be read");
+    for (auto& f : text ? ParseSheetFrames(*text, *meta, tex->width, tex->height) : std::vector<SheetFrame>{}) {
+      auto s = std::make_shared<Sprite>();
+      s->texture = tex;
+      s->rect = f.rect;
+      s->pivot = f.pivot;
+      s->name = f.name;
+      s->path = base + "/" + s->name;
+      sheet->frames.push_back(s);
     }
   } else {
     auto s = std::make_shared<Sprite>();
@@ -125,6 +109,48 @@ std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
 }
 
 }  // namespace
+
+std::vector<SheetFrame> ParseSheetFrames(std::string_view text, const std::string& file, int width, int height) {
+  std::vector<SheetFrame> out;
+  auto j = ParseJson(text, file);
+  if (!j) return out;
+  if (!j->is_object() || !j->contains("frames") || !(*j)["frames"].is_array()) {
+    Log::Error(file + ": a sheet needs a \"frames\" array");
+    return out;
+  }
+  size_t index = 0;
+  for (auto& f : (*j)["frames"]) {
+    std::string where = file + ": frame " + std::to_string(index++);
+    if (!f.is_object() || !f.contains("name") || !f.contains("rect") || !f["name"].is_string() || !f["rect"].is_array() ||
+        f["rect"].size() != 4) {
+      Log::Error(where + ": a frame needs a name and a rect [x, y, w, h]");
+      continue;
+    }
+    std::optional<float> r[4];
+    for (size_t i = 0; i < 4; ++i) r[i] = JsonFloat(f["rect"][i]);
+    if (!r[0] || !r[1] || !r[2] || !r[3]) {
+      Log::Error(where + ": the rect's values must be numbers");
+      continue;
+    }
+    // A frame outside its texture would sample memory past the pixels.
+    if (*r[0] < 0 || *r[1] < 0 || *r[2] <= 0 || *r[3] <= 0 || *r[0] + *r[2] > static_cast<float>(width) ||
+        *r[1] + *r[3] > static_cast<float>(height)) {
+      Log::Error(where + ": the rect lies outside the " + std::to_string(width) + " x " + std::to_string(height) + " image");
+      continue;
+    }
+    SheetFrame frame;
+    frame.name = f["name"].get<std::string>();
+    frame.rect = {*r[0], *r[1], *r[2], *r[3]};
+    if (auto p = f.find("pivot"); p != f.end()) {
+      auto px = p->is_array() && p->size() == 2 ? JsonFloat((*p)[0]) : std::nullopt;
+      auto py = p->is_array() && p->size() == 2 ? JsonFloat((*p)[1]) : std::nullopt;
+      if (px && py) frame.pivot = {*px, *py};
+      else Log::Error(where + ": pivot must be [x, y]");
+    }
+    out.push_back(std::move(frame));
+  }
+  return out;
+}
 
 void Resources::SetContentRoot(const std::string& dir) {
   ClearCache();

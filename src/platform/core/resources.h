@@ -19,8 +19,11 @@ struct Texture {
   std::string path;
   uint64_t id = 0;
   static std::shared_ptr<Texture> FromPixels(int w, int h, std::vector<uint8_t> rgba, std::string path = "");
-  // Decodes a PNG (or any format SDL_image reads); null on failure.
-  static std::shared_ptr<Texture> Load(const std::string& file);
+  // Content art may be larger than downloaded pictures, but goes through the same decoder.
+  static constexpr int kMaxContentImageSide = 16384;
+  static constexpr size_t kMaxImageFileBytes = 64u << 20;
+  // Decodes a PNG or JPEG file (see image_decode.h); null on failure, `error` says why.
+  static std::shared_ptr<Texture> Load(const std::string& file, std::string* error = nullptr);
   uint32_t PixelAt(int x, int y) const;  // 0xRRGGBBAA; y from the top
 };
 
@@ -33,6 +36,17 @@ struct Sprite {
   std::string path;  // resource path that loads it again ("Sheets/Items/key")
   Vec2 nativeSize() const { return rect.size(); }
 };
+
+// One frame of a sprite sheet's list (Foo.sheet.json: {"frames": [{"name", "rect": [x, y, w, h],
+// "pivot": [x, y]}]}).
+struct SheetFrame {
+  std::string name;
+  Rect rect;
+  Vec2 pivot{0.5f, 0.5f};
+};
+// Reads a sheet's list for a width x height texture; a bad frame, or one reaching outside the
+// texture, is left out with one log line.
+std::vector<SheetFrame> ParseSheetFrames(std::string_view text, const std::string& file, int width, int height);
 
 class Resources {
  public:

@@ -17,6 +17,9 @@ namespace {
 
 constexpr size_t kHeadBytes = 64 * 1024;
 constexpr size_t kTailBytes = 64 * 1024;
+// Beyond any real sound: a header claiming more is damaged.
+constexpr uint32_t kMaxChannels = 255;
+constexpr uint32_t kMaxRate = 768000;
 
 uint32_t U16(std::string_view b, size_t at) {
   return static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8);
@@ -50,6 +53,7 @@ std::optional<Format> ParseWav(std::string_view head, uint64_t fileSize) {
       haveFmt = true;
     } else if (id == "data") {
       if (!haveFmt || channels == 0 || rate == 0 || byteRate == 0) return std::nullopt;
+      if (channels > kMaxChannels || rate > kMaxRate) return std::nullopt;
       // A truncated file (or a streamed header with a placeholder size) plays what is there.
       uint64_t available = fileSize > pos + 8 ? fileSize - (pos + 8) : 0;
       if (size > available) size = available;
@@ -79,6 +83,7 @@ std::optional<Format> ParseOgg(std::string_view head, std::string_view tail) {
   uint64_t preSkip = 0;
   if (p.size() >= 16 && p.substr(0, 7) == std::string_view("\x01vorbis", 7)) {
     f.channels = static_cast<uint8_t>(p[11]);
+    if (U32(p, 12) > kMaxRate) return std::nullopt;
     f.frequency = static_cast<int>(U32(p, 12));
     granuleRate = f.frequency;
   } else if (p.size() >= 16 && p.substr(0, 8) == "OpusHead") {

@@ -146,12 +146,7 @@ class ParseContext {
   const std::string& file_;
 };
 
-std::optional<float> Number(const Json& j) {
-  if (!j.is_number()) return std::nullopt;
-  float f = j.get<float>();
-  if (!std::isfinite(f)) return std::nullopt;
-  return f;
-}
+std::optional<float> Number(const Json& j) { return JsonFloat(j); }
 
 float NumberOr(const Json& obj, const char* key, float fallback) {
   auto it = obj.find(key);
@@ -259,7 +254,7 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
         if (d->is_boolean()) par.defaultBool = d->get<bool>();
         else if (auto f = Number(*d)) {
           par.defaultFloat = *f;
-          par.defaultInt = static_cast<int>(std::lround(*f));
+          par.defaultInt = std::fabs(*f) < 2e9f ? static_cast<int>(std::lround(*f)) : 0;
           par.defaultBool = *f != 0;
         }
       }
@@ -349,7 +344,8 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
           ev.time = *Number(*time);
           ev.functionName = fn;
           ev.stringParameter = StringOr(ej, "string");
-          ev.intParameter = static_cast<int>(NumberOr(ej, "int", 0));
+          auto ip = ej.find("int");
+          ev.intParameter = ip == ej.end() ? 0 : JsonInt(*ip).value_or(0);
           ev.floatParameter = NumberOr(ej, "float", 0);
           lastTime = std::max(lastTime, ev.time);
           clip.events.push_back(std::move(ev));

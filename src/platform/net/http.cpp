@@ -149,36 +149,6 @@ void HttpRequest::Run() {
   m_done.store(true, std::memory_order_release);
 }
 
-std::shared_ptr<Texture> DecodeImage(std::string_view bytes, int maxSide) {
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
-  static constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
-  if (bytes.starts_with(kPngSignature)) {
-    if (bytes.size() < 24) return nullptr;
-    auto be32 = [&](size_t at) {
-      return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-             (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-    };
-    if (be32(16) > uint32_t(maxSide) || be32(20) > uint32_t(maxSide)) return nullptr;
-  }
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* raw = IMG_Load_RW(rw, 1);
-  if (!raw) return nullptr;
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
-  SDL_FreeSurface(raw);
-  if (!conv) return nullptr;
-  std::vector<uint8_t> px(static_cast<size_t>(conv->w) * conv->h * 4);
-  SDL_LockSurface(conv);
-  for (int y = 0; y < conv->h; ++y)
-    std::memcpy(px.data() + static_cast<size_t>(y) * conv->w * 4, static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
-                static_cast<size_t>(conv->w) * 4);
-  SDL_UnlockSurface(conv);
-  int w = conv->w, h = conv->h;
-  SDL_FreeSurface(conv);
-  if (w <= 0 || h <= 0 || w > maxSide || h > maxSide) return nullptr;
-  return Texture::FromPixels(w, h, std::move(px));
-}
-
 bool SavePng(const Texture& texture, const std::string& path) {
   if (texture.width <= 0 || texture.height <= 0 ||
       texture.rgba.size() != static_cast<size_t>(texture.width) * texture.height * 4)

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/core/reflect.h"
+#include "platform/core/image_decode.h"  // DecodeImage for downloaded pictures
 #include "platform/core/resources.h"
 
 namespace platform {
@@ -69,9 +70,6 @@ class HttpRequest {
   std::thread m_worker;
 };
 
-// Decodes image bytes (PNG, JPEG, ... as SDL_image reads them); null when they are not an image
-// or a side is longer than maxSide (a PNG's header is checked before its pixels are unpacked).
-std::shared_ptr<Texture> DecodeImage(std::string_view bytes, int maxSide = 4096);
 // Writes the texture as PNG, atomically (temporary file renamed over the target).
 bool SavePng(const Texture& texture, const std::string& path);
 

@@ -31,6 +31,10 @@ bool Number(const std::string& s, float& out) {
   return r.ec == std::errc() && r.ptr == e && std::isfinite(out);
 }
 
+// A step longer than this is a typo, not a test: it would only hang the run.
+constexpr float kMaxStepSeconds = 3600;
+constexpr float kMaxStepFrames = 1e6f;
+
 std::string Fmt(float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
@@ -70,6 +74,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       if (!Number(w[i], v)) allNumbers = false;
       nums.push_back(v);
     }
+    // Points are window pixels: far outside any window is a fault, not a place.
+    for (float v : nums)
+      if (std::fabs(v) > 1e6f) allNumbers = false;
     auto needNumbers = [&](size_t n) { return allNumbers && nums.size() == n; };
     if (cmd == "tap") {
       if (needNumbers(2)) {
@@ -86,17 +93,18 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
       st.kind = cmd == "press" ? ScriptStep::Kind::Press : cmd == "release" ? ScriptStep::Kind::Release : ScriptStep::Kind::Move;
       st.a = {nums[0], nums[1]};
     } else if (cmd == "drag") {
-      if (!needNumbers(5) || nums[4] < 0) return fail("drag needs X1 Y1 X2 Y2 SECONDS");
+      if (!needNumbers(5) || nums[4] < 0 || nums[4] > kMaxStepSeconds) return fail("drag needs X1 Y1 X2 Y2 SECONDS (up to 3600)");
       st.kind = ScriptStep::Kind::Drag;
       st.a = {nums[0], nums[1]};
       st.b = {nums[2], nums[3]};
       st.seconds = nums[4];
     } else if (cmd == "wait") {
-      if (!needNumbers(1) || nums[0] < 0) return fail("wait needs SECONDS");
+      if (!needNumbers(1) || nums[0] < 0 || nums[0] > kMaxStepSeconds) return fail("wait needs SECONDS (up to 3600)");
       st.kind = ScriptStep::Kind::Wait;
       st.seconds = nums[0];
     } else if (cmd == "frames") {
-      if (!needNumbers(1) || nums[0] < 0 || nums[0] != std::floor(nums[0])) return fail("frames needs a whole number");
+      if (!needNumbers(1) || nums[0] < 0 || nums[0] > kMaxStepFrames || nums[0] != std::floor(nums[0]))
+        return fail("frames needs a whole number up to 1000000");
       st.kind = ScriptStep::Kind::Frames;
       st.frames = static_cast<int>(nums[0]);
     } else if (cmd == "screenshot") {
@@ -219,7 +227,7 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame() {
       case ScriptStep::Kind::Drag: {
         ++next_;
         float dt = engine_.fixedDeltaTime() > 0 ? engine_.fixedDeltaTime() : 1.f / 60.f;
-        dragSteps_ = std::max(1, static_cast<int>(std::lround(s.seconds / dt)));
+        dragSteps_ = std::max(1, static_cast<int>(std::lround(std::min(1e7, static_cast<double>(s.seconds) / dt))));
         dragStep_ = 0;
         feed_(0, ToScreen(s.a));
         inputPending_ = true;

@@ -303,6 +303,10 @@ class CrossPromoBadImage : public CrossPromoFeed, public ::testing::WithParamInt
     server.Set("/img/page.png", "<html>not a picture</html>", "text/html");
     server.Set("/img/huge.png", std::string(300000, 'x') , "image/png");
     server.Set("/img/evil.png", png, "image/png");
+    // Formats the image decoder refuses by their first bytes, and a header too large to decode.
+    for (const char* f : {"gif_108_lzw.gif", "gif_65535x65535.gif", "svg_6gb.svg", "xcf_39.xcf", "png_65535x65535.png"})
+      server.Set(std::string("/img/") + f,
+                 platform::Files::ReadAllText(testing_support::SourceDir() + "/fuzz/regressions/image/" + f).value(), "image/png");
     Config(R"("m_maxImageBytes": 200000)");
   }
 };
@@ -337,6 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadImage{"Missing", "/img/none.png", "", false, "-- ProtocolError"},
                       BadImage{"NotAnImage", "/img/page.png", "", false, "cannot be decoded"},
                       BadImage{"TooLarge", "/img/huge.png", "", false, "-- DataProcessingError"},
+                      BadImage{"Gif", "/img/gif_108_lzw.gif", "", false, "cannot be decoded: not a PNG or JPEG image"},
+                      BadImage{"GifHuge", "/img/gif_65535x65535.gif", "", true, "cannot be decoded: not a PNG or JPEG image"},
+                      BadImage{"Svg", "/img/svg_6gb.svg", "", false, "cannot be decoded: not a PNG or JPEG image"},
+                      BadImage{"Xcf", "/img/xcf_39.xcf", "", false, "cannot be decoded: not a PNG or JPEG image"},
+                      BadImage{"PngHuge", "/img/png_65535x65535.png", "", false, "65535 x 65535 pixels, more than 4096"},
                       BadImage{"DotDot", "/img/..", "", false, "unsafe image file name"},
                       BadImage{"DotDotRaw", "/img/..?raw=1", "", false, "unsafe image file name"},
                       BadImage{"Backslash", "/img/..\\evil.png", "", false, "unsafe image file name"},

@@ -318,7 +318,11 @@ TEST(CrossPromoUtilsTest, FileNamesComeFromTheLastSegment) {
       {"https://h/..", "..", false},
       {"https://h/.", ".", false},
       {"https://h/a\\..\\..\\x.png", "a\\..\\..\\x.png", false},
-      {"https://h/a.png?x=1", "a.png?x=1", false},
+      {"https://h/a.png?x=1", "a.png", true},
+      // The query and fragment never name the file, whatever slashes they hold.
+      {"https://h/ok.png?a=/../../x", "ok.png", true},
+      {"https://h/p/ok.png#/x/y", "ok.png", true},
+      {"https://h/p/?x=a.png", "", false},
       {"https://h/a b.png", "a b.png", false},
   };
   for (auto& c : cases) {

@@ -313,3 +313,36 @@ TEST_F(GameDataTest, AnOversizedFileIsSetAsideUnread) {
   EXPECT_EQ(gd->GetSettingsData()._language, "en");
   EXPECT_LT(std::filesystem::file_size(path), 1000u);
 }
+
+TEST_F(GameDataTest, APlayerFileNamingNoSceneStartsInAKnownOne) {
+  struct Case {
+    const char* previous;
+    const char* current;
+    const char* startsIn;
+    bool logged;
+  } cases[] = {
+      {"Scene2", "Scene2", "Scene2", false},
+      {"Scene2", "Attic", "Scene2", true},   // back where the player came from
+      {"Cellar", "Attic", "Scene1", true},   // neither exists: the first room
+      {"Scene2", "", "Scene2", true},
+  };
+  for (auto& c : cases) {
+    PlayerDataPersister p;
+    p.Reset();
+    p._previousScene = c.previous;
+    p._currentScene = c.current;
+    ASSERT_TRUE(Files::WriteAllText(File("PlayerData.xml"), XMLDataSerializer::Write(p)));
+    LogCapture log;
+    GameData* gd = Start();
+    ASSERT_NE(gd->GetSceneData(), nullptr) << c.current;
+    EXPECT_EQ(gd->GetSceneData()->SceneName, c.startsIn) << c.current;
+    EXPECT_EQ(gd->GetPlayerData()._currentScene, c.startsIn) << c.current;
+    EXPECT_EQ(log.Count(LogLevel::Warning), c.logged ? 1 : 0) << c.current;
+    if (c.logged) {
+      EXPECT_TRUE(log.Contains(std::string("unknown scene '") + c.current + "'; starting in '" + c.startsIn + "'"));
+    }
+    // The file is untouched until the next save moment, and it is not set aside as unreadable.
+    EXPECT_TRUE(CorruptCopies(File("PlayerData.xml")).empty());
+    Stop(gd);
+  }
+}

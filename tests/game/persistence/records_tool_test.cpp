@@ -109,3 +109,32 @@ TEST(RecordsTool, RoundtripRewritesAndDumpSummarises) {
   EXPECT_EQ(Tool({"check"}).status, 2);
   EXPECT_EQ(Tool({"frobnicate", in}).status, 2);
 }
+
+TEST(RecordsTool, CheckWithContentReportsAPlayerInNoScene) {
+  testing_support::TempDir dir;
+  std::string content = testing_support::SourceDir() + "/content";
+  auto player = [&](const std::string& name, const std::string& previous, const std::string& current) {
+    PlayerDataPersister p;
+    p.Reset();
+    p._previousScene = previous;
+    p._currentScene = current;
+    return dir.Write(name, XMLDataSerializer::Write(p));
+  };
+  std::string good = player("good.xml", "Scene1", "Scene3");
+  std::string lost = player("lost.xml", "Scene3", "Scene99");
+  std::string gone = player("gone.xml", "", "Attic");
+  ToolRun r = Tool({"check", "--content", content, good, lost, gone, Fixed("Scene1")});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("good.xml: PlayerDataPersister\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("good.xml: error"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("lost.xml: error: currentScene 'Scene99' names no scene of " + content + " (the game starts in 'Scene3')"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("gone.xml: error: currentScene 'Attic' names no scene of " + content + " (the game starts in 'Scene1')"),
+            std::string::npos)
+      << r.out;
+  // Without the content folder the same file is well formed, and passes.
+  EXPECT_EQ(Tool({"check", lost}).status, 0);
+  EXPECT_EQ(Tool({"check", "--content", dir.File("nowhere"), good}).status, 1);
+  EXPECT_EQ(Tool({"check", "--content", content}).status, 2);
+}

@@ -196,6 +196,19 @@ TEST_F(ContentTest, BadInputFailsWithOneLineNamingFileAndPlace) {
        "R [ContentWidget] entries[0].key: expected a string"},
       {"bad poly type", R"({"name": "R", "components": [{"type": "ContentWidget", "shape": {"type": "ContentWidget"}}]})",
        "is not a known kind of"},
+      // Numbers the field's type cannot hold are faults, never converted.
+      {"int past int", R"({"name": "R", "components": [{"type": "ContentWidget", "count": 1e23}]})",
+       "R [ContentWidget] count: expected an integer"},
+      {"int past int, whole", R"({"name": "R", "components": [{"type": "ContentWidget", "count": 3000000000}]})",
+       "R [ContentWidget] count: expected an integer"},
+      {"float past float", R"({"name": "R", "components": [{"type": "ContentWidget", "speed": 1e39}]})",
+       "R [ContentWidget] speed: expected a number"},
+      {"vector past float", R"({"name": "R", "components": [{"type": "ContentWidget", "offset": [1, -4e38]}]})",
+       "R [ContentWidget] offset: expected [x, y]"},
+      {"rect past float", R"({"name": "R", "rect": {"rotation": 1e300}})", "R rect.rotation: expected degrees"},
+      {"number past double", "{\"name\": \"R\",\n \"rect\": {\"pos\": [1e400, 0]}}",
+       "Bad/T.json:2:19: malformed JSON: number overflow parsing '1e400'"},
+      {"bad UTF-8", "{\"name\": \"\xff\"}", "malformed JSON: syntax error"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,6 +220,59 @@ TEST_F(ContentTest, BadInputFailsWithOneLineNamingFileAndPlace) {
     ASSERT_EQ(log.Count(LogLevel::Error), 1) << (log.lines().empty() ? "" : log.lines()[0].text);
     EXPECT_NE(log.lines()[0].text.find("Bad/T.json"), std::string::npos) << log.lines()[0].text;
     EXPECT_NE(log.lines()[0].text.find(c.expected), std::string::npos) << log.lines()[0].text;
+  }
+}
+
+TEST_F(ContentTest, NestingIsLimitedBeforeAnyReaderRecurses) {
+  auto nested = [](int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += R"({"name": "N", "children": [)";
+    s += "{}";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s;
+  };
+  // Each object is two levels (the object and its children array).
+  int deepest = platform::kMaxJsonDepth / 2 - 1;
+  WriteResource("Deep/Ok.json", nested(deepest));
+  WriteResource("Deep/Bad.json", nested(deepest + 1));
+  WriteResource("Deep/Huge.json", nested(100000));
+  LogCapture log;
+  EXPECT_NE(Resources::LoadTemplate("Deep/Ok"), nullptr);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(Resources::LoadTemplate("Deep/Bad"), nullptr);
+  EXPECT_EQ(Resources::LoadTemplate("Deep/Huge"), nullptr);
+  ASSERT_EQ(log.Count(LogLevel::Error), 2);
+  EXPECT_NE(log.lines()[0].text.find("Deep/Bad.json:1:"), std::string::npos) << log.lines()[0].text;
+  EXPECT_NE(log.lines()[0].text.find("malformed JSON: nested deeper than 200 levels"), std::string::npos) << log.lines()[0].text;
+  // Brackets inside strings are text, not nesting.
+  std::string error;
+  EXPECT_TRUE(platform::ParseJsonQuiet(R"({"a": ")" + std::string(500, '[') + R"(\""})", &error)) << error;
+  EXPECT_FALSE(platform::ParseJsonQuiet(std::string(100000, '['), &error));
+}
+
+TEST(JsonNumbers, ConvertOnlyWhatTheTargetHolds) {
+  using platform::Json;
+  struct Case {
+    const char* json;
+    std::optional<int> asInt;
+    std::optional<float> asFloat;
+  } cases[] = {
+      {"7", 7, 7.f},
+      {"-2147483648", -2147483647 - 1, -2147483648.f},
+      {"2147483648", std::nullopt, 2147483648.f},
+      {"18446744073709551615", std::nullopt, 18446744073709551615.f},
+      {"3.0", 3, 3.f},
+      {"3.5", std::nullopt, 3.5f},
+      {"1e23", std::nullopt, 1e23f},
+      {"1e39", std::nullopt, std::nullopt},
+      {"-1e300", std::nullopt, std::nullopt},
+      {"\"7\"", std::nullopt, std::nullopt},
+      {"true", std::nullopt, std::nullopt},
+  };
+  for (auto& c : cases) {
+    Json j = Json::parse(c.json);
+    EXPECT_EQ(platform::JsonInt(j), c.asInt) << c.json;
+    EXPECT_EQ(platform::JsonFloat(j), c.asFloat) << c.json;
   }
 }
 

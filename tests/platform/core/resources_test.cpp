@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "support/test_support.h"
 
@@ -50,6 +51,28 @@ TEST_F(ResourcesTest, SpritesSheetsAndFrames) {
   EXPECT_EQ(Resources::LoadSprite("Sheets/Items/none"), nullptr);
   EXPECT_EQ(Resources::LoadSprite("Nothing/Here"), nullptr);
   EXPECT_EQ(Resources::ListFolder("Sheets"), std::vector<std::string>{"Sheets/Items"}) << "sheet metadata is not a resource";
+}
+
+TEST_F(ResourcesTest, BadFramesAreLeftOutWithOneLineEach) {
+  WritePng("Sheets/Odd.png", 8, 4);
+  WriteResource("Sheets/Odd.sheet.json", R"({"frames": [
+      {"name": "ok", "rect": [4, 0, 4, 4]},
+      {"name": "wide", "rect": [4, 0, 5, 4]},
+      {"name": "huge", "rect": [0, 0, 1e39, 4]},
+      {"name": "text", "rect": ["0", 0, 4, 4]},
+      {"name": "negative", "rect": [-1, 0, 2, 2]},
+      {"name": "empty", "rect": [0, 0, 0, 4]},
+      {"name": "pivot", "rect": [0, 0, 4, 4], "pivot": [1e39, 0]}]})");
+  LogCapture log;
+  auto frames = Resources::LoadSpriteSheet("Sheets/Odd");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->name, "ok");
+  EXPECT_EQ(frames[1]->name, "pivot");
+  EXPECT_EQ(frames[1]->pivot, (Vec2{0.5f, 0.5f})) << "a bad pivot keeps the default";
+  EXPECT_EQ(log.Count(LogLevel::Error), 6);
+  EXPECT_TRUE(log.Contains("Odd.sheet.json: frame 1: the rect lies outside the 8 x 4 image"));
+  EXPECT_TRUE(log.Contains("Odd.sheet.json: frame 3: the rect's values must be numbers"));
+  EXPECT_TRUE(log.Contains("Odd.sheet.json: frame 6: pivot must be [x, y]"));
 }
 
 TEST_F(ResourcesTest, UnloadReleasesOnlyWhatNothingHolds) {
