@@ -48,6 +48,8 @@ class GameplaySubsceneController : public SubsceneController {
   void LoadScene(const std::string& sceneName, bool isFirstTimeLoaded);
   void SaveScene();
   void SavePlayerData(const std::string& sceneName);
+  // Shows the "progress could not be saved" line once after a failed save.
+  void TellSaveFailure();
   void SaveAll(const std::string& sceneName);
   void ToMainMenu();
   void ShowSceneAndBackAgain(const std::string& nextScene, float delay);

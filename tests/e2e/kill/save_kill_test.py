@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""Kills the headless game at its write-related system calls and checks what it left behind.
+
+One reference run plays the route unkilled with ESCAPE_SAVE_SNAPSHOTS set, so the game copies the
+save files after every save moment: the states a player may ever find on disk. Then, for each
+trial, a fresh data folder, the same route under strace with SIGKILL injected at the Nth
+write-related system call (or a kill after a random time), a restart of the game on that folder
+(which completes or drops a save cut short), and these checks:
+  - nothing left behind: no temporary, no commit record, no file set aside as unreadable;
+  - every save file passes `escape-records check`;
+  - the folder is exactly one save moment's state (scene files, player and hints of the same
+    moment, byte for byte), never a mix of two;
+  - the restarted game goes on from the title into play in the saved scene without an error line.
+
+Usage: save_kill_test.py --game escape --records escape-records --content DIR --route SCRIPT
+                         [--kills N] [--random N] [--jobs J] [--work DIR] [--seed S]
+--kills spreads N kills evenly over the route's write-related calls (0: every call in turn).
+Prints "kills: K, mixes found: M, failures: F" and exits non-zero on any failure.
+"""
+import argparse
+import concurrent.futures
+import filecmp
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SYSCALLS = "write,writev,pwrite64,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,ftruncate"
+ENV = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+ENV.pop("ESCAPE_SAVE_SNAPSHOTS", None)
+# The leak checker cannot run under ptrace; a sanitizer build is still checked for the rest.
+ENV["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
+
+
+def game_cmd(args, data, script=None, frames=None):
+    cmd = [args.game, "--headless", "--content", args.content, "--data-dir", data]
+    if script:
+        cmd += ["--script", script]
+    if frames:
+        cmd += ["--frames", str(frames)]
+    return cmd
+
+
+def state_of(folder):
+    """The save files of a folder: name -> bytes."""
+    out = {}
+    for name in sorted(os.listdir(folder)):
+        if name.endswith(".xml"):
+            with open(os.path.join(folder, name), "rb") as f:
+                out[name] = f.read()
+    return out
+
+
+def reference(args, work):
+    data, snaps = os.path.join(work, "ref-data"), os.path.join(work, "ref-snapshots")
+    for d in (data, snaps):
+        shutil.rmtree(d, ignore_errors=True)
+    env = dict(ENV, ESCAPE_SAVE_SNAPSHOTS=snaps)
+    trace = os.path.join(work, "ref.trace")
+    r = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + SYSCALLS, "--"] +
+                       game_cmd(args, data, args.route), env=env, capture_output=True, timeout=args.timeout)
+    if r.returncode != 0:
+        sys.exit("the reference run failed (rc %d):\n%s" % (r.returncode, r.stderr.decode(errors="replace")[-3000:]))
+    # Calls are counted per thread; the main thread makes the most of them and does every save.
+    per_pid = {}
+    with open(trace) as f:
+        for line in f:
+            pid = line.split(" ", 1)[0]
+            per_pid[pid] = per_pid.get(pid, 0) + 1
+    calls = max(per_pid.values())
+    states = [state_of(os.path.join(snaps, s)) for s in sorted(os.listdir(snaps))]
+    return calls, states
+
+
+def check(args, data, states):
+    """An empty string when the folder is sound, otherwise what is wrong."""
+    left = [n for n in os.listdir(data) if ".tmp-" in n or n.startswith("SaveMoment.commit") or ".corrupt-" in n]
+    if left:
+        return "left behind: " + ", ".join(sorted(left))
+    xml = sorted(os.path.join(data, n) for n in os.listdir(data) if n.endswith(".xml"))
+    r = subprocess.run([args.records, "check"] + xml, capture_output=True, env=ENV)
+    if r.returncode != 0:
+        return "escape-records check: " + (r.stdout + r.stderr).decode(errors="replace").strip()[-500:]
+    now = state_of(data)
+    for i, s in enumerate(states):
+        if s == now:
+            return ""
+    # Name the files that match no single moment, for the report.
+    close = max(states, key=lambda s: sum(1 for k in now if s.get(k) == now[k]))
+    differ = sorted(k for k in set(now) | set(close) if now.get(k) != close.get(k))
+    return "MIX: the files match no single save moment (nearest differs in %s)" % ", ".join(differ)
+
+
+def trial(args, states, work, n, kind, value):
+    folder = tempfile.mkdtemp(prefix="kill-%s-%d-" % (kind, n), dir=work)
+    data = os.path.join(folder, "data")
+    try:
+        cmd = game_cmd(args, data, args.route)
+        if kind == "call":
+            cmd = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + SYSCALLS,
+                   "-e", "inject=%s:signal=SIGKILL:when=%d" % (SYSCALLS, value), "--"] + cmd
+            r = subprocess.run(cmd, env=ENV, capture_output=True, timeout=args.timeout)
+            killed = r.returncode != 0
+        else:
+            p = subprocess.Popen(cmd, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 start_new_session=True)
+            time.sleep(value)
+            killed = p.poll() is None
+            if killed:
+                os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+        # The restart: the title only (the store completes or drops a save cut short on creation).
+        r = subprocess.run(game_cmd(args, data, frames=10), env=ENV, capture_output=True, timeout=args.timeout)
+        if r.returncode != 0:
+            return kind, value, killed, "the restart failed (rc %d): %s" % (r.returncode, r.stderr.decode(errors="replace")[-800:])
+        problem = check(args, data, states)
+        if problem:
+            return kind, value, killed, problem
+        # And on into play from there.
+        r = subprocess.run(game_cmd(args, data, args.restart), env=ENV, capture_output=True, timeout=args.timeout)
+        errors = [l for l in r.stderr.decode(errors="replace").splitlines() if l.startswith("[error]")]
+        if r.returncode != 0 or errors:
+            return kind, value, killed, "playing on failed (rc %d): %s" % (r.returncode, "; ".join(errors)[-800:])
+        return kind, value, killed, ""
+    finally:
+        if not args.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--records", required=True)
+    ap.add_argument("--content", required=True)
+    ap.add_argument("--route", required=True)
+    ap.add_argument("--restart", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "restart.script"))
+    ap.add_argument("--kills", type=int, default=0)
+    ap.add_argument("--random", type=int, default=0)
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--work", default=None)
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--timeout", type=float, default=600)
+    ap.add_argument("--keep", action="store_true", help="keep every trial's folder")
+    args = ap.parse_args()
+    work = args.work or tempfile.mkdtemp(prefix="save-kill-")
+    os.makedirs(work, exist_ok=True)
+
+    t0 = time.time()
+    calls, states = reference(args, work)
+    ref_seconds = time.time() - t0
+    print("reference: %d write-related calls, %d save moments, %.1f s" % (calls, len(states), ref_seconds), flush=True)
+    if len(states) < 3:
+        sys.exit("the reference run took fewer than three save moments: the route is wrong")
+
+    points = list(range(1, calls + 1))
+    if args.kills and args.kills < calls:
+        points = sorted({1 + round(i * (calls - 1) / (args.kills - 1)) for i in range(args.kills)}) if args.kills > 1 else [calls // 2]
+    rng = random.Random(args.seed)
+    jobs = [("call", n) for n in points] + [("time", round(rng.uniform(0.05, ref_seconds), 3)) for _ in range(args.random)]
+
+    failures, mixes, kills = [], 0, 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futures = [pool.submit(trial, args, states, work, i, kind, v) for i, (kind, v) in enumerate(jobs)]
+        for done, f in enumerate(concurrent.futures.as_completed(futures), 1):
+            kind, value, killed, problem = f.result()
+            kills += killed
+            if problem:
+                mixes += problem.startswith("MIX")
+                failures.append("%s %s: %s" % (kind, value, problem))
+                print("FAIL %s %s: %s" % (kind, value, problem), flush=True)
+            if done % 50 == 0:
+                print("... %d of %d trials" % (done, len(jobs)), flush=True)
+    print("kills: %d, mixes found: %d, failures: %d (%d trials, %.0f s)" %
+          (kills, mixes, len(failures), len(jobs), time.time() - t0))
+    if not args.work and not args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
