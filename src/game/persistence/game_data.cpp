@@ -11,6 +11,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/core/sequence.h"
 
 PLATFORM_REGISTER_TYPE(GameData, "GameData");
 
@@ -217,6 +218,13 @@ bool GameData::SetCurrentSceneData(const std::string& curScene) {
   return true;
 }
 
+namespace {
+const char* SnapshotRoot() {
+  const char* root = std::getenv("ESCAPE_SAVE_SNAPSHOTS");
+  return root && *root ? root : nullptr;
+}
+}  // namespace
+
 bool GameData::WriteRecord(const AbstractDataPersister& record, const std::string& path) {
   SaveMoment moment(this);  // a lone write is a moment of one file
   std::string text = XMLDataSerializer::Write(record);
@@ -268,7 +276,15 @@ void GameData::NoteSaveResult(bool ok, size_t files) {
   if (ok) {
     if (_saveFailing) Log::Info("Progress is saved again");
     _saveFailing = false;
-    TakeSnapshot();
+    // Snapshots are taken at the end of the frame, when the game is at rest: a moment that wrote
+    // its files one by one would still show as one, and a crash between them as a mix.
+    if (SnapshotRoot() && !_snapshotPending) {
+      _snapshotPending = true;
+      StartSequence(platform::AtEndOfFrame([this] {
+        _snapshotPending = false;
+        TakeSnapshot();
+      }));
+    }
     return;
   }
   // The cause is on the line before; memory keeps the progress and the next save moment tries again.
@@ -284,11 +300,11 @@ bool GameData::TakeSaveFailureNotice() {
 }
 
 // A testing aid: with ESCAPE_SAVE_SNAPSHOTS set to a folder, the save files as they stand after
-// each save moment are copied to a new numbered folder in it, so a crash test can tell a state
-// of one moment from a mix of two.
+// start-up and after each frame that saved are copied to a new numbered folder in it, so a crash
+// test can tell the state of one moment from a mix of two.
 void GameData::TakeSnapshot() const {
-  const char* root = std::getenv("ESCAPE_SAVE_SNAPSHOTS");
-  if (!root || !*root) return;
+  const char* root = SnapshotRoot();
+  if (!root) return;
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(root, ec);

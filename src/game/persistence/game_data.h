@@ -152,6 +152,7 @@ class GameData : public platform::Component {
   std::vector<platform::Files::FileWrite> _staged;
   bool _saveFailing = false;
   bool _failureNoticePending = false;
+  bool _snapshotPending = false;
 
   XMLDataSerializer _dataSerializer;
   std::map<std::string, std::unique_ptr<SceneDataPersister>> _editableSceneDatas;

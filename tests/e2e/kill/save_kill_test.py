@@ -14,7 +14,8 @@ write-related system call (or a kill after a random time), a restart of the game
 
 Usage: save_kill_test.py --game escape --records escape-records --content DIR --route SCRIPT
                          [--kills N] [--random N] [--jobs J] [--work DIR] [--seed S]
---kills spreads N kills evenly over the route's write-related calls (0: every call in turn).
+--kills spreads N kills evenly over the route's calls on the data folder (0: every write-related
+call of the route in turn).
 Prints "kills: K, mixes found: M, failures: F" and exits non-zero on any failure.
 """
 import argparse
@@ -61,19 +62,29 @@ def reference(args, work):
         shutil.rmtree(d, ignore_errors=True)
     env = dict(ENV, ESCAPE_SAVE_SNAPSHOTS=snaps)
     trace = os.path.join(work, "ref.trace")
-    r = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e", "trace=" + SYSCALLS, "--"] +
+    r = subprocess.run(["strace", "-f", "-qq", "-y", "-o", trace, "-e", "trace=" + SYSCALLS, "--"] +
                        game_cmd(args, data, args.route), env=env, capture_output=True, timeout=args.timeout)
     if r.returncode != 0:
         sys.exit("the reference run failed (rc %d):\n%s" % (r.returncode, r.stderr.decode(errors="replace")[-3000:]))
     # Calls are counted per thread; the main thread makes the most of them and does every save.
-    per_pid = {}
+    # With -y the trace names each call's file, so the calls on the data folder are known.
+    lines = {}
     with open(trace) as f:
         for line in f:
-            pid = line.split(" ", 1)[0]
-            per_pid[pid] = per_pid.get(pid, 0) + 1
-    calls = max(per_pid.values())
+            pid, rest = line.split(" ", 1)
+            lines.setdefault(pid, []).append(rest)
+    main_calls = max(lines.values(), key=len)
+    # strace counts each system call of an injection set on its own, so the Nth call of the run
+    # is named by its system call and its number among those: ("fsync", 12).
+    seen, calls = {}, []
+    for l in main_calls:
+        name = l.split("(", 1)[0]
+        seen[name] = seen.get(name, 0) + 1
+        calls.append((name, seen[name]))
+    folder = os.path.abspath(data)
+    saving = [i for i, l in enumerate(main_calls) if folder in l]
     states = [state_of(os.path.join(snaps, s)) for s in sorted(os.listdir(snaps))]
-    return calls, states
+    return calls, saving, states
 
 
 def check(args, data, states):
@@ -96,17 +107,20 @@ def check(args, data, states):
 
 
 def trial(args, states, work, n, kind, value):
-    folder = tempfile.mkdtemp(prefix="kill-%s-%d-" % (kind, n), dir=work)
+    folder = tempfile.mkdtemp(prefix="kill-%d-" % n, dir=work)
     data = os.path.join(folder, "data")
     try:
         cmd = game_cmd(args, data, args.route)
+        # Snapshots as in the reference run, so the Nth call is the same call in both.
+        env = dict(ENV, ESCAPE_SAVE_SNAPSHOTS=os.path.join(folder, "snapshots"))
         if kind == "call":
-            cmd = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + SYSCALLS,
-                   "-e", "inject=%s:signal=SIGKILL:when=%d" % (SYSCALLS, value), "--"] + cmd
-            r = subprocess.run(cmd, env=ENV, capture_output=True, timeout=args.timeout)
+            call, nth = value
+            cmd = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
+                   "-e", "inject=%s:signal=SIGKILL:when=%d" % (call, nth), "--"] + cmd
+            r = subprocess.run(cmd, env=env, capture_output=True, timeout=args.timeout)
             killed = r.returncode != 0
         else:
-            p = subprocess.Popen(cmd, env=ENV, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                  start_new_session=True)
             time.sleep(value)
             killed = p.poll() is None
@@ -150,15 +164,19 @@ def main():
     os.makedirs(work, exist_ok=True)
 
     t0 = time.time()
-    calls, states = reference(args, work)
+    calls, saving, states = reference(args, work)
     ref_seconds = time.time() - t0
-    print("reference: %d write-related calls, %d save moments, %.1f s" % (calls, len(states), ref_seconds), flush=True)
+    print("reference: %d write-related calls (%d on the data folder), %d save moments, %.1f s" %
+          (len(calls), len(saving), len(states), ref_seconds), flush=True)
     if len(states) < 3:
         sys.exit("the reference run took fewer than three save moments: the route is wrong")
 
-    points = list(range(1, calls + 1))
-    if args.kills and args.kills < calls:
-        points = sorted({1 + round(i * (calls - 1) / (args.kills - 1)) for i in range(args.kills)}) if args.kills > 1 else [calls // 2]
+    # Every call in turn, or --kills of them spread evenly over the calls on the data folder.
+    points = list(range(len(calls)))
+    if args.kills:
+        step = max(1, len(saving) / args.kills)
+        points = sorted({saving[int(i * step)] for i in range(min(args.kills, len(saving)))})
+    points = [calls[i] for i in points]
     rng = random.Random(args.seed)
     jobs = [("call", n) for n in points] + [("time", round(rng.uniform(0.05, ref_seconds), 3)) for _ in range(args.random)]
 
@@ -170,8 +188,9 @@ def main():
             kills += killed
             if problem:
                 mixes += problem.startswith("MIX")
-                failures.append("%s %s: %s" % (kind, value, problem))
-                print("FAIL %s %s: %s" % (kind, value, problem), flush=True)
+                where = "%s #%d" % value if kind == "call" else "after %.3f s" % value
+                failures.append("%s: %s" % (where, problem))
+                print("FAIL kill at %s: %s" % (where, problem), flush=True)
             if done % 50 == 0:
                 print("... %d of %d trials" % (done, len(jobs)), flush=True)
     print("kills: %d, mixes found: %d, failures: %d (%d trials, %.0f s)" %
