@@ -173,8 +173,12 @@ void GameplaySubsceneController::SaveAll(const std::string& sceneName) {
 void GameplaySubsceneController::TellSaveFailure() {
   auto* gd = GameData::Instance;
   if (!gd || !gd->TakeSaveFailureNotice()) return;
-  if (auto* line = StoryTextUIRef.get())
-    line->ShowStoryText(LocalizedTextManager::Get(std::string(GameData::SAVE_FAILED_TEXT_ID)));
+  // At the end of the frame: the door that saved clears the line as it changes the scene.
+  Ref<GameplaySubsceneController> self(this);
+  StartSequence(platform::AtEndOfFrame([self] {
+    if (auto* line = self ? self->StoryTextUIRef.get() : nullptr)
+      line->ShowStoryText(LocalizedTextManager::Get(std::string(GameData::SAVE_FAILED_TEXT_ID)));
+  }));
 }
 
 void GameplaySubsceneController::ToMainMenu() {
