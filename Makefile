@@ -48,7 +48,7 @@ scenes: deps $(BUILD_PLAY)/CMakeCache.txt
 # The long kill test of the saves: every write-related call of its route in turn, plus KILL_RANDOM
 # kills at random moments, KILL_JOBS at a time, on the release game.
 KILL_JOBS ?= 6
-KILL_RANDOM ?= 900
+KILL_RANDOM ?= 1000
 killtest: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape escape-records
 	@python3 tests/e2e/kill/save_kill_test.py --game $(BUILD_PLAY)/escape --records $(BUILD_PLAY)/escape-records \

@@ -209,20 +209,20 @@ bool Files::WriteAllText(const std::string& path, std::string_view text) {
 
 bool Files::WriteAllTextSet(const std::vector<FileWrite>& files) {
   if (files.empty()) return true;
-  if (files.size() == 1) return WriteAllText(files[0].path, files[0].text);
   std::string dir = ParentOf(files[0].path);
+  // A set left half-renamed by an earlier failure lands before this one, never after it.
+  std::string commit = Combine(dir, kCommitRecordName);
+  if (Exists(commit) && !RecoverWriteSets(dir)) {
+    Log::Error("Could not write " + files[0].path + ": an earlier set of files could not be completed");
+    return false;
+  }
+  if (files.size() == 1) return WriteAllText(files[0].path, files[0].text);
   for (auto& f : files)
     if (ParentOf(f.path) != dir || !IsPlainFileName(NameOf(f.path))) {
       Log::Error("Could not write " + f.path + ": a set of files must share one folder");
       return false;
     }
   CreateDirectories(dir);
-  // A set left half-renamed by an earlier failure lands before this one, never after it.
-  std::string commit = Combine(dir, kCommitRecordName);
-  if (Exists(commit) && !RecoverWriteSets(dir)) {
-    Log::Error("Could not write " + files[0].path + " and the other files of its set: an earlier set is still pending");
-    return false;
-  }
 
   std::string id = TemporaryId();
   std::vector<std::string> written;

@@ -83,8 +83,17 @@ def reference(args, work):
         calls.append((name, seen[name]))
     folder = os.path.abspath(data)
     saving = [i for i, l in enumerate(main_calls) if folder in l]
+    # How long the route takes without strace: random kills are spread over that time.
+    plain = os.path.join(work, "ref-plain")
+    shutil.rmtree(plain, ignore_errors=True)
+    t0 = time.time()
+    subprocess.run(game_cmd(args, plain, args.route), env=dict(ENV, ESCAPE_SAVE_SNAPSHOTS=plain + "-snapshots"),
+                   capture_output=True, timeout=args.timeout)
+    seconds = time.time() - t0
+    shutil.rmtree(plain, ignore_errors=True)
+    shutil.rmtree(plain + "-snapshots", ignore_errors=True)
     states = [state_of(os.path.join(snaps, s)) for s in sorted(os.listdir(snaps))]
-    return calls, saving, states
+    return calls, saving, states, seconds
 
 
 def check(args, data, states):
@@ -160,13 +169,15 @@ def main():
     ap.add_argument("--timeout", type=float, default=600)
     ap.add_argument("--keep", action="store_true", help="keep every trial's folder")
     args = ap.parse_args()
-    work = args.work or tempfile.mkdtemp(prefix="save-kill-")
+    # Absolute: strace prints paths as the game passed them, and they are matched against this.
+    work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="save-kill-"))
+    for a in ("game", "records", "content", "route", "restart"):
+        setattr(args, a, os.path.abspath(getattr(args, a)))
     os.makedirs(work, exist_ok=True)
 
     t0 = time.time()
-    calls, saving, states = reference(args, work)
-    ref_seconds = time.time() - t0
-    print("reference: %d write-related calls (%d on the data folder), %d save moments, %.1f s" %
+    calls, saving, states, ref_seconds = reference(args, work)
+    print("reference: %d write-related calls (%d on the data folder), %d save moments, route %.1f s" %
           (len(calls), len(saving), len(states), ref_seconds), flush=True)
     if len(states) < 3:
         sys.exit("the reference run took fewer than three save moments: the route is wrong")

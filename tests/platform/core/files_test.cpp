@@ -147,3 +147,17 @@ TEST_F(WriteSetTest, AKilledWriterLeavesOneGenerationWhole) {
   EXPECT_EQ(mixes, 0);
   RecordProperty("completed_on_recovery", completed);
 }
+
+TEST_F(WriteSetTest, ASetLeftPendingLandsBeforeTheNextWriteNeverOverIt) {
+  ASSERT_TRUE(Files::WriteAllTextSet(Set("old")));
+  // A set committed but not yet renamed into place (a rename failed, say).
+  dir.Write("PlayerData.xml.tmp-0000abcd", "player pending");
+  dir.Write("HintsData.xml.tmp-0000abcd", "hints pending");
+  dir.Write("SaveMoment.commit",
+            "escape-write-set 1\nPlayerData.xml.tmp-0000abcd\tPlayerData.xml\nHintsData.xml.tmp-0000abcd\tHintsData.xml\nend\n");
+  ASSERT_TRUE(Files::WriteAllTextSet({{dir.File("PlayerData.xml"), "player newest"}}));
+  ASSERT_TRUE(Files::RecoverWriteSets(dir.path()));  // as the next start does
+  EXPECT_EQ(Read("PlayerData.xml"), "player newest");
+  EXPECT_EQ(Read("HintsData.xml"), "hints pending");
+  EXPECT_EQ(Names(), kTargets);
+}
