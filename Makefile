@@ -52,7 +52,8 @@ KILL_RANDOM ?= 1000
 killtest: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape escape-records
 	@python3 tests/e2e/kill/save_kill_test.py --game $(BUILD_PLAY)/escape --records $(BUILD_PLAY)/escape-records \
-	  --content content --route tests/e2e/kill/route.script --random $(KILL_RANDOM) --jobs $(KILL_JOBS) \
+	  --content content --route tests/e2e/kill/route.script --finish content/playthrough_2.script \
+	  --random $(KILL_RANDOM) --jobs $(KILL_JOBS) \
 	  --work build/killtest
 
 clean:

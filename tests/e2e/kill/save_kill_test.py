@@ -10,10 +10,12 @@ write-related system call (or a kill after a random time), a restart of the game
   - every save file passes `escape-records check`;
   - the folder is exactly one save moment's state (scene files, player and hints of the same
     moment, byte for byte), never a mix of two;
-  - the restarted game goes on from the title into play in the saved scene without an error line.
+  - the restarted game goes on from the title into play in the saved scene without an error line;
+    with --finish, from a moment that script starts from (it is tried on every moment of the
+    reference run first), the restarted game is played to its end.
 
 Usage: save_kill_test.py --game escape --records escape-records --content DIR --route SCRIPT
-                         [--kills N] [--random N] [--jobs J] [--work DIR] [--seed S]
+                         [--finish SCRIPT] [--kills N] [--random N] [--jobs J] [--work DIR] [--seed S]
 --kills spreads N kills evenly over the route's calls on the data folder (0: every write-related
 call of the route in turn).
 Prints "kills: K, mixes found: M, failures: F" and exits non-zero on any failure.
@@ -71,7 +73,7 @@ def reference(args, work):
     lines = {}
     with open(trace) as f:
         for line in f:
-            pid, rest = line.split(" ", 1)
+            pid, rest = line.split(None, 1)  # strace pads short pids
             lines.setdefault(pid, []).append(rest)
     main_calls = max(lines.values(), key=len)
     # strace counts each system call of an injection set on its own, so the Nth call of the run
@@ -93,11 +95,30 @@ def reference(args, work):
     shutil.rmtree(plain, ignore_errors=True)
     shutil.rmtree(plain + "-snapshots", ignore_errors=True)
     states = [state_of(os.path.join(snaps, s)) for s in sorted(os.listdir(snaps))]
-    return calls, saving, states, seconds
+    # The moments from which the finish script plays the game to its end.
+    finishable = set()
+    if args.finish:
+        for i, st in enumerate(states):
+            if any(st == states[j] for j in finishable):
+                finishable.add(i)
+                continue
+            folder = os.path.join(work, "ref-finish")
+            shutil.rmtree(folder, ignore_errors=True)
+            os.makedirs(folder)
+            for name, data_bytes in st.items():
+                with open(os.path.join(folder, name), "wb") as f:
+                    f.write(data_bytes)
+            r = subprocess.run(game_cmd(args, folder, args.finish), env=ENV, capture_output=True, timeout=args.timeout)
+            if r.returncode == 0:
+                finishable.add(i)
+            shutil.rmtree(folder, ignore_errors=True)
+        if not finishable:
+            sys.exit("the finish script ends the game from none of the route's save moments")
+    return calls, saving, states, seconds, finishable
 
 
 def check(args, data, states):
-    """An empty string when the folder is sound, otherwise what is wrong."""
+    """The number of the save moment the folder holds, otherwise (a string) what is wrong."""
     left = [n for n in os.listdir(data) if ".tmp-" in n or n.startswith("SaveMoment.commit") or ".corrupt-" in n]
     if left:
         return "left behind: " + ", ".join(sorted(left))
@@ -108,14 +129,14 @@ def check(args, data, states):
     now = state_of(data)
     for i, s in enumerate(states):
         if s == now:
-            return ""
+            return i
     # Name the files that match no single moment, for the report.
     close = max(states, key=lambda s: sum(1 for k in now if s.get(k) == now[k]))
     differ = sorted(k for k in set(now) | set(close) if now.get(k) != close.get(k))
     return "MIX: the files match no single save moment (nearest differs in %s)" % ", ".join(differ)
 
 
-def trial(args, states, work, n, kind, value):
+def trial(args, states, finishable, work, n, kind, value):
     folder = tempfile.mkdtemp(prefix="kill-%d-" % n, dir=work)
     data = os.path.join(folder, "data")
     try:
@@ -127,7 +148,11 @@ def trial(args, states, work, n, kind, value):
             cmd = ["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call,
                    "-e", "inject=%s:signal=SIGKILL:when=%d" % (call, nth), "--"] + cmd
             r = subprocess.run(cmd, env=env, capture_output=True, timeout=args.timeout)
-            killed = r.returncode != 0
+            # strace ends itself with the signal that ended the game; any other end is no kill.
+            killed = r.returncode in (-signal.SIGKILL, 128 + signal.SIGKILL)
+            if not killed and r.returncode != 0:
+                return kind, value, False, "the killed run failed otherwise (rc %d): %s" % (
+                    r.returncode, r.stderr.decode(errors="replace")[-500:])
         else:
             p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                  start_new_session=True)
@@ -140,15 +165,19 @@ def trial(args, states, work, n, kind, value):
         r = subprocess.run(game_cmd(args, data, frames=10), env=ENV, capture_output=True, timeout=args.timeout)
         if r.returncode != 0:
             return kind, value, killed, "the restart failed (rc %d): %s" % (r.returncode, r.stderr.decode(errors="replace")[-800:])
-        problem = check(args, data, states)
-        if problem:
-            return kind, value, killed, problem
-        # And on into play from there.
-        r = subprocess.run(game_cmd(args, data, args.restart), env=ENV, capture_output=True, timeout=args.timeout)
+        moment = check(args, data, states)
+        if isinstance(moment, str):
+            return kind, value, killed, moment
+        # From a moment the finish script starts from, the game is played to its end; from any
+        # other, on from the title into play.
+        finish = moment in finishable
+        script = args.finish if finish else args.restart
+        r = subprocess.run(game_cmd(args, data, script), env=ENV, capture_output=True, timeout=args.timeout)
         errors = [l for l in r.stderr.decode(errors="replace").splitlines() if l.startswith("[error]")]
         if r.returncode != 0 or errors:
-            return kind, value, killed, "playing on failed (rc %d): %s" % (r.returncode, "; ".join(errors)[-800:])
-        return kind, value, killed, ""
+            what = "finishing the game" if finish else "playing on"
+            return kind, value, killed, "%s failed (rc %d): %s" % (what, r.returncode, "; ".join(errors)[-800:])
+        return kind, value, killed, ("finished:%d" if finish else "moment:%d") % moment
     finally:
         if not args.keep:
             shutil.rmtree(folder, ignore_errors=True)
@@ -161,6 +190,7 @@ def main():
     ap.add_argument("--content", required=True)
     ap.add_argument("--route", required=True)
     ap.add_argument("--restart", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "restart.script"))
+    ap.add_argument("--finish", default=None, help="a script that plays the game to its end from some save moment")
     ap.add_argument("--kills", type=int, default=0)
     ap.add_argument("--random", type=int, default=0)
     ap.add_argument("--jobs", type=int, default=4)
@@ -171,14 +201,17 @@ def main():
     args = ap.parse_args()
     # Absolute: strace prints paths as the game passed them, and they are matched against this.
     work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="save-kill-"))
-    for a in ("game", "records", "content", "route", "restart"):
-        setattr(args, a, os.path.abspath(getattr(args, a)))
+    for a in ("game", "records", "content", "route", "restart", "finish"):
+        if getattr(args, a):
+            setattr(args, a, os.path.abspath(getattr(args, a)))
     os.makedirs(work, exist_ok=True)
 
     t0 = time.time()
-    calls, saving, states, ref_seconds = reference(args, work)
+    calls, saving, states, ref_seconds, finishable = reference(args, work)
     print("reference: %d write-related calls (%d on the data folder), %d save moments, route %.1f s" %
           (len(calls), len(saving), len(states), ref_seconds), flush=True)
+    if args.finish:
+        print("the finish script ends the game from save moments %s" % sorted(finishable), flush=True)
     if len(states) < 3:
         sys.exit("the reference run took fewer than three save moments: the route is wrong")
 
@@ -191,12 +224,17 @@ def main():
     rng = random.Random(args.seed)
     jobs = [("call", n) for n in points] + [("time", round(rng.uniform(0.05, ref_seconds), 3)) for _ in range(args.random)]
 
-    failures, mixes, kills = [], 0, 0
+    failures, mixes, kills, finished, moments = [], 0, 0, 0, {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [pool.submit(trial, args, states, work, i, kind, v) for i, (kind, v) in enumerate(jobs)]
+        futures = [pool.submit(trial, args, states, finishable, work, i, kind, v) for i, (kind, v) in enumerate(jobs)]
         for done, f in enumerate(concurrent.futures.as_completed(futures), 1):
             kind, value, killed, problem = f.result()
             kills += killed
+            if problem.startswith(("finished:", "moment:")):
+                finished += killed and problem.startswith("finished:")
+                if killed:
+                    moments[int(problem.split(":")[1])] = moments.get(int(problem.split(":")[1]), 0) + 1
+                problem = ""
             if problem:
                 mixes += problem.startswith("MIX")
                 where = "%s #%d" % value if kind == "call" else "after %.3f s" % value
@@ -204,8 +242,14 @@ def main():
                 print("FAIL kill at %s: %s" % (where, problem), flush=True)
             if done % 50 == 0:
                 print("... %d of %d trials" % (done, len(jobs)), flush=True)
-    print("kills: %d, mixes found: %d, failures: %d (%d trials, %.0f s)" %
-          (kills, mixes, len(failures), len(jobs), time.time() - t0))
+    print("kills: %d, mixes found: %d, failures: %d (%d trials, %.0f s)%s" %
+          (kills, mixes, len(failures), len(jobs), time.time() - t0,
+           "; the game played to its end after %d of the kills" % finished if args.finish else ""))
+    # A check that always matched the first moment would find nothing: show where kills landed.
+    print("kills by the save moment they left: " + ", ".join("%d: %d" % kv for kv in sorted(moments.items())))
+    if len(moments) < 3:
+        print("FAIL: the kills left fewer than three different save moments; they did not land along the route")
+        failures.append("kills did not spread")
     if not args.work and not args.keep:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failures else 0
