@@ -8,7 +8,7 @@ endif
 BUILD_PLAY := build/release
 BUILD_TEST := build/test
 
-.PHONY: all deps play test bench fuzz art scenes clean
+.PHONY: all deps play test bench fuzz art scenes killtest clean
 
 all: play-build
 
@@ -49,6 +49,17 @@ art: deps $(BUILD_PLAY)/CMakeCache.txt
 scenes: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape-scenebuild
 	@for l in content/Layouts/*.json; do $(BUILD_PLAY)/escape-scenebuild $$l --content content --data-dir build/scenes-data || exit 1; done
+
+# The long kill test of the saves: every write-related call of its route in turn, plus KILL_RANDOM
+# kills at random moments, KILL_JOBS at a time, on the release game.
+KILL_JOBS ?= 6
+KILL_RANDOM ?= 1000
+killtest: deps $(BUILD_PLAY)/CMakeCache.txt
+	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape escape-records
+	@python3 tests/e2e/kill/save_kill_test.py --game $(BUILD_PLAY)/escape --records $(BUILD_PLAY)/escape-records \
+	  --content content --route tests/e2e/kill/route.script --finish content/playthrough_2.script \
+	  --random $(KILL_RANDOM) --jobs $(KILL_JOBS) \
+	  --work build/killtest
 
 clean:
 	rm -rf build

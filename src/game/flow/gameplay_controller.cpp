@@ -164,28 +164,46 @@ void GameplaySubsceneController::SavePlayerData(const std::string& sceneName) {
 }
 
 void GameplaySubsceneController::SaveAll(const std::string& sceneName) {
-  SaveScene();
-  SavePlayerData(sceneName);
+  {
+    // The scene, the player and the hints are written as one set.
+    GameData::SaveMoment moment(GameData::Instance);
+    SaveScene();
+    SavePlayerData(sceneName);
+  }
+  TellSaveFailure();
+}
+
+void GameplaySubsceneController::TellSaveFailure() {
+  auto* gd = GameData::Instance;
+  if (!gd || !gd->TakeSaveFailureNotice()) return;
+  // At the end of the frame: the door that saved clears the line as it changes the scene.
+  Ref<GameplaySubsceneController> self(this);
+  StartSequence(platform::AtEndOfFrame([self] {
+    if (auto* line = self ? self->StoryTextUIRef.get() : nullptr)
+      line->ShowStoryText(LocalizedTextManager::Get(std::string(GameData::SAVE_FAILED_TEXT_ID)));
+  }));
 }
 
 void GameplaySubsceneController::ToMainMenu() {
-  SaveScene();
-  SavePlayerData(curScene);
+  {
+    GameData::SaveMoment moment(GameData::Instance);
+    SaveScene();
+    SavePlayerData(curScene);
+  }
+  // The menu tells a failure of this save (the line here goes with the scene).
   platform::Engine::Get().LoadScene("MainMenu");
   if (auto* sfx = SFXManager::Instance) sfx->StopAllAudio();
 }
 
 void GameplaySubsceneController::ShowSceneAndBackAgain(const std::string& nextScene, float delay) {
   std::string back = curScene;
-  SaveScene();
-  SavePlayerData(nextScene);
+  SaveAll(nextScene);
   LoadScene(nextScene, false);
   Ref<GameplaySubsceneController> self(this);
   ProcessEnumerator(
       [self, back] {
         if (!self) return;
-        self->SaveScene();
-        self->SavePlayerData(back);
+        self->SaveAll(back);
         self->LoadScene(back, false);
       },
       delay);

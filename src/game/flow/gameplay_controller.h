@@ -50,6 +50,8 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   void LoadScene(const std::string& sceneName, bool isFirstTimeLoaded) override;
   void SaveScene();
   void SavePlayerData(const std::string& sceneName);
+  // Shows the "progress could not be saved" line once after a failed save.
+  void TellSaveFailure();
   void SaveAll(const std::string& sceneName) override;
   void ToMainMenu();
   void ShowSceneAndBackAgain(const std::string& nextScene, float delay) override;

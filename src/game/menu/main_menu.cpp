@@ -54,6 +54,17 @@ void MainmenuSubsceneController::Start() {
   SubsceneController::Start();
   m_engine = Brindle::Core::BrindleEngine::FindInScene();
   if (_crossPromoBanner || _crossPromoPopup) _crossPromoViews.Setup(_crossPromoBanner.get(), _crossPromoPopup.get());
+  TellSaveFailure();  // the save on the way back from play
+}
+
+void MainmenuSubsceneController::TellSaveFailure() {
+  auto* gd = GameData::Instance;
+  auto* alert = _alertWindow.get();
+  if (!gd || !alert || !gd->TakeSaveFailureNotice()) return;
+  alert->ShowLocalizedAlert(std::string(GameData::SAVE_FAILED_TEXT_ID));
+  alert->SetCallbackNo(false, nullptr, false);
+  alert->SetCallbackYes(true, nullptr, true, false);
+  if (auto* ok = alert->_yesButton.get()) ok->SetLocalizedText("alert_ok");
 }
 
 void MainmenuSubsceneController::Update(float dt) {
@@ -171,8 +182,9 @@ void SettingsSubscene::OnResetGame() {
   }
   alert->ShowLocalizedAlert("alert_reset_game").SetTitle("Reset Game ?");
   alert->SetCallbackNo(true, nullptr, true);
-  alert->SetCallbackYes(true, [] {
+  alert->SetCallbackYes(true, [menu] {
     if (auto* gd = GameData::Instance) gd->ResetGameData();
+    if (menu) menu->TellSaveFailure();
   }, true, true);
 }
 

@@ -42,6 +42,8 @@ class MainmenuSubsceneController : public SubsceneController {
   void ShowSubscene(SubsceneName name) { ShowView(GetSubsceneByName(name)); }
   // For menu buttons: the subscene by its name ("MainMenu_Settings"); unknown names log a line.
   void ShowSubsceneByName(const std::string& name);
+  // Puts up the "progress could not be saved" message once after a failed save.
+  void TellSaveFailure();
 
  protected:
   void Awake() override;

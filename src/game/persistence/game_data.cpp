@@ -1,5 +1,7 @@
 #include "game/persistence/game_data.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/core/sequence.h"
 
 PLATFORM_REGISTER_TYPE(GameData, "GameData");
 
@@ -178,7 +181,7 @@ void GameData::LoadScenes(bool overwriteEditable) {
     std::string path = GetEditablePath(name);
     std::unique_ptr<SceneDataPersister> rec;
     if (overwriteEditable) {
-      _dataSerializer.Save(*fixed, path);
+      WriteRecord(*fixed, path);
       rec = std::move(fixed);
     } else {
       rec = _dataSerializer.LoadOrRecover<SceneDataPersister>(
@@ -191,6 +194,8 @@ void GameData::LoadScenes(bool overwriteEditable) {
 }
 
 void GameData::LoadAll() {
+  // A save moment cut short by a crash is completed or dropped before anything is read.
+  Files::RecoverWriteSets(Files::PersistentDataPath());
   _editableSceneDatas.clear();
   _currentSceneData = nullptr;
   LoadScenes(false);
@@ -198,6 +203,7 @@ void GameData::LoadAll() {
   _playerData = _dataSerializer.LoadOrRecover(std::make_unique<PlayerDataPersister>(), GetPlayerDataPath());
   StartInAKnownScene();
   _hintPersister = _dataSerializer.LoadOrRecover(std::make_unique<HintsPersister>(), GetHintDataPath());
+  TakeSnapshot();
 }
 
 constexpr std::string_view kFirstScene = "Scene1";
@@ -227,9 +233,108 @@ bool GameData::SetCurrentSceneData(const std::string& curScene) {
   return true;
 }
 
-bool GameData::SaveScene(const SceneDataPersister& scene) {
-  return _dataSerializer.Save(scene, GetEditablePath(scene.SceneName));
+namespace {
+const char* SnapshotRoot() {
+  const char* root = std::getenv("ESCAPE_SAVE_SNAPSHOTS");
+  return root && *root ? root : nullptr;
 }
+}  // namespace
+
+bool GameData::WriteRecord(const AbstractDataPersister& record, const std::string& path) {
+  SaveMoment moment(this);  // a lone write is a moment of one file
+  std::string text = XMLDataSerializer::Write(record);
+  for (auto& f : _staged)
+    if (f.path == path) {
+      f.text = std::move(text);  // the latest record of a file wins
+      return moment.Close();
+    }
+  _staged.push_back({path, std::move(text)});
+  return moment.Close();
+}
+
+GameData::SaveMoment::SaveMoment(GameData* gd) : _gd(gd), _open(gd != nullptr) {
+  if (_gd) ++_gd->_momentDepth;
+}
+
+GameData::SaveMoment::~SaveMoment() { Close(); }
+
+bool GameData::SaveMoment::Close() {
+  if (!_open) return true;
+  _open = false;
+  if (--_gd->_momentDepth > 0) return true;
+  return _gd->FlushSaveMoment();
+}
+
+bool GameData::FlushSaveMoment() {
+  if (_staged.empty()) return true;
+  if (_saveFailing) {
+    // Memory has moved on since a failed save (perhaps a reset, or a scene left since): only every
+    // record written together matches it again, so the disk never mixes the two.
+    auto add = [&](const AbstractDataPersister& r, const std::string& path) {
+      for (auto& f : _staged)
+        if (f.path == path) return;
+      _staged.push_back({path, XMLDataSerializer::Write(r)});
+    };
+    for (auto& [name, scene] : _editableSceneDatas) add(*scene, GetEditablePath(name));
+    add(*_playerData, GetPlayerDataPath());
+    add(*_hintPersister, GetHintDataPath());
+    add(*_settingsData, GetSettingsDataPath());
+  }
+  auto files = std::move(_staged);
+  _staged.clear();
+  bool ok = Files::WriteAllTextSet(files);
+  NoteSaveResult(ok, files.size());
+  return ok;
+}
+
+void GameData::NoteSaveResult(bool ok, size_t files) {
+  if (ok) {
+    if (_saveFailing) Log::Info("Progress is saved again");
+    _saveFailing = false;
+    // Snapshots are taken at the end of the frame, when the game is at rest: a moment that wrote
+    // its files one by one would still show as one, and a crash between them as a mix.
+    if (SnapshotRoot() && !_snapshotPending) {
+      _snapshotPending = true;
+      StartSequence(platform::AtEndOfFrame([this] {
+        _snapshotPending = false;
+        TakeSnapshot();
+      }));
+    }
+    return;
+  }
+  // The cause is on the line before; memory keeps the progress and the next save moment tries again.
+  Log::Error("Progress could not be saved (" + std::to_string(files) + " file(s)); the files on disk are as before");
+  if (!_saveFailing) _failureNoticePending = true;
+  _saveFailing = true;
+}
+
+bool GameData::TakeSaveFailureNotice() {
+  bool pending = _failureNoticePending;
+  _failureNoticePending = false;
+  return pending;
+}
+
+// A testing aid: with ESCAPE_SAVE_SNAPSHOTS set to a folder, the save files as they stand after
+// start-up and after each frame that saved are copied to a new numbered folder in it, so a crash
+// test can tell the state of one moment from a mix of two.
+void GameData::TakeSnapshot() const {
+  const char* root = SnapshotRoot();
+  if (!root) return;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(root, ec);
+  int n = 0;
+  for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) ++n;
+  char name[16];
+  std::snprintf(name, sizeof name, "%04d", n);
+  fs::path dest = fs::path(root) / name;
+  fs::create_directories(dest, ec);
+  for (const std::string& f : Files::ListDirectory(Files::PersistentDataPath()))
+    if (f.ends_with(GameConstant::SAVED_FILE_FORMAT))
+      fs::copy_file(fs::path(Files::PersistentDataPath()) / f, dest / f, fs::copy_options::overwrite_existing, ec);
+}
+
+bool GameData::SaveScene(const SceneDataPersister& scene) { return WriteRecord(scene, GetEditablePath(scene.SceneName)); }
 
 bool GameData::SaveCurrentScene() {
   if (!_currentSceneData) return false;
@@ -237,12 +342,12 @@ bool GameData::SaveCurrentScene() {
 }
 
 bool GameData::SaveAllScene() {
-  bool ok = true;
-  for (auto& [name, scene] : _editableSceneDatas) ok &= SaveScene(*scene);
-  return ok;
+  SaveMoment moment(this);
+  for (auto& [name, scene] : _editableSceneDatas) SaveScene(*scene);
+  return moment.Close();
 }
 
-bool GameData::SavePlayerData() { return _dataSerializer.Save(*_playerData, GetPlayerDataPath()); }
+bool GameData::SavePlayerData() { return WriteRecord(*_playerData, GetPlayerDataPath()); }
 
 bool GameData::SavePlayerData(const std::string& curScene, const std::string& nextScene) {
   _playerData->_previousScene = curScene;
@@ -250,9 +355,9 @@ bool GameData::SavePlayerData(const std::string& curScene, const std::string& ne
   return SavePlayerData();
 }
 
-bool GameData::SaveHintData() { return _dataSerializer.Save(*_hintPersister, GetHintDataPath()); }
+bool GameData::SaveHintData() { return WriteRecord(*_hintPersister, GetHintDataPath()); }
 
-bool GameData::SaveSettingsData() { return _dataSerializer.Save(*_settingsData, GetSettingsDataPath()); }
+bool GameData::SaveSettingsData() { return WriteRecord(*_settingsData, GetSettingsDataPath()); }
 
 void GameData::SaveNote(uint32_t noteIndex) { _playerData->_notes.push_back(noteIndex); }
 
@@ -265,6 +370,8 @@ bool GameData::DoesNoteExist(EntryName noteSolution) const {
 void GameData::SaveInventory(InventoryXmlData inventory) { _playerData->_inventories.push_back(std::move(inventory)); }
 
 void GameData::ResetGameData() {
+  // Every scene, the hints and the player go back together, or not at all.
+  SaveMoment moment(this);
   _currentSceneData = nullptr;
   _editableSceneDatas.clear();
   Log::Info("Editable scene data count: " + std::to_string(_editableSceneDatas.size()));
@@ -273,6 +380,7 @@ void GameData::ResetGameData() {
   SaveHintData();
   _playerData->Reset();
   SavePlayerData();
+  moment.Close();
 }
 
 namespace {

@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/persistence/persisters.h"
+#include "platform/core/files.h"
 #include "platform/xml/xml_records.h"
 
 // Reads and writes save files. Every write is atomic; a file that cannot be read is never lost.
@@ -76,7 +78,7 @@ class GameData : public platform::Component {
   bool SetCurrentSceneData(const std::string& curScene);
 
   // Each returns false (after an error line) when the file could not be written; the records in
-  // memory are kept either way.
+  // memory are kept either way. Inside a save moment they only stage the file (and return true).
   bool SaveCurrentScene();
   bool SaveAllScene();
   bool SaveScene(const SceneDataPersister& scene);
@@ -84,6 +86,29 @@ class GameData : public platform::Component {
   bool SavePlayerData(const std::string& curScene, const std::string& nextScene);
   bool SaveHintData();
   bool SaveSettingsData();
+
+  // A save moment: every file saved while one is open (nested ones join the outermost) is written
+  // when it closes, as one set that lands whole or not at all.
+  class SaveMoment {
+   public:
+    explicit SaveMoment(GameData* gd);
+    ~SaveMoment();
+    SaveMoment(const SaveMoment&) = delete;
+    SaveMoment& operator=(const SaveMoment&) = delete;
+    // Writes the set now (the outermost moment only); false when it could not be written.
+    bool Close();
+
+   private:
+    GameData* _gd;
+    bool _open;
+  };
+
+  // True once after a save failed (until a later save succeeds the failures are not told again):
+  // the screen on view tells the player their progress could not be saved.
+  bool TakeSaveFailureNotice();
+  bool SaveIsFailing() const { return _saveFailing; }
+  // The line told to the player.
+  static constexpr std::string_view SAVE_FAILED_TEXT_ID = "save_failed";
 
   PlayerDataPersister& GetPlayerData() { return *_playerData; }
   HintsPersister& GetHintData() { return *_hintPersister; }
@@ -118,6 +143,17 @@ class GameData : public platform::Component {
  private:
   void LoadScenes(bool overwriteEditable);
   void StartInAKnownScene();
+  // Writes or, inside a save moment, stages one record's file.
+  bool WriteRecord(const AbstractDataPersister& record, const std::string& path);
+  bool FlushSaveMoment();
+  void NoteSaveResult(bool ok, size_t files);
+  void TakeSnapshot() const;
+
+  int _momentDepth = 0;
+  std::vector<platform::Files::FileWrite> _staged;
+  bool _saveFailing = false;
+  bool _failureNoticePending = false;
+  bool _snapshotPending = false;
 
   XMLDataSerializer _dataSerializer;
   std::map<std::string, std::unique_ptr<SceneDataPersister>> _editableSceneDatas;

@@ -1,7 +1,8 @@
 #pragma once
 // File access for the per-user data folder and for content. Saves are atomic: a temporary file
 // beside the target is written, flushed and fsynced, then renamed over the target, so a crash
-// mid-save leaves the old file whole.
+// mid-save leaves the old file whole. A set of files saved together lands whole or not at all.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,28 @@ class Files {
   static std::optional<std::string> ReadAllText(const std::string& path, size_t maxBytes = 64u << 20);
   // Atomic create-or-overwrite; false (and an error line) when it could not be written.
   static bool WriteAllText(const std::string& path, std::string_view text);
+  struct FileWrite {
+    std::string path;
+    std::string text;
+  };
+  // Writes every file of the set or none of them, whatever the moment of a crash or power loss.
+  // All paths must lie in one folder. Each new file is written and fsynced beside its target,
+  // then a small commit record naming the set is made durable, then the files are renamed into
+  // place and the record removed. False (and an error line) when the set could not be written;
+  // the old files are then untouched.
+  static bool WriteAllTextSet(const std::vector<FileWrite>& files);
+  // Run before reading a folder written by WriteAllTextSet: a set whose commit record exists is
+  // completed, one without it is dropped, and stray temporaries (also those of single writes)
+  // are removed. False when a committed set could not be completed (it is tried again later).
+  static bool RecoverWriteSets(const std::string& folder);
+  // The commit record's file name in a folder that holds write sets.
+  static constexpr std::string_view kCommitRecordName = "SaveMoment.commit";
+
+  // Tests only: asked before a file is created for writing; a non-zero errno makes that write
+  // fail as the system would (no space, read-only folder, ...). Empty to stop.
+  using WriteFaultHook = std::function<int(const std::string& path)>;
+  static void SetWriteFaultHook(WriteFaultHook hook);
+
   // Names (not paths) of the entries of a folder, sorted.
   static std::vector<std::string> ListDirectory(const std::string& path);
 

@@ -346,3 +346,93 @@ TEST_F(GameDataTest, APlayerFileNamingNoSceneStartsInAKnownOne) {
     Stop(gd);
   }
 }
+
+TEST_F(GameDataTest, ASaveMomentWritesItsFilesWhenItClosesAndAsOneSet) {
+  GameData* gd = Start();
+  std::string player = Read(File("PlayerData.xml"));
+  {
+    GameData::SaveMoment moment(gd);
+    gd->GetSceneData()->Pickables[0]._isInvalid = true;
+    EXPECT_TRUE(gd->SaveCurrentScene());
+    {
+      GameData::SaveMoment inner(gd);  // joins the outer moment
+      EXPECT_TRUE(gd->SavePlayerData("Scene1", "Scene2"));
+    }
+    EXPECT_TRUE(gd->SaveHintData());
+    EXPECT_EQ(Read(File("Scene1_Editable.xml")), scene1);
+    EXPECT_EQ(Read(File("PlayerData.xml")), player);
+    EXPECT_TRUE(moment.Close());
+  }
+  EXPECT_NE(Read(File("Scene1_Editable.xml")), scene1);
+  EXPECT_NE(Read(File("PlayerData.xml")).find("currentScene=\"Scene2\""), std::string::npos);
+  EXPECT_FALSE(Files::Exists(File("SaveMoment.commit")));
+}
+
+TEST_F(GameDataTest, AFailedSaveKeepsTheOldFilesTellsOnceAndTriesAgain) {
+  GameData* gd = Start();
+  std::vector<std::string> names = {"Scene1_Editable.xml", "Scene2_Editable.xml", "PlayerData.xml", "HintsData.xml"};
+  auto snapshot = [&] {
+    std::vector<std::string> out;
+    for (auto& n : names) out.push_back(Read(File(n)));
+    return out;
+  };
+  auto doorSave = [&] {
+    GameData::SaveMoment moment(gd);
+    gd->SaveCurrentScene();
+    gd->SavePlayerData("Scene1", "Scene2");
+    gd->SaveHintData();
+    return moment.Close();
+  };
+  // Scene2 as the player left it earlier, different from its fixed state.
+  gd->GetEditableSceneData("Scene2")->Pickables[0]._isInvalid = true;
+  ASSERT_TRUE(gd->SaveScene(*gd->GetEditableSceneData("Scene2")));
+  auto before = snapshot();
+  // The hints file, the last of the set, finds the disk full.
+  Files::SetWriteFaultHook([](const std::string& path) { return path.find("HintsData") != std::string::npos ? ENOSPC : 0; });
+  {
+    LogCapture log;
+    gd->GetSceneData()->Pickables[0]._isInvalid = true;
+    EXPECT_FALSE(doorSave());
+    EXPECT_TRUE(log.Contains("No space left on device"));
+    EXPECT_TRUE(log.Contains("Progress could not be saved"));
+  }
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_TRUE(gd->TakeSaveFailureNotice());
+  EXPECT_FALSE(gd->TakeSaveFailureNotice());  // told once
+  EXPECT_FALSE(doorSave());
+  EXPECT_FALSE(gd->TakeSaveFailureNotice());  // still failing: not told again
+  // The reset, every scene and the player and the hints together, fails as a whole too.
+  gd->ResetGameData();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_FALSE(gd->TakeSaveFailureNotice());
+  ASSERT_TRUE(gd->SetCurrentSceneData("Scene1"));
+
+  Files::SetWriteFaultHook({});
+  gd->GetSceneData()->Pickables[0]._isInvalid = true;
+  EXPECT_TRUE(doorSave());  // the next moment lands
+  EXPECT_NE(snapshot(), before);
+  EXPECT_NE(Read(File("PlayerData.xml")).find("currentScene=\"Scene2\""), std::string::npos);
+  // The reset that failed lands with it: Scene2 is back at its fixed state, not as left before.
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), scene2);
+  // Failing again after a success is told again.
+  Files::SetWriteFaultHook([](const std::string&) { return EROFS; });
+  EXPECT_FALSE(gd->SaveSettingsData());
+  EXPECT_TRUE(gd->TakeSaveFailureNotice());
+  Files::SetWriteFaultHook({});
+}
+
+TEST_F(GameDataTest, StartUpCompletesASaveMomentCutShortAfterItsCommit) {
+  GameData* first = Start();
+  first->GetPlayerData()._burnManorCounter = 7;
+  PlayerDataPersister player = first->GetPlayerData();
+  Stop(first);
+  // A door save cut short after its commit record: the player file is still beside its target.
+  Files::WriteAllText(File("PlayerData.xml.tmp-00c0ffee"), XMLDataSerializer::Write(player));
+  Files::WriteAllText(File("SaveMoment.commit"), "escape-write-set 1\nPlayerData.xml.tmp-00c0ffee\tPlayerData.xml\nend\n");
+  Files::WriteAllText(File("HintsData.xml.tmp-1234abcd"), "<");  // a stray of a set never committed
+  GameData* gd = Start();
+  EXPECT_EQ(gd->GetPlayerData()._burnManorCounter, 7);
+  EXPECT_FALSE(Files::Exists(File("SaveMoment.commit")));
+  EXPECT_FALSE(Files::Exists(File("HintsData.xml.tmp-1234abcd")));
+  EXPECT_TRUE(CorruptCopies(File("HintsData.xml")).empty());
+}
