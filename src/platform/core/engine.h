@@ -71,7 +71,8 @@ class Engine {
   void SetFixedDeltaTime(float dt) { fixedDt_ = dt; }  // 0: follow the real clock
 
   // ---- scenes
-  // Build order of platform scenes; index in this list is the build index.
+  // Build order of platform scenes (the content's Scenes/build.json); index in this list is the
+  // build index. Only scenes in it can be loaded.
   void SetBuildScenes(std::vector<std::string> names) { buildScenes_ = std::move(names); }
   const std::vector<std::string>& buildScenes() const { return buildScenes_; }
   int BuildIndexOf(const std::string& name) const;
@@ -160,7 +161,7 @@ class Engine {
   std::chrono::steady_clock::time_point lastFrame_;
   bool hasLastFrame_ = false;
 
-  std::vector<std::string> buildScenes_{"MainMenu", "Gameplay", "Loading"};
+  std::vector<std::string> buildScenes_;
   SceneInfo activeScene_;
   int nextSceneHandle_ = 1;
   std::string pendingScene_;
