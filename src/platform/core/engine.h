@@ -118,6 +118,7 @@ class Engine {
   static void DestroyComponent(Component* c);
 
   void UpdateComponents(float dt);
+  void RebuildStepList();
   void StepSequences(bool endOfFrame);
   void FlushDestroys();
   void DoSceneLoad(const std::string& name);
@@ -137,6 +138,10 @@ class Engine {
     std::unique_ptr<Sequence> seq;
     bool stopped = false;
   };
+  struct StepEntry {
+    Ref<Component> component;
+    bool due;
+  };
   struct Listener {
     int id;
     std::function<void(const SceneInfo&)> fn;
@@ -151,6 +156,9 @@ class Engine {
   std::vector<PhaseEntry> phases_;
   std::vector<Running> sequences_;
   std::vector<Listener> listeners_;
+  std::vector<StepEntry> stepList_;  // components that step per frame, kept until the tree changes
+  uint64_t stepListVersion_ = ~uint64_t{0};
+  bool stepping_ = false;
   int nextId_ = 1;
 
   float dt_ = 0, unscaledDt_ = 0, time_ = 0, unscaledTime_ = 0;
