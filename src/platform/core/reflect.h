@@ -192,6 +192,14 @@ class TypeRegistry {
   std::map<std::string, size_t, std::less<>> byName_;  // index into entries_: readers look names up per record
 };
 
+// Deep copy of a reflected value into another of the same type: lists are rebuilt, owned records
+// made afresh by their registered type. `remap` (when given) maps every referenced object (a copy
+// of a tree points into the copy); without it references are kept.
+using ObjectRemap = std::function<Object*(Object*)>;
+void CopyReflectedValue(const ValueRef& src, const ValueRef& dst, const ObjectRemap& remap = nullptr);
+// The same for every field of `from` into `to`, paired by position.
+void CopyReflectedFields(Reflectable& from, Reflectable& to, const ObjectRemap& remap = nullptr);
+
 std::string DemangledName(const std::type_info& t);
 template <class T> std::string TypeNameOf() {
   if (auto* e = TypeRegistry::Get().Find(std::type_index(typeid(T)))) return e->name;
