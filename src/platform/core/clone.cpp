@@ -80,16 +80,15 @@ std::unique_ptr<GameObject> CloneStructure(const GameObject* src, CloneMap& m,
     Component* sc = src->component(i);
     if (!sc->IsAlive()) continue;
     auto* entry = TypeRegistry::Get().Find(std::type_index(typeid(*sc)));
-    std::unique_ptr<Reflectable> made = entry ? entry->create() : nullptr;
-    auto* dc = dynamic_cast<Component*>(made.get());
+    std::unique_ptr<Component> made = entry ? entry->CreateAs<Component>() : nullptr;
+    Component* dc = made.get();
     if (!dc) {
       Log::Error("Instantiate: component type " + DemangledName(typeid(*sc)) + " of '" + src->name() +
                  "' is not registered and is left out of the copy");
       continue;
     }
-    made.release();
     dc->SetEnabled(sc->enabled());
-    dst->AddComponent(std::unique_ptr<Component>(dc));  // detached: no hooks yet
+    dst->AddComponent(std::move(made));  // detached: no hooks yet
     m.map[sc] = dc;
     comps.emplace_back(sc, dc);
   }

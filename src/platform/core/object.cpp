@@ -7,6 +7,11 @@
 
 namespace platform {
 
+void detail::DereferencedDeadRef(const std::type_info& type) {
+  Log::Error("Ref<" + DemangledName(type) + ">: dereferenced, but its object is destroyed or was never set");
+  std::abort();
+}
+
 // ---- RectTransform -------------------------------------------------------------------------
 
 RectTransform* RectTransform::parent() const {
@@ -192,10 +197,10 @@ int GameObject::scene() const {
   return g->scene_;
 }
 
-GameObject* GameObject::root() {
-  GameObject* g = this;
+GameObject* GameObject::root() const {
+  const GameObject* g = this;
   while (g->parent_) g = g->parent_;
-  return g;
+  return const_cast<GameObject*>(g);  // as children() and FindChild(): a const walk hands out the objects
 }
 
 void GameObject::SetLiveRecursive(bool live) {
@@ -328,8 +333,8 @@ GameObject* GameObject::FindChild(std::string_view n) const {
   return nullptr;
 }
 
-GameObject* GameObject::Find(std::string_view path) {
-  GameObject* g = this;
+GameObject* GameObject::Find(std::string_view path) const {
+  GameObject* g = const_cast<GameObject*>(this);
   size_t i = 0;
   while (i <= path.size() && g) {
     size_t j = path.find('/', i);
@@ -416,11 +421,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
 Component* GameObject::AddComponentByName(std::string_view typeName) {
   auto* entry = TypeRegistry::Get().Find(typeName);
   if (!entry || !entry->isComponent) return nullptr;
-  auto made = entry->create();
-  auto* comp = dynamic_cast<Component*>(made.get());
-  if (!comp) return nullptr;
-  made.release();
-  return AddComponent(std::unique_ptr<Component>(comp));
+  auto comp = entry->CreateAs<Component>();
+  return comp ? AddComponent(std::move(comp)) : nullptr;
 }
 
 void DontDestroyOnLoad(GameObject* obj) {

@@ -52,7 +52,12 @@ class Object {
   std::shared_ptr<bool> alive_;
 };
 
+namespace detail {
+[[noreturn]] void DereferencedDeadRef(const std::type_info& type);
+}
+
 // A weak handle: reads as empty as soon as its target is destroyed (not only once it is freed).
+// `*ref` on an empty handle stops the program with a message naming the type: test first.
 template <class T>
 class Ref {
  public:
@@ -76,7 +81,11 @@ class Ref {
   }
   T* get() const { return (token_ && *token_) ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T& operator*() const {
+    T* p = get();
+    if (!p) detail::DereferencedDeadRef(typeid(T));
+    return *p;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
@@ -264,7 +273,7 @@ class GameObject : public Object {
   void MarkPersistent() { root()->scene_ = kPersistentScene; }
 
   GameObject* parent() const { return parent_; }
-  GameObject* root();
+  GameObject* root() const;
   // Moves this object under a new parent (null: a root of the active scene), last in order.
   // Local placement is kept. Moving a detached tree under a live parent brings it to life.
   void SetParent(GameObject* parent);
@@ -275,7 +284,7 @@ class GameObject : public Object {
   std::vector<GameObject*> children() const;
   GameObject* FindChild(std::string_view name) const;
   // Finds a descendant by a '/'-separated path of names ("." or "" is this object).
-  GameObject* Find(std::string_view path);
+  GameObject* Find(std::string_view path) const;
   std::string PathFrom(const GameObject* ancestor) const;  // "" when not below it
 
   int GetSiblingIndex() const;
@@ -511,11 +520,9 @@ const TypeDesc* Describe() {
       TypeDesc t{ValueKind::Poly, TypeNameOf<E>()};
       t.polyGet = [](const void* p) -> Reflectable* { return static_cast<const U*>(p)->get(); };
       t.polyCreate = [](void* p, std::string_view name) -> bool {
-        auto made = TypeRegistry::Get().Create(name);
-        auto* e = dynamic_cast<E*>(made.get());
-        if (!e) return false;
-        made.release();
-        static_cast<U*>(p)->reset(e);
+        auto made = TypeRegistry::Get().CreateAs<E>(name);
+        if (!made) return false;
+        *static_cast<U*>(p) = std::move(made);
         return true;
       };
       t.polyReset = [](void* p) { static_cast<U*>(p)->reset(); };

@@ -170,6 +170,16 @@ class FieldList : public Reflector {
 
 // ---- registry of types by name --------------------------------------------------------------
 
+// `p` as an owned T when it is one; otherwise null, and what it held is freed.
+template <class T, class B>
+std::unique_ptr<T> OwnedAs(std::unique_ptr<B> p) {
+  if (auto* t = dynamic_cast<T*>(p.get())) {
+    p.release();
+    return std::unique_ptr<T>(t);
+  }
+  return nullptr;
+}
+
 class TypeRegistry {
  public:
   struct Entry {
@@ -177,6 +187,8 @@ class TypeRegistry {
     std::type_index type;
     std::function<std::unique_ptr<Reflectable>()> create;
     bool isComponent;
+    // A new instance as a T; null when the registered type is not one.
+    template <class T> std::unique_ptr<T> CreateAs() const { return OwnedAs<T>(create()); }
   };
   static TypeRegistry& Get();
 
@@ -184,6 +196,8 @@ class TypeRegistry {
   const Entry* Find(std::string_view name) const;
   const Entry* Find(std::type_index type) const;
   std::unique_ptr<Reflectable> Create(std::string_view name) const;
+  // A new instance of the type registered as `name`; null when there is none or it is no T.
+  template <class T> std::unique_ptr<T> CreateAs(std::string_view name) const { return OwnedAs<T>(Create(name)); }
   std::vector<const Entry*> All() const;  // sorted by name
 
  private:
