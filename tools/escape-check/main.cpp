@@ -15,6 +15,7 @@
 using namespace platform;
 
 int main(int argc, char** argv) {
+  platform::Files::SetDataFolderNames("Brindle", "Escape");  // the game's per-user folder, as the game names it
   if (argc != 2 || std::string(argv[1]) == "--help") {
     std::puts("usage: escape-check CONTENT_DIR");
     return argc == 2 ? 0 : 2;

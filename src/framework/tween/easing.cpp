@@ -3,56 +3,45 @@
 #include <cmath>
 
 #include "framework/extensions/math_ext.h"
+#include "platform/motion/easing.h"
 
 namespace Brindle::Tween {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
 bool Near(float a, float b) { return MathExtensions::Approximately(a, b); }
-float P2(float x) { return x * x; }
-float P3(float x) { return x * x * x; }
-float P4(float x) { return P2(x) * P2(x); }
-float P5(float x) { return P4(x) * x; }
+float E(platform::Ease ease, float k) { return platform::EaseValue(ease, k); }
 }  // namespace
 
 const float Back::s = 1.70158f;
 const float Back::s2 = 2.5949095f;
 
-float Quadratic::In(float k) { return k * k; }
-float Quadratic::Out(float k) { return k * (2.f - k); }
-float Quadratic::InOut(float k) {
-  float m = k * 2.f;
-  if (m < 1) return 0.5f * m * m;
-  return -0.5f * ((m - 1.f) * (m - 3.f) - 1.f);
-}
-
-float Cubic::In(float k) { return P3(k); }
-float Cubic::Out(float k) { return P3(k - 1.f) + 1.f; }
-float Cubic::InOut(float k) {
-  float m = k * 2.f;
-  if (m < 1) return 0.5f * P3(m);
-  return 0.5f * (P3(m - 2.f) + 2.f);
-}
-
-float Quartic::In(float k) { return P4(k); }
-float Quartic::Out(float k) { return 1.f - P4(k - 1.f); }
-float Quartic::InOut(float k) {
-  float m = k * 2.f;
-  if (m < 1) return 0.5f * P4(m);
-  return -0.5f * (P4(m - 2.f) - 2.f);
-}
-
-float Quintic::In(float k) { return P5(k); }
-float Quintic::Out(float k) { return P5(k - 1.f) + 1.f; }
-float Quintic::InOut(float k) {
-  float m = k * 2.f;
-  if (m < 1) return 0.5f * P5(m);
-  return 0.5f * (P5(m - 2.f) + 2.f);
-}
-
-float Sinusoidal::In(float k) { return 1.f - std::cos(k * kPi / 2.f); }
-float Sinusoidal::Out(float k) { return std::sin(k * kPi / 2.f); }
-float Sinusoidal::InOut(float k) { return 0.5f * (1.f - std::cos(kPi * k)); }
+// These curves are the platform's own; only the exponential and elastic ones are the
+// framework's (their ends snap within a tolerance and the elastic one has its own period).
+float Quadratic::In(float k) { return E(platform::Ease::InQuad, k); }
+float Quadratic::Out(float k) { return E(platform::Ease::OutQuad, k); }
+float Quadratic::InOut(float k) { return E(platform::Ease::InOutQuad, k); }
+float Cubic::In(float k) { return E(platform::Ease::InCubic, k); }
+float Cubic::Out(float k) { return E(platform::Ease::OutCubic, k); }
+float Cubic::InOut(float k) { return E(platform::Ease::InOutCubic, k); }
+float Quartic::In(float k) { return E(platform::Ease::InQuart, k); }
+float Quartic::Out(float k) { return E(platform::Ease::OutQuart, k); }
+float Quartic::InOut(float k) { return E(platform::Ease::InOutQuart, k); }
+float Quintic::In(float k) { return E(platform::Ease::InQuint, k); }
+float Quintic::Out(float k) { return E(platform::Ease::OutQuint, k); }
+float Quintic::InOut(float k) { return E(platform::Ease::InOutQuint, k); }
+float Sinusoidal::In(float k) { return E(platform::Ease::InSine, k); }
+float Sinusoidal::Out(float k) { return E(platform::Ease::OutSine, k); }
+float Sinusoidal::InOut(float k) { return E(platform::Ease::InOutSine, k); }
+float Circular::In(float k) { return E(platform::Ease::InCirc, k); }
+float Circular::Out(float k) { return E(platform::Ease::OutCirc, k); }
+float Circular::InOut(float k) { return E(platform::Ease::InOutCirc, k); }
+float Back::In(float k) { return E(platform::Ease::InBack, k); }
+float Back::Out(float k) { return E(platform::Ease::OutBack, k); }
+float Back::InOut(float k) { return E(platform::Ease::InOutBack, k); }
+float Bounce::In(float k) { return E(platform::Ease::InBounce, k); }
+float Bounce::Out(float k) { return E(platform::Ease::OutBounce, k); }
+float Bounce::InOut(float k) { return E(platform::Ease::InOutBounce, k); }
 
 float Exponential::In(float k) { return Near(k, 0) ? 0.f : std::pow(2.f, 10.f * (k - 1.f)); }
 float Exponential::Out(float k) { return Near(k, 1) ? 1.f : 1.f - std::pow(2.f, -10.f * k); }
@@ -62,14 +51,6 @@ float Exponential::InOut(float k) {
   float m = k * 2.f;
   if (m < 1) return 0.5f * std::pow(2.f, 10.f * (m - 1.f));
   return 0.5f * (2.f - std::pow(2.f, -10.f * (m - 1.f)));
-}
-
-float Circular::In(float k) { return 1.f - std::sqrt(1.f - k * k); }
-float Circular::Out(float k) { return std::sqrt(1.f - P2(k - 1.f)); }
-float Circular::InOut(float k) {
-  float m = k * 2.f;
-  if (m < 1) return -0.5f * (std::sqrt(1.f - m * m) - 1.f);
-  return 0.5f * (std::sqrt(1.f - P2(m - 2.f)) + 1.f);
 }
 
 float Elastic::In(float k) {
@@ -86,30 +67,6 @@ float Elastic::InOut(float k) {
   float m = k * 2.f;
   if (m < 1) return -0.5f * std::pow(2.f, 10.f * (m - 1.f)) * std::sin((m - 1.1f) * 2.f * kPi / 0.4f);
   return 0.5f * std::pow(2.f, -10.f * (m - 1.f)) * std::sin((m - 1.1f) * 2.f * kPi / 0.4f) + 1.f;
-}
-
-float Back::In(float k) { return k * k * ((s + 1.f) * k - s); }
-float Back::Out(float k) {
-  float j = k - 1.f;
-  return j * j * ((s + 1.f) * j + s) + 1.f;
-}
-float Back::InOut(float k) {
-  float m = k * 2.f;
-  if (m < 1) return 0.5f * (m * m * ((s2 + 1.f) * m - s2));
-  float j = m - 2.f;
-  return 0.5f * (j * j * ((s2 + 1.f) * j + s2) + 2.f);
-}
-
-float Bounce::In(float k) { return 1.f - Out(1.f - k); }
-float Bounce::Out(float k) {
-  if (k < 0.36363637f) return 7.5625f * k * k;
-  if (k < 0.72727275f) return 7.5625f * P2(k - 0.54545456f) + 0.75f;
-  if (k < 0.90909094f) return 7.5625f * P2(k - 0.8181818f) + 0.9375f;
-  return 7.5625f * P2(k - 0.95454544f) + 0.984375f;
-}
-float Bounce::InOut(float k) {
-  if (k < 0.5f) return In(k * 2.f) * 0.5f;
-  return Out(k * 2.f - 1.f) * 0.5f + 0.5f;
 }
 
 float CEasings::GetEasing(float t, Easing easeType) {

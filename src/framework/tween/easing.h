@@ -1,5 +1,6 @@
 #pragma once
-// Easing curves in normalised form: 0 at k = 0 and 1 at k = 1.
+// Easing curves in normalised form: 0 at k = 0 and 1 at k = 1 (k outside [0, 1] is clamped).
+// Those that are the standard formulas are the platform's curves (platform/motion/easing.h).
 #include "platform/core/reflect.h"
 
 namespace Brindle::Tween {

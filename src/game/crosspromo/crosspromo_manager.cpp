@@ -99,6 +99,7 @@ platform::HttpOptions CrossPromoManager::Options(int maxBytes) const {
   o.maxBytes = static_cast<size_t>(maxBytes);
   o.timeoutSeconds = m_timeoutSeconds;
   o.connectTimeoutSeconds = m_timeoutSeconds;
+  o.userAgent = "escape/1.0";
   return o;
 }
 

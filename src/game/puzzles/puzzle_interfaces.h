@@ -34,18 +34,6 @@ class ICollectible {
   virtual void OnCollect() = 0;
 };
 
-class IRenderableObject {
- public:
-  virtual ~IRenderableObject() = default;
-  virtual void SetSprite(platform::SpriteRef sprite) = 0;
-  virtual platform::SpriteRef GetSprite() = 0;
-  virtual float GetWidth() = 0;
-  virtual float GetHeight() = 0;
-  virtual float GetPosX() = 0;
-  virtual float GetPosY() = 0;
-  virtual std::string GetSpriteName() = 0;
-};
-
 class IRequireItemPuzzle {
  public:
   virtual ~IRequireItemPuzzle() = default;

@@ -115,18 +115,37 @@ void Engine::UpdateComponents(float dt) {
     if (!ranAny) break;
   }
 
-  std::vector<Ref<Component>> order;
+  if (stepping_) return;  // a frame stepped from inside an Update: the outer frame steps them
+  stepping_ = true;
+  if (stepListVersion_ != detail::treeVersion) RebuildStepList();
+  // Due this frame: what is started, enabled and in an active branch now. What becomes so while
+  // the others step waits for the next frame; what stops being so, or is destroyed, is skipped.
+  for (auto& e : stepList_) {
+    Component* c = e.component.get();
+    e.due = c && c->started_ && c->enabled_ && c->wantsUpdate() && c->owner_->activeInHierarchy();
+  }
+  // Updates may change the tree; the list is then rebuilt next frame, and its handles read as
+  // empty for what was destroyed meanwhile.
+  for (auto& e : stepList_) {
+    if (!e.due) continue;
+    Component* c = e.component.get();
+    if (c && c->wantsUpdate() && c->isActiveAndEnabled()) c->Update(dt);
+  }
+  stepping_ = false;
+}
+
+// Every live component that steps per frame, in hierarchy order (inactive branches included:
+// becoming active does not change the list, only who is due).
+void Engine::RebuildStepList() {
+  stepList_.clear();
   auto collect = [&](auto& self, GameObject* g) -> void {
-    if (!g->active_ || !g->IsAlive()) return;
+    if (!g->IsAlive()) return;
     for (auto& c : g->components_)
-      if (c->started_ && c->enabled_ && c->IsAlive()) order.emplace_back(c.get());
+      if (c->IsAlive() && c->wantsUpdate()) stepList_.push_back(StepEntry{Ref<Component>(c.get()), false});
     for (auto& ch : g->children_) self(self, ch.get());
   };
   for (auto& r : roots_) collect(collect, r.get());
-  for (auto& r : order) {
-    Component* c = r.get();
-    if (c && c->isActiveAndEnabled()) c->Update(dt);
-  }
+  stepListVersion_ = detail::treeVersion;
 }
 
 // ---- destroy -------------------------------------------------------------------------------
@@ -177,6 +196,7 @@ void Engine::DestroyComponent(Component* c) {
   if (it == v.end()) return;
   auto own = std::move(*it);
   v.erase(it);
+  detail::TreeChanged();
   if (owner->live_) Engine::Get().deadComponents_.push_back(std::move(own));
 }
 
@@ -207,6 +227,7 @@ void Engine::Clear() {
   pendingScene_.clear();
   auto all = std::move(roots_);
   roots_.clear();
+  detail::TreeChanged();
   for (auto& r : all) {
     KillTree(r.get());
     deadObjects_.push_back(std::move(r));
@@ -223,6 +244,7 @@ GameObject* Engine::AddRoot(std::unique_ptr<GameObject> root) {
   raw->parent_ = nullptr;
   raw->scene_ = activeScene_.handle;
   roots_.push_back(std::move(root));
+  detail::TreeChanged();
   raw->SetLiveRecursive(true);
   raw->Activate();
   return raw;
@@ -374,6 +396,7 @@ void Engine::DoSceneLoad(const std::string& name) {
     }
   }
   roots_ = std::move(keep);
+  detail::TreeChanged();
   FlushDestroys();
 
   activeScene_ = SceneInfo{name, index, nextSceneHandle_++};
@@ -384,6 +407,7 @@ void Engine::DoSceneLoad(const std::string& name) {
     added.push_back(r.get());
     roots_.push_back(std::move(r));
   }
+  detail::TreeChanged();
   for (auto* r : added) r->Activate();
   if (unloadUnused_) unloadUnused_();
 

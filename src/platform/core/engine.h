@@ -71,7 +71,8 @@ class Engine {
   void SetFixedDeltaTime(float dt) { fixedDt_ = dt; }  // 0: follow the real clock
 
   // ---- scenes
-  // Build order of platform scenes; index in this list is the build index.
+  // Build order of platform scenes (the content's Scenes/build.json); index in this list is the
+  // build index. Only scenes in it can be loaded.
   void SetBuildScenes(std::vector<std::string> names) { buildScenes_ = std::move(names); }
   const std::vector<std::string>& buildScenes() const { return buildScenes_; }
   int BuildIndexOf(const std::string& name) const;
@@ -117,6 +118,7 @@ class Engine {
   static void DestroyComponent(Component* c);
 
   void UpdateComponents(float dt);
+  void RebuildStepList();
   void StepSequences(bool endOfFrame);
   void FlushDestroys();
   void DoSceneLoad(const std::string& name);
@@ -136,6 +138,10 @@ class Engine {
     std::unique_ptr<Sequence> seq;
     bool stopped = false;
   };
+  struct StepEntry {
+    Ref<Component> component;
+    bool due;
+  };
   struct Listener {
     int id;
     std::function<void(const SceneInfo&)> fn;
@@ -150,6 +156,9 @@ class Engine {
   std::vector<PhaseEntry> phases_;
   std::vector<Running> sequences_;
   std::vector<Listener> listeners_;
+  std::vector<StepEntry> stepList_;  // components that step per frame, kept until the tree changes
+  uint64_t stepListVersion_ = ~uint64_t{0};
+  bool stepping_ = false;
   int nextId_ = 1;
 
   float dt_ = 0, unscaledDt_ = 0, time_ = 0, unscaledTime_ = 0;
@@ -160,7 +169,7 @@ class Engine {
   std::chrono::steady_clock::time_point lastFrame_;
   bool hasLastFrame_ = false;
 
-  std::vector<std::string> buildScenes_{"MainMenu", "Gameplay", "Loading"};
+  std::vector<std::string> buildScenes_;
   SceneInfo activeScene_;
   int nextSceneHandle_ = 1;
   std::string pendingScene_;

@@ -24,22 +24,36 @@ std::string& DataPathOverride() {
   static std::string p;
   return p;
 }
+struct FolderNames {
+  std::string organisation, program;
+};
+FolderNames& Names() {
+  static FolderNames n;
+  return n;
+}
 }  // namespace
 
 const std::string& Files::PersistentDataPath() {
   static std::string pref;
   if (!DataPathOverride().empty()) return DataPathOverride();
   if (pref.empty()) {
-    if (char* p = SDL_GetPrefPath("Brindle", "Escape")) {
+    const auto& n = Names();
+    char* p = n.program.empty() ? nullptr : SDL_GetPrefPath(n.organisation.c_str(), n.program.c_str());
+    if (p) {
       pref = p;
       SDL_free(p);
       while (pref.size() > 1 && pref.back() == '/') pref.pop_back();
     } else {
-      pref = "escape-data";
+      pref = n.program.empty() ? "user-data" : n.program + "-data";
+      for (auto& ch : pref) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       CreateDirectories(pref);
     }
   }
   return pref;
+}
+
+void Files::SetDataFolderNames(std::string organisation, std::string program) {
+  Names() = {std::move(organisation), std::move(program)};
 }
 
 void Files::SetPersistentDataPath(std::string path) {

@@ -14,6 +14,10 @@ class Files {
  public:
   // The per-user writable folder (SDL's pref path unless overridden, e.g. by --data-dir).
   static const std::string& PersistentDataPath();
+  // Names the per-user folder after its maker and program (SDL's pref path of the pair; the
+  // folder "<program>-data" in the working folder when there is none). Set before the first
+  // PersistentDataPath; without names the folder is "user-data" in the working folder.
+  static void SetDataFolderNames(std::string organisation, std::string program);
   static void SetPersistentDataPath(std::string path);
 
   static bool Exists(const std::string& path);

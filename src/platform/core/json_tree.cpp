@@ -183,10 +183,12 @@ class Loader {
       Error(where + " [" + type + "]", "unknown component type '" + type + "'");
       return;
     }
-    auto made = entry->create();
-    auto* comp = dynamic_cast<Component*>(made.get());
-    made.release();
-    obj.AddComponent(std::unique_ptr<Component>(comp));
+    auto made = entry->CreateAs<Component>();
+    if (!made) {
+      Error(where + " [" + type + "]", "'" + type + "' is not a component");
+      return;
+    }
+    Component* comp = obj.AddComponent(std::move(made));
     if (auto it = cj.find("enabled"); it != cj.end()) {
       if (it->is_boolean()) comp->SetEnabled(it->get<bool>());
       else Error(where + " [" + type + "] enabled", "expected true or false");

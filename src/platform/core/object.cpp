@@ -7,6 +7,11 @@
 
 namespace platform {
 
+void detail::DereferencedDeadRef(const std::type_info& type) {
+  Log::Error("Ref<" + DemangledName(type) + ">: dereferenced, but its object is destroyed or was never set");
+  std::abort();
+}
+
 // ---- RectTransform -------------------------------------------------------------------------
 
 RectTransform* RectTransform::parent() const {
@@ -127,6 +132,13 @@ void Component::SetEnabled(bool on) {
   }
 }
 
+void Component::SetWantsUpdate(bool on) {
+  UpdateMode m = on ? UpdateMode::On : UpdateMode::Off;
+  if (updateMode_ == m) return;
+  updateMode_ = m;
+  detail::TreeChanged();  // the engine's list of components to step is out of date
+}
+
 int Component::StartSequence(Sequence seq) { return Engine::Get().StartSequence(this, std::move(seq)); }
 void Component::StopSequence(int id) {
   if (auto* e = Engine::TryGet()) e->StopSequence(id);
@@ -151,6 +163,7 @@ GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
   if (!raw) return nullptr;
   raw->parent_ = this;
   children_.push_back(std::move(child));
+  detail::TreeChanged();
   if (live_) {
     raw->SetLiveRecursive(true);
     raw->Activate();
@@ -184,10 +197,10 @@ int GameObject::scene() const {
   return g->scene_;
 }
 
-GameObject* GameObject::root() {
-  GameObject* g = this;
+GameObject* GameObject::root() const {
+  const GameObject* g = this;
   while (g->parent_) g = g->parent_;
-  return g;
+  return const_cast<GameObject*>(g);  // as children() and FindChild(): a const walk hands out the objects
 }
 
 void GameObject::SetLiveRecursive(bool live) {
@@ -195,44 +208,55 @@ void GameObject::SetLiveRecursive(bool live) {
   for (auto& c : children_) c->SetLiveRecursive(live);
 }
 
+// Visits each element of `items` once, in order, even when a visit adds, removes or reorders
+// elements: after a change the walk starts over and skips what carries its mark. What joins
+// during the walk is visited too (its own hooks have run already, so that is a no-op).
+template <class Item, class Visit>
+void GameObject::GuardedWalk(std::vector<std::unique_ptr<Item>>& items, Visit&& visit) {
+  const uint32_t mark = detail::NextWalkMark();
+  for (size_t i = 0; i < items.size();) {
+    Item* item = items[i].get();
+    if (item->walkMark_ == mark) {
+      ++i;
+      continue;
+    }
+    item->walkMark_ = mark;
+    uint64_t before = detail::treeVersion;
+    visit(item);
+    i = detail::treeVersion == before ? i + 1 : 0;
+  }
+}
+
 void GameObject::Activate() {
   if (!live_ || !IsAlive() || !activeInHierarchy()) return;
-  std::vector<Ref<Component>> comps;
-  comps.reserve(components_.size());
-  for (auto& c : components_) comps.emplace_back(c.get());
-  for (auto& r : comps) {
-    Component* c = r.get();
-    if (!c || !activeInHierarchy()) continue;
+  GuardedWalk(components_, [this](Component* c) {
+    if (!c->IsAlive() || !activeInHierarchy()) return;
     if (!c->awoken_) {
       c->awoken_ = true;
       c->Awake();
       Engine::Get().QueueStart(c);
     }
-    if (r && c->enabled_ && !c->onEnabled_ && activeInHierarchy()) {
+    if (c->IsAlive() && c->enabled_ && !c->onEnabled_ && activeInHierarchy()) {
       c->onEnabled_ = true;
       c->OnEnable();
     }
-  }
-  std::vector<Ref<GameObject>> kids;
-  kids.reserve(children_.size());
-  for (auto& ch : children_) kids.emplace_back(ch.get());
-  for (auto& k : kids)
-    if (k && k->parent_ == this && k->active_) k->Activate();
+  });
+  GuardedWalk(children_, [this](GameObject* k) {
+    if (k->IsAlive() && k->parent_ == this && k->active_) k->Activate();
+  });
 }
 
 void GameObject::Deactivate() {
   if (auto* e = Engine::TryGet()) e->StopSequencesInTree(this);
-  std::vector<Ref<Component>> comps;
-  for (auto& c : components_) comps.emplace_back(c.get());
-  for (auto& r : comps)
-    if (r && r->onEnabled_) {
-      r->onEnabled_ = false;
-      r->OnDisable();
+  GuardedWalk(components_, [](Component* c) {
+    if (c->IsAlive() && c->onEnabled_) {
+      c->onEnabled_ = false;
+      c->OnDisable();
     }
-  std::vector<Ref<GameObject>> kids;
-  for (auto& ch : children_) kids.emplace_back(ch.get());
-  for (auto& k : kids)
-    if (k && k->parent_ == this && k->active_) k->Deactivate();
+  });
+  GuardedWalk(children_, [this](GameObject* k) {
+    if (k->IsAlive() && k->parent_ == this && k->active_) k->Deactivate();
+  });
 }
 
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
@@ -243,6 +267,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto own = std::move(*it);
     v.erase(it);
     parent_ = nullptr;
+    detail::TreeChanged();
     return own;
   }
   if (live_) {
@@ -251,6 +276,7 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     if (it == e.roots_.end()) return nullptr;
     auto own = std::move(*it);
     e.roots_.erase(it);
+    detail::TreeChanged();
     return own;
   }
   return nullptr;
@@ -285,6 +311,7 @@ void GameObject::SetParent(GameObject* newParent) {
     scene_ = sceneOfOld == kPersistentScene ? kPersistentScene : Engine::Get().activeScene().handle;
     Engine::Get().roots_.push_back(std::move(own));
   }
+  detail::TreeChanged();
   bool nowLive = newParent ? newParent->live_ : true;
   if (nowLive && !wasLive) SetLiveRecursive(true);
   if (!nowLive) return;
@@ -306,8 +333,8 @@ GameObject* GameObject::FindChild(std::string_view n) const {
   return nullptr;
 }
 
-GameObject* GameObject::Find(std::string_view path) {
-  GameObject* g = this;
+GameObject* GameObject::Find(std::string_view path) const {
+  GameObject* g = const_cast<GameObject*>(this);
   size_t i = 0;
   while (i <= path.size() && g) {
     size_t j = path.find('/', i);
@@ -366,6 +393,7 @@ void GameObject::SetSiblingIndex(int index) {
   v->erase(it);
   index = std::clamp(index, 0, static_cast<int>(v->size()));
   v->insert(v->begin() + index, std::move(own));
+  detail::TreeChanged();
 }
 
 void GameObject::SetAsLastSibling() {
@@ -377,6 +405,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  detail::TreeChanged();
   if (live_ && IsAlive() && activeInHierarchy()) {
     raw->awoken_ = true;
     raw->Awake();
@@ -392,11 +421,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> c) {
 Component* GameObject::AddComponentByName(std::string_view typeName) {
   auto* entry = TypeRegistry::Get().Find(typeName);
   if (!entry || !entry->isComponent) return nullptr;
-  auto made = entry->create();
-  auto* comp = dynamic_cast<Component*>(made.get());
-  if (!comp) return nullptr;
-  made.release();
-  return AddComponent(std::unique_ptr<Component>(comp));
+  auto comp = entry->CreateAs<Component>();
+  return comp ? AddComponent(std::move(comp)) : nullptr;
 }
 
 void DontDestroyOnLoad(GameObject* obj) {

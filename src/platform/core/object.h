@@ -22,6 +22,18 @@ class GameObject;
 class Component;
 class Sequence;
 
+namespace detail {
+// Moves whenever a live or detached tree gains, loses or reorders children or components (or a
+// component switches its per-frame step), so walks can tell that what they walk has changed.
+inline uint64_t treeVersion = 0;
+inline void TreeChanged() { ++treeVersion; }
+// A fresh mark for one guarded walk: what it has visited carries the mark.
+inline uint32_t NextWalkMark() {
+  static uint32_t mark = 0;
+  return ++mark;
+}
+}  // namespace detail
+
 // Base of objects that can be referred to weakly and destroyed.
 class Object {
  public:
@@ -40,7 +52,12 @@ class Object {
   std::shared_ptr<bool> alive_;
 };
 
+namespace detail {
+[[noreturn]] void DereferencedDeadRef(const std::type_info& type);
+}
+
 // A weak handle: reads as empty as soon as its target is destroyed (not only once it is freed).
+// `*ref` on an empty handle stops the program with a message naming the type: test first.
 template <class T>
 class Ref {
  public:
@@ -64,7 +81,11 @@ class Ref {
   }
   T* get() const { return (token_ && *token_) ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T& operator*() const {
+    T* p = get();
+    if (!p) detail::DereferencedDeadRef(typeid(T));
+    return *p;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
@@ -175,13 +196,18 @@ class Component : public Object, public Reflectable {
   void StopSequence(int id);
   void StopAllSequences();
 
+  // Whether the engine calls Update every frame. By default a component does when its class
+  // overrides Update; SetWantsUpdate switches that on or off (off while it has nothing to do).
+  bool wantsUpdate() const { return updateMode_ == UpdateMode::Auto ? overridesUpdate_ : updateMode_ == UpdateMode::On; }
+  void SetWantsUpdate(bool on);
+
  protected:
   // The hooks. Awake: once, as soon as the object is active in the hierarchy (at creation, or at
   // its first activation). Start: once, after Awake, before the first Update. Update: every frame
   // while active in the hierarchy and enabled. OnDestroy: when destroyed (only if it awoke).
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update(float /*dt*/) {}
+  virtual void Update(float /*dt*/) {}  // see wantsUpdate
   virtual void OnDestroy() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
@@ -189,12 +215,37 @@ class Component : public Object, public Reflectable {
  private:
   friend class GameObject;
   friend class Engine;
+  friend class TypeRegistry;
+  enum class UpdateMode : uint8_t { Auto, On, Off };
   GameObject* owner_ = nullptr;
+  uint32_t walkMark_ = 0;
+  UpdateMode updateMode_ = UpdateMode::Auto;
+  bool overridesUpdate_ = true;  // set where the static type is known; unknown counts as overriding
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool onEnabled_ = false;  // OnEnable was called and OnDisable not yet
 };
+
+namespace detail {
+// Whether T has an Update of its own rather than Component's empty one. The probe derives from T
+// so that a protected override can be named; an Update it cannot see (a private override, a
+// final class) counts as its own.
+template <class T>
+struct UpdateProbe : T {
+  static constexpr bool Overrides() {
+    if constexpr (requires { &UpdateProbe::Update; })
+      return !std::is_same_v<decltype(&UpdateProbe::Update), void (Component::*)(float)>;
+    else
+      return true;
+  }
+};
+template <class T>
+constexpr bool OverridesUpdate() {
+  if constexpr (std::is_final_v<T>) return true;
+  else return UpdateProbe<T>::Overrides();
+}
+}  // namespace detail
 
 // ---- GameObject ----------------------------------------------------------------------------
 
@@ -222,7 +273,7 @@ class GameObject : public Object {
   void MarkPersistent() { root()->scene_ = kPersistentScene; }
 
   GameObject* parent() const { return parent_; }
-  GameObject* root();
+  GameObject* root() const;
   // Moves this object under a new parent (null: a root of the active scene), last in order.
   // Local placement is kept. Moving a detached tree under a live parent brings it to life.
   void SetParent(GameObject* parent);
@@ -233,7 +284,7 @@ class GameObject : public Object {
   std::vector<GameObject*> children() const;
   GameObject* FindChild(std::string_view name) const;
   // Finds a descendant by a '/'-separated path of names ("." or "" is this object).
-  GameObject* Find(std::string_view path);
+  GameObject* Find(std::string_view path) const;
   std::string PathFrom(const GameObject* ancestor) const;  // "" when not below it
 
   int GetSiblingIndex() const;
@@ -266,8 +317,11 @@ class GameObject : public Object {
   void Activate();     // runs hooks for the subtree that is now active in the hierarchy
   void Deactivate();   // OnDisable and sequence stops for the subtree that just went inactive
   std::unique_ptr<GameObject> DetachFromParent();
+  template <class Item, class Visit>
+  static void GuardedWalk(std::vector<std::unique_ptr<Item>>& items, Visit&& visit);
 
   std::string name_;
+  uint32_t walkMark_ = 0;
   bool active_ = true;
   bool live_ = false;
   int scene_ = 0;  // roots only
@@ -293,7 +347,9 @@ void DontDestroyOnLoad(GameObject* obj);
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {
-  return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  c->Component::overridesUpdate_ = detail::OverridesUpdate<T>();
+  return static_cast<T*>(AddComponent(std::move(c)));
 }
 
 template <class T>
@@ -479,11 +535,9 @@ const TypeDesc* Describe() {
       TypeDesc t{ValueKind::Poly, TypeNameOf<E>()};
       t.polyGet = [](const void* p) -> Reflectable* { return static_cast<const U*>(p)->get(); };
       t.polyCreate = [](void* p, std::string_view name) -> bool {
-        auto made = TypeRegistry::Get().Create(name);
-        auto* e = dynamic_cast<E*>(made.get());
-        if (!e) return false;
-        made.release();
-        static_cast<U*>(p)->reset(e);
+        auto made = TypeRegistry::Get().CreateAs<E>(name);
+        if (!made) return false;
+        *static_cast<U*>(p) = std::move(made);
         return true;
       };
       t.polyReset = [](void* p) { static_cast<U*>(p)->reset(); };
@@ -515,7 +569,11 @@ void Reflector::field(std::string_view name, T& value, FieldOptions options) {
 template <class T>
 bool TypeRegistry::Register(std::string name) {
   Entry e{std::move(name), std::type_index(typeid(T)),
-          []() -> std::unique_ptr<Reflectable> { return std::make_unique<T>(); },
+          []() -> std::unique_ptr<Reflectable> {
+            auto made = std::make_unique<T>();
+            if constexpr (std::is_base_of_v<Component, T>) made->Component::overridesUpdate_ = detail::OverridesUpdate<T>();
+            return made;
+          },
           std::is_base_of_v<Component, T>};
   return Add(std::move(e));
 }

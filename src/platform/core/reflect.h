@@ -200,6 +200,16 @@ class FieldList : public Reflector {
 
 // ---- registry of types by name --------------------------------------------------------------
 
+// `p` as an owned T when it is one; otherwise null, and what it held is freed.
+template <class T, class B>
+std::unique_ptr<T> OwnedAs(std::unique_ptr<B> p) {
+  if (auto* t = dynamic_cast<T*>(p.get())) {
+    p.release();
+    return std::unique_ptr<T>(t);
+  }
+  return nullptr;
+}
+
 class TypeRegistry {
  public:
   struct Entry {
@@ -207,6 +217,8 @@ class TypeRegistry {
     std::type_index type;
     std::function<std::unique_ptr<Reflectable>()> create;
     bool isComponent;
+    // A new instance as a T; null when the registered type is not one.
+    template <class T> std::unique_ptr<T> CreateAs() const { return OwnedAs<T>(create()); }
   };
   static TypeRegistry& Get();
 
@@ -214,6 +226,8 @@ class TypeRegistry {
   const Entry* Find(std::string_view name) const;
   const Entry* Find(std::type_index type) const;
   std::unique_ptr<Reflectable> Create(std::string_view name) const;
+  // A new instance of the type registered as `name`; null when there is none or it is no T.
+  template <class T> std::unique_ptr<T> CreateAs(std::string_view name) const { return OwnedAs<T>(Create(name)); }
   std::vector<const Entry*> All() const;  // sorted by name
 
  private:
@@ -221,6 +235,14 @@ class TypeRegistry {
   std::vector<Entry> entries_;
   std::map<std::string, size_t, std::less<>> byName_;  // index into entries_: readers look names up per record
 };
+
+// Deep copy of a reflected value into another of the same type: lists are rebuilt, owned records
+// made afresh by their registered type. `remap` (when given) maps every referenced object (a copy
+// of a tree points into the copy); without it references are kept.
+using ObjectRemap = std::function<Object*(Object*)>;
+void CopyReflectedValue(const ValueRef& src, const ValueRef& dst, const ObjectRemap& remap = nullptr);
+// The same for every field of `from` into `to`, paired by position.
+void CopyReflectedFields(Reflectable& from, Reflectable& to, const ObjectRemap& remap = nullptr);
 
 std::string DemangledName(const std::type_info& t);
 template <class T> std::string TypeNameOf() {

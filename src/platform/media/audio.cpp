@@ -5,7 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/media/audio.h"
 #include "platform/media/audio_sdl.h"
-#include "platform/media/engine_service.h"
+#include "platform/core/engine_service.h"
 
 namespace platform {
 
@@ -50,7 +50,7 @@ class NullBackend final : public AudioBackend {
   int nextId_ = 1;
 };
 
-using Service = media_detail::EngineService<AudioSystem>;
+using Service = detail::EngineService<AudioSystem>;
 
 }  // namespace
 
@@ -63,8 +63,8 @@ AudioSystem::AudioSystem() {
 
 AudioSystem::~AudioSystem() = default;
 
-AudioSystem& AudioSystem::Get() { return Service::Get(phase::Audio); }
-AudioSystem* AudioSystem::TryGet() { return Service::TryGet(); }
+AudioSystem& AudioSystem::Get() { return Service::Require(phase::Audio); }
+AudioSystem* AudioSystem::TryGet() { return Service::Find(); }
 void AudioSystem::SetPreferredBackend(AudioBackendKind kind) { g_preferred = kind; }
 AudioBackendKind AudioSystem::PreferredBackend() { return g_preferred; }
 

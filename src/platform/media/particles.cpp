@@ -5,7 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/resources.h"
-#include "platform/media/engine_service.h"
+#include "platform/core/engine_service.h"
 
 namespace platform {
 
@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 
-using Service = media_detail::EngineService<ParticleWorld>;
+using Service = detail::EngineService<ParticleWorld>;
 
 // Scale of an affine's linear part, for sizes of particles frozen in world space.
 float UniformScale(const Affine& m) { return std::sqrt(std::fabs(m.a * m.d - m.b * m.c)); }
@@ -245,8 +245,8 @@ PLATFORM_REGISTER_TYPE(ParticleSystem, "ParticleSystem");
 
 // ---- ParticleWorld ---------------------------------------------------------------------------
 
-ParticleWorld& ParticleWorld::Get() { return Service::Get(phase::Particles); }
-ParticleWorld* ParticleWorld::TryGet() { return Service::TryGet(); }
+ParticleWorld& ParticleWorld::Get() { return Service::Require(phase::Particles); }
+ParticleWorld* ParticleWorld::TryGet() { return Service::Find(); }
 
 void ParticleWorld::Add(ParticleSystem* ps) {
   if (std::find(systems_.begin(), systems_.end(), ps) == systems_.end()) systems_.push_back(ps);

@@ -6,7 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/motion/engine_service.h"
+#include "platform/core/engine_service.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "platform/motion/engine_service.h"
+#include "platform/core/engine_service.h"
 #include "platform/motion/tween_core.h"
 
 namespace platform {

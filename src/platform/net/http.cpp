@@ -127,7 +127,7 @@ void HttpRequest::Run() {
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "escape/1.0");
+    if (!m_options.userAgent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, m_options.userAgent.c_str());
     CURLcode rc = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {

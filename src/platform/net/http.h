@@ -24,6 +24,7 @@ struct HttpOptions {
   long connectTimeoutSeconds = 10;
   long timeoutSeconds = 30;       // the whole transfer
   long maxRedirects = 5;
+  std::string userAgent;  // the User-Agent header; empty: none is sent
 };
 
 struct HttpResponse {

@@ -7,7 +7,7 @@
 //   ScreenToWorldPoint). The SDL window and input scripts count y from the top; the event pump
 //   and the script player flip it once, at the edge.
 // - world units: what RectTransform::LocalToWorld yields. A canvas drawn through a camera lives
-//   in that camera's world (the gameplay convention: centred on the origin, 200 units high); an
+//   in that camera's world (the usual world view: centred on the origin, 200 units high); an
 //   overlay canvas's world is the screen's pixels.
 // - canvas units: a canvas's own rectangle, the reference 1136 x 768 scaled to the window by
 //   matching its width or height. Anchored positions and sizes below a canvas are in these units.
@@ -40,7 +40,7 @@ struct ViewMapping {
 };
 
 // An orthographic camera at its object's world position. `orthographicSize` is half the view's
-// height in world units (100: the 200-unit-high gameplay view). A camera that draws particle
+// height in world units (100: a 200-unit-high view). A camera that draws particle
 // layers may set a field of view: its layers are zoomed about the screen centre by
 // tan(30 deg) / tan(fov / 2), so 60 degrees draws them at scale 1.
 class Camera : public Component {
@@ -60,7 +60,7 @@ class Camera : public Component {
 
   // The live, enabled camera marked main, else the first such camera made; null when none.
   static Camera* main();
-  // The gameplay view when no camera exists: centred on the origin, 200 units high.
+  // The world view when no camera exists: centred on the origin, 200 units high.
   static ViewMapping DefaultView();
 };
 

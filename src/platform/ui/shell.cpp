@@ -21,15 +21,14 @@
 
 namespace platform {
 
-const char* const kShellUsage =
-    "usage: escape [options]\n"
-    "  --content DIR         content folder (default: the demo content beside the program or in the source tree)\n"
+const char* const kShellOptionsHelp =
+    "  --content DIR         content folder (default: the content beside the program or in the source tree)\n"
     "  --data-dir DIR        per-user data folder (default: the platform's per-user data path)\n"
     "  --headless            offscreen drawing, no window, no audio device\n"
     "  --frames N            stop after N frames\n"
     "  --fixed-dt S          step every frame by S seconds (headless default 1/60)\n"
     "  --seed N              random seed (headless default 1)\n"
-    "  --scene NAME          first platform scene (default MainMenu)\n"
+    "  --scene NAME          first platform scene (default: the first of Scenes/build.json)\n"
     "  --script FILE         play an input script; the run ends with it\n"
     "  --screenshot-dir DIR  where screenshots go (first.png and final.png are always written there)\n"
     "  --window WxH          window size in pixels (default 1136x768)\n"
@@ -54,8 +53,8 @@ bool ParseNumber(const std::string& s, double& out) {
   return !s.empty() && end && *end == 0;
 }
 
-// The demo content: beside the program (installed), up from a build folder, or the source tree.
-std::string FindContent() {
+// The content beside the program (installed), up from a build folder, or the fallback.
+std::string FindContent(const std::string& fallback) {
   std::string base;
   if (char* b = SDL_GetBasePath()) {
     base = b;
@@ -65,9 +64,7 @@ std::string FindContent() {
     std::string p = base + rel;
     if (!base.empty() && Files::IsDirectory(p + "/Scenes")) return p;
   }
-#ifdef ESCAPE_SOURCE_DIR
-  if (Files::IsDirectory(std::string(ESCAPE_SOURCE_DIR) + "/content/Scenes")) return std::string(ESCAPE_SOURCE_DIR) + "/content";
-#endif
+  if (!fallback.empty() && Files::IsDirectory(fallback + "/Scenes")) return fallback;
   return "content";
 }
 
@@ -157,14 +154,14 @@ Renderer& GameShell::renderer() { return *renderer_; }
 
 int GameShell::Fail(std::string message, int code) {
   error_ = std::move(message);
-  std::fprintf(stderr, "escape: %s\n", error_.c_str());
+  std::fprintf(stderr, "%s: %s\n", o_.programName.c_str(), error_.c_str());
   return code;
 }
 
 int GameShell::Start() {
   if (started_) return error_.empty() ? shell_exit::Ok : shell_exit::Fault;
   started_ = true;
-  if (o_.content.empty()) o_.content = FindContent();
+  if (o_.content.empty()) o_.content = FindContent(o_.fallbackContent);
   if (!Files::IsDirectory(o_.content) || !Files::IsDirectory(o_.content + "/Scenes"))
     return Fail("content folder not found (no Scenes/ in '" + o_.content + "')");
 
@@ -206,7 +203,8 @@ int GameShell::Start() {
     std::string d = driver ? driver : "";
     if (d.empty() || d == "offscreen" || d == "dummy" || d == "evdev")
       return Fail("cannot open a window: no display (video driver '" + d + "')", shell_exit::NoWindow);
-    window_ = SDL_CreateWindow("Escape", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width, o_.height, SDL_WINDOW_RESIZABLE);
+    const std::string& title = o_.windowTitle.empty() ? o_.programName : o_.windowTitle;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width, o_.height, SDL_WINDOW_RESIZABLE);
     if (!window_) return Fail(std::string("cannot open a window: ") + SDL_GetError(), shell_exit::NoWindow);
     renderer_ = Renderer::CreateForWindow(window_);
   }
@@ -220,6 +218,10 @@ int GameShell::Start() {
   Resources::SetContentRoot(o_.content);
   Resources::InstallSceneLoader(*engine_);
   if (onEngineReady) onEngineReady(*engine_);
+  if (o_.scene.empty()) {
+    if (engine_->buildScenes().empty()) return Fail("no scenes to start with (no build order in " + o_.content + "/Scenes/build.json)");
+    o_.scene = engine_->buildScenes().front();
+  }
   if (!engine_->LoadSceneNow(o_.scene)) return Fail("cannot load scene '" + o_.scene + "' from " + o_.content + "/Scenes");
 
   if (!o_.record.empty()) recorder_ = std::make_unique<ScriptRecorder>(o_.record, *engine_);
@@ -331,8 +333,8 @@ int GameShell::Run() {
     recorder_.reset();
     if (!ok && exitCode == shell_exit::Ok) exitCode = Fail("cannot write the recording '" + o_.record + "'");
   }
-  std::printf("escape: ran %d frames of scene %s\n", engine_->frameCount(), engine_->activeScene().name.c_str());
-  if (shots_ > 0) std::printf("escape: %d screenshots in %s\n", shots_, shotDir_.c_str());
+  std::printf("%s: ran %d frames of scene %s\n", o_.programName.c_str(), engine_->frameCount(), engine_->activeScene().name.c_str());
+  if (shots_ > 0) std::printf("%s: %d screenshots in %s\n", o_.programName.c_str(), shots_, shotDir_.c_str());
   return exitCode;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The game shell: options, a window or an offscreen target, the main loop at the target frame
-// rate, mouse and touch input, input scripts, recording and screenshots. The `escape` program is
-// a thin main() over it; in-process harnesses run it the same way and then look at the object
-// tree and the save files.
+// rate, mouse and touch input, input scripts, recording and screenshots. A game program is a thin
+// main() over it that names itself and its content; in-process harnesses run it the same way and
+// then look at the object tree and the save files.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,8 +18,12 @@ class ScriptPlayer;
 class ScriptRecorder;
 
 struct ShellOptions {
-  std::string content;  // empty: the demo content beside the program or in the source tree
-  std::string dataDir, scene = "MainMenu", script, screenshotDir, record;
+  std::string content;  // empty: a "content" folder beside the program, else `fallbackContent`
+  std::string fallbackContent;  // e.g. the source tree's content, for runs from a build folder
+  std::string scene;            // empty: the first scene of the content's build order
+  std::string dataDir, script, screenshotDir, record;
+  std::string programName = "shell";  // prefix of the run's messages
+  std::string windowTitle;            // empty: the program name
   bool headless = false;
   int frames = -1;    // -1: no limit (headless without a script: 60)
   float fixedDt = 0;  // 0: the real clock (headless: 1/60)
@@ -27,7 +31,8 @@ struct ShellOptions {
   int width = 1136, height = 768;
 };
 
-extern const char* const kShellUsage;
+// The options' help lines, for a program's usage text.
+extern const char* const kShellOptionsHelp;
 // 0: run; 1: help asked for; 2: bad usage (`error` says why).
 int ParseShellOptions(int argc, char** argv, ShellOptions& out, std::string& error);
 

@@ -22,51 +22,6 @@ Collect FieldsOf(void* p, const TypeDesc* t) {
   return c;
 }
 
-void CopyValue(const ValueRef& src, const ValueRef& dst);
-
-void CopyFieldList(const Collect& a, const Collect& b) {
-  for (size_t i = 0; i < a.fields.size() && i < b.fields.size(); ++i) CopyValue(a.fields[i].second, b.fields[i].second);
-}
-
-void CopyValue(const ValueRef& src, const ValueRef& dst) {
-  const TypeDesc* t = src.type;
-  switch (t->kind) {
-    case ValueKind::Bool: dst.as<bool>() = src.as<bool>(); break;
-    case ValueKind::Int: dst.as<int>() = src.as<int>(); break;
-    case ValueKind::UInt: dst.as<uint32_t>() = src.as<uint32_t>(); break;
-    case ValueKind::Float: dst.as<float>() = src.as<float>(); break;
-    case ValueKind::String: dst.as<std::string>() = src.as<std::string>(); break;
-    case ValueKind::Vec2: dst.as<Vec2>() = src.as<Vec2>(); break;
-    case ValueKind::Vec3: dst.as<Vec3>() = src.as<Vec3>(); break;
-    case ValueKind::Color: dst.as<Color>() = src.as<Color>(); break;
-    case ValueKind::Sprite: dst.as<SpriteRef>() = src.as<SpriteRef>(); break;
-    case ValueKind::Enum: t->enumSet(dst.ptr, t->enumGet(src.ptr)); break;
-    case ValueKind::ObjectRef:
-    case ValueKind::ComponentRef: t->refSet(dst.ptr, t->refGet(src.ptr)); break;
-    case ValueKind::Optional:
-      if (void* s = t->optGet(src.ptr)) CopyValue({s, t->element}, {t->optEmplace(dst.ptr), t->element});
-      else t->optReset(dst.ptr);
-      break;
-    case ValueKind::List: {
-      size_t n = t->listSize(src.ptr);
-      t->listResize(dst.ptr, 0);
-      t->listResize(dst.ptr, n);
-      for (size_t i = 0; i < n; ++i) CopyValue({t->listAt(src.ptr, i), t->element}, {t->listAt(dst.ptr, i), t->element});
-      break;
-    }
-    case ValueKind::Struct: CopyFieldList(FieldsOf(src.ptr, t), FieldsOf(dst.ptr, t)); break;
-    case ValueKind::Poly: {
-      Reflectable* s = t->polyGet(src.ptr);
-      if (!s || !t->polyCreate(dst.ptr, s->TypeName())) {
-        t->polyReset(dst.ptr);
-        break;
-      }
-      CopyRecord(*s, *t->polyGet(dst.ptr));
-      break;
-    }
-  }
-}
-
 bool Equal(const ValueRef& a, const ValueRef& b, const std::string& path, std::string* where);
 
 bool EqualFields(const Collect& a, const Collect& b, const std::string& path, std::string* where) {
@@ -142,7 +97,7 @@ bool Equal(const ValueRef& a, const ValueRef& b, const std::string& path, std::s
 
 }  // namespace
 
-void CopyRecord(const Reflectable& from, Reflectable& to) { CopyFieldList(FieldsOf(from), FieldsOf(to)); }
+void CopyRecord(const Reflectable& from, Reflectable& to) { CopyReflectedFields(const_cast<Reflectable&>(from), to); }
 
 std::unique_ptr<Reflectable> CloneRecord(const Reflectable& from) {
   auto made = TypeRegistry::Get().Create(from.TypeName());

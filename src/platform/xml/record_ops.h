@@ -11,14 +11,7 @@ namespace platform::xml {
 void CopyRecord(const Reflectable& from, Reflectable& to);
 // A new record of the same registered type with the same fields; null for an unregistered type.
 std::unique_ptr<Reflectable> CloneRecord(const Reflectable& from);
-template <class T> std::unique_ptr<T> CloneAs(const T& from) {
-  auto c = CloneRecord(from);
-  if (auto* t = dynamic_cast<T*>(c.get())) {
-    c.release();
-    return std::unique_ptr<T>(t);
-  }
-  return nullptr;
-}
+template <class T> std::unique_ptr<T> CloneAs(const T& from) { return OwnedAs<T>(CloneRecord(from)); }
 
 // Same dynamic type and equal fields; floats compare by their bits (so -0 differs from 0 and a
 // NaN equals itself). On a difference, `where` (when given) names the first differing field.

@@ -1,6 +1,8 @@
 // Engine creation and its systems, the scene starter and global messages.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/core/engine.h"
 #include "platform/core/resources.h"
 #include "support/test_support.h"
@@ -200,6 +202,45 @@ TEST(Messenger, TypedDeliveryOncePerObserver) {
   m.Clear();
   m.BroadcastMessage(Ping{6});
   EXPECT_EQ(both.pings, 2);
+}
+
+// Observers that join or leave while a message goes round: one that left hears no more of it,
+// one that joined hears the next message, and the list is tidy afterwards.
+TEST(Messenger, ObserversJoiningOrLeavingDuringABroadcast) {
+  struct Actor : IObserverOf<Ping> {
+    std::function<void()> act;
+    int heard = 0;
+    void ReceiveMessage(const Ping&) override {
+      ++heard;
+      if (act) act();
+    }
+  };
+  CMessenger m;
+  Actor first, leaver, late, self;
+  m.AddObserver(&first);
+  m.AddObserver(&self);
+  m.AddObserver(&leaver);
+  first.act = [&] {
+    m.RemoveObserver(&leaver);
+    m.AddObserver(&late);
+  };
+  self.act = [&] { m.RemoveObserver(&self); };
+  m.BroadcastMessage(Ping{1});
+  EXPECT_EQ(first.heard, 1);
+  EXPECT_EQ(self.heard, 1);
+  EXPECT_EQ(leaver.heard, 0);
+  EXPECT_EQ(late.heard, 0);
+  EXPECT_EQ(m.Count(), 2u);  // first and late
+  first.act = nullptr;
+  m.BroadcastMessage(Ping{2});
+  EXPECT_EQ(first.heard, 2);
+  EXPECT_EQ(late.heard, 1);
+  EXPECT_EQ(self.heard, 1);
+  // Clearing from inside a broadcast silences the rest of it.
+  first.act = [&] { m.Clear(); };
+  m.BroadcastMessage(Ping{3});
+  EXPECT_EQ(late.heard, 1);
+  EXPECT_EQ(m.Count(), 0u);
 }
 
 TEST_F(StarterTest, EngineRelaysGlobalEvents) {

@@ -69,6 +69,7 @@ TEST_F(StartupTest, SavedVolumesReachBothManagersOnceBeforeTheFirstFrame) {
 class SceneStartupTest : public StartupTest {
  protected:
   SceneStartupTest() {
+    engine->SetBuildScenes({"MainMenu", "Gameplay", "Loading"});  // the demo's build order
     engine->SetSceneFactory([](const std::string& name, std::vector<std::unique_ptr<platform::GameObject>>& roots) {
       roots.push_back(platform::GameObject::CreateDetached(name));
       const platform::GameObject* t = platform::Resources::LoadTemplate("Startup/Audio");

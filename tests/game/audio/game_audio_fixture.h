@@ -37,6 +37,7 @@ class GameAudioTest : public testing_support::EngineTest {
   GameAudioTest() : previous_(platform::AudioSystem::PreferredBackend()) {
     platform::AudioSystem::SetPreferredBackend(platform::AudioBackendKind::Null);
     // Platform scenes are empty here; only their build index matters to the music.
+    engine->SetBuildScenes({"MainMenu", "Gameplay", "Loading"});  // the demo's build order
     engine->SetSceneFactory([](const std::string& name, std::vector<std::unique_ptr<platform::GameObject>>& roots) {
       roots.push_back(platform::GameObject::CreateDetached(name));
       return true;

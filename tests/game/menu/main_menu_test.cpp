@@ -46,6 +46,7 @@ class MainMenuTest : public testing_support::EngineTest {
     WriteResource("localized_texts_it.txt", R"({"play": "Gioca", "more": "Altri giochi", "alert_yes": "Sì", "alert_no": "No"})");
     WriteResource("Anims/Title.json", Controller("0.5"));
     WriteResource("Anims/Credits.json", Controller("1"));
+    engine->SetBuildScenes({"MainMenu", "Gameplay", "Loading"});  // the demo's build order
     engine->SetSceneFactory([](const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots) {
       roots.push_back(GameObject::CreateDetached(name + "Root"));
       return true;

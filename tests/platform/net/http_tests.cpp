@@ -121,6 +121,25 @@ TEST(Http, RedirectsToOtherSchemesAreRefused) {
   EXPECT_EQ(res.body.find("private"), std::string::npos);
 }
 
+// The program names itself to servers; the network layer adds no name of its own.
+TEST(Http, SendsTheUserAgentItIsGivenAndNoneByDefault) {
+  httplib::Server echo;
+  echo.Get("/ua", [](const httplib::Request& req, httplib::Response& res) {
+    res.set_content(req.has_header("User-Agent") ? "[" + req.get_header_value("User-Agent") + "]" : "none", "text/plain");
+  });
+  int port = echo.bind_to_any_port("127.0.0.1");
+  std::thread t([&] { echo.listen_after_bind(); });
+  std::string url = "http://127.0.0.1:" + std::to_string(port) + "/ua";
+  HttpOptions named;
+  named.userAgent = "someprogram/2.1";
+  auto withName = Fetch(url, named);
+  auto plain = Fetch(url);
+  echo.stop();
+  t.join();
+  EXPECT_EQ(withName.body, "[someprogram/2.1]");
+  EXPECT_EQ(plain.body, "none");
+}
+
 TEST(Http, DecodesImagesAndRejectsOtherBytes) {
   testing_support::TempDir dir;
   std::string png = PngBytes(dir);

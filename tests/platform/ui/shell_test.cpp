@@ -121,7 +121,17 @@ TEST_F(ShellTest, FaultsEndWithOneClearMessageAndNonZeroExit) {
   EXPECT_NE(r.err.find("cannot load scene 'NoSuchScene'"), std::string::npos) << r.err;
 
   EXPECT_EQ(Escape({"--help"}).code, 0);
-  EXPECT_EQ(Escape({"--frobnicate"}).code, 2);
+  // Without --data-dir the saves go to the per-user folder the program names.
+  std::string xdg = tmp.File("xdg");
+  setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  r = Escape({"--headless", "--content", demo, "--frames", "2"});
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(Files::IsDirectory(xdg + "/Brindle/Escape"));
+
+  r = Escape({"--frobnicate"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("escape: unknown option '--frobnicate'\nusage: escape [options]\n  --content DIR"), std::string::npos) << r.err;
   EXPECT_EQ(Escape({"--window", "12by3"}).code, 2);
 }
 
@@ -159,6 +169,36 @@ TEST(GameShellInProcess, ScriptDrivesARealRunAndTheTreeStaysForInspection) {
   EXPECT_EQ(shell.screenshotsWritten(), 3);  // first, dragged, final
 }
 
+// Without --scene the run starts on the first scene of the content's build order, and its
+// messages carry the program's name.
+TEST(GameShellInProcess, StartsOnTheFirstBuildSceneOfTheContent) {
+  testing_support::TempDir tmp;
+  std::string menu = Files::ReadAllText(testing_support::SourceDir() + "/tests/platform/ui/menu_fixture/Scenes/MainMenu.json").value_or("");
+  ASSERT_FALSE(menu.empty());
+  tmp.Write("content/Scenes/Title.json", menu);
+  tmp.Write("content/Scenes/build.json", R"({ "scenes": ["Title", "Other"] })");
+  tmp.Write("empty/Scenes/build.json", R"({ "scenes": [] })");
+  platform::ShellOptions o;
+  o.headless = true;
+  o.frames = 2;
+  o.dataDir = tmp.File("data");
+  o.content = tmp.File("content");
+  {
+    platform::GameShell shell(o);
+    ASSERT_EQ(shell.Run(), platform::shell_exit::Ok) << shell.error();
+    EXPECT_EQ(shell.engine().activeScene().name, "Title");
+    EXPECT_EQ(shell.engine().activeScene().buildIndex, 0);
+  }
+  o.content = tmp.File("empty");
+  o.programName = "someprogram";
+  testing::internal::CaptureStderr();
+  platform::GameShell shell(o);
+  EXPECT_EQ(shell.Start(), platform::shell_exit::Fault);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(shell.error().find("build order"), std::string::npos) << shell.error();
+  EXPECT_EQ(err.rfind("someprogram: ", 0), 0u) << err;
+}
+
 TEST(GameShellOptions, ParsesTheOptionsAndRefusesBadValues) {
   auto parse = [](std::vector<std::string> args, platform::ShellOptions& o, std::string& err) {
     args.insert(args.begin(), "escape");
@@ -186,7 +226,7 @@ TEST(GameShellOptions, ParsesTheOptionsAndRefusesBadValues) {
   EXPECT_EQ(o.height, 600);
   EXPECT_EQ(o.record, "r");
   platform::ShellOptions d;
-  EXPECT_EQ(d.scene, "MainMenu");
+  EXPECT_EQ(d.scene, "");  // the content's first build scene
   EXPECT_EQ(d.width, 1136);
   EXPECT_EQ(d.height, 768);
   EXPECT_EQ(parse({"--help"}, d, err), 1);

@@ -2,7 +2,8 @@
 // One instance of a service per running engine, stepped as one of its frame phases.
 //
 // The engine owns the service through the phase it registers, so the service dies with the
-// engine; a later engine (even at the same address) gets a fresh one.
+// engine that owns it (tests make a fresh engine each time); a later engine, even at the same
+// address, gets a fresh one.
 #include <memory>
 
 #include "platform/core/engine.h"
@@ -12,7 +13,8 @@ namespace platform::detail {
 template <class T>
 class EngineService {
  public:
-  // The service of the current engine, created on first use; null without an engine.
+  // The service of the current engine, created and added as phase `phaseOrder` on first use;
+  // null without an engine.
   static T* Get(int phaseOrder) {
     if (T* t = Find()) return t;
     Engine* e = Engine::TryGet();
@@ -22,12 +24,17 @@ class EngineService {
     Slot() = {e, made};
     return made.get();
   }
-  // The service of the current engine if it already exists.
+  // The same for callers that cannot do without one: no engine is a fault (Engine::Get aborts).
+  static T& Require(int phaseOrder) {
+    Engine::Get();
+    return *Get(phaseOrder);
+  }
+  // The service of the current engine if it already exists; never creates it.
   static T* Find() {
     auto& s = Slot();
     Engine* e = Engine::TryGet();
     if (!e || s.engine != e) return nullptr;
-    return s.service.lock().get();
+    return s.service.lock().get();  // kept alive by the engine's phase list
   }
 
  private:
