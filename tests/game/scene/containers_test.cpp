@@ -431,7 +431,9 @@ TEST_F(ContainersTest, ATriggerSetInContentTakesTheTap) {
     trigger->OnPointerClick(e);
     EXPECT_EQ(downs, 1) << "the trigger keeps its own entries";
     EXPECT_TRUE(log.Contains("Cant Click")) << "the tap reached OnClick";
-    if (onOtherObject) EXPECT_EQ(c->gameObject()->GetComponent<EventTrigger>(), nullptr) << "no second trigger";
+    if (onOtherObject) {
+      EXPECT_EQ(c->gameObject()->GetComponent<EventTrigger>(), nullptr) << "no second trigger";
+    }
   }
 }
 
