@@ -118,10 +118,12 @@ TEST_F(StainedGlassTest, RightRingsWaitForTheItemAndAreTestedOnceWhenItIsUsed) {
 }
 
 TEST_F(StainedGlassTest, AnOuterRingJustShortOfAFullTurnIsNotAtZero) {
+  LogCapture log;
   auto box = Window(359.6f, 210);
   req->_hasInventoryUsed = true;
   Frames(2);
   EXPECT_FALSE(box.puzzleable->_hasSolved) << "359.6 counts as 360";
+  EXPECT_TRUE(log.Contains("the outer ring can never reach its answer")) << "turns keep the fraction";
   outer->_image->rectTransform().localEulerAngles.z = 0.4f;
   window->CheckPiecesRotations();
   EXPECT_TRUE(box.puzzleable->_hasSolved);
