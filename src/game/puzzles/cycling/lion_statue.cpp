@@ -31,17 +31,26 @@ int ClockAnimation::PresetCount() const {
   return static_cast<int>(std::min(_hourTargetList.size(), _minuteTargetList.size()));
 }
 
+void ClockAnimation::CheckContent(std::vector<std::string>& problems) const {
+  int n = PresetCount();
+  if (n == 0) problems.push_back("no preset times, its button does nothing");
+  else if (_hourTargetList.size() != _minuteTargetList.size())
+    problems.push_back("hour and minute presets differ in number, the extra ones are unused");
+  auto same = [&](int a, int b) {
+    return (_hourTargetList[a] % 12 + 12) % 12 == (_hourTargetList[b] % 12 + 12) % 12 &&
+           (_minuteTargetList[a] % 60 + 60) % 60 == (_minuteTargetList[b] % 60 + 60) % 60;
+  };
+  for (int i = 0; n > 1 && i < n; ++i)
+    if (same(i, (i + 1) % n)) problems.push_back("presets " + std::to_string(i) + " and " + std::to_string((i + 1) % n) + " are the same time");
+  if (!_short || !_long) problems.push_back("a hand is missing");
+  if (minuteDegreePerFrame <= 0)
+    problems.push_back("minuteDegreePerFrame " + std::to_string(minuteDegreePerFrame) + " does not turn the hands forward");
+  if (!_puzzleLogic) problems.push_back("no statue to report to");
+}
+
 void ClockAnimation::Start() {
   if (!_solvedSound) _solvedSound = GetComponent<Soundable>();
-  const std::string& name = gameObject()->name();
-  if (PresetCount() == 0) platform::Log::Warning("ClockAnimation on " + name + ": no preset times, its button does nothing");
-  else if (_hourTargetList.size() != _minuteTargetList.size())
-    platform::Log::Warning("ClockAnimation on " + name + ": hour and minute presets differ in number, the extra ones are unused");
-  if (!_short || !_long) platform::Log::Warning("ClockAnimation on " + name + ": a hand is missing");
-  if (minuteDegreePerFrame <= 0)
-    platform::Log::Warning("ClockAnimation on " + name + ": minuteDegreePerFrame " + std::to_string(minuteDegreePerFrame) +
-                           " does not turn the hands forward");
-  if (!_puzzleLogic) platform::Log::Warning("ClockAnimation on " + name + ": no statue to report to");
+  LogContentProblems(*this, *this);
   Restart();
 }
 
@@ -123,14 +132,19 @@ void PuzzleLionStatue::reflect(platform::Reflector& r) {
   r.field("_puzzleable", _puzzleable);
 }
 
-void PuzzleLionStatue::Start() {
-  const std::string& name = gameObject()->name();
-  if (!_objectGroup) platform::Log::Warning("PuzzleLionStatue on " + name + ": no button group");
-  if (_clocks.empty()) platform::Log::Warning("PuzzleLionStatue on " + name + ": no clocks");
+void PuzzleLionStatue::CheckContent(std::vector<std::string>& problems) const {
+  if (!_objectGroup) problems.push_back("no button group");
+  if (_clocks.empty()) problems.push_back("no clocks");
+  for (size_t i = 0; i < _clocks.size(); ++i)
+    if (!_clocks[i]) problems.push_back("clock " + std::to_string(i) + " is missing");
   if (_hourAnswer.size() < _clocks.size() || _minuteAnswer.size() < _clocks.size())
-    platform::Log::Warning("PuzzleLionStatue on " + name + ": fewer answers than clocks, it cannot be solved");
-  if (auto* g = _objectGroup.get(); g && g->_objects.size() < _clocks.size())
-    platform::Log::Warning("PuzzleLionStatue on " + name + ": fewer buttons than clocks");
+    problems.push_back("fewer answers than clocks, it cannot be solved");
+  if (auto* g = _objectGroup.get(); g && g->_objects.size() < _clocks.size()) problems.push_back("fewer buttons than clocks");
+  if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
+}
+
+void PuzzleLionStatue::Start() {
+  LogContentProblems(*this, *this);
   Restart();
   if (!_clocks.empty())
     if (auto* first = _clocks[LEFT_CLOCK].get()) first->gameObject()->SetActive(!IsSolved());

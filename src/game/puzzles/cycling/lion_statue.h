@@ -9,8 +9,9 @@
 
 class PuzzleLionStatue;
 
-class ClockAnimation : public platform::Component {
+class ClockAnimation : public platform::Component, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr int A_MINUTE_IN_DEGREE = 6;
   static constexpr float A_MINUTE_IN_HOUR_DEGREE = 0.5f;
   static constexpr int MINUTE_PER_FRAME = 6;
@@ -51,8 +52,9 @@ class ClockAnimation : public platform::Component {
 };
 
 class PuzzleLionStatue : public platform::Component, public IViewListener, public IOnMultiChildClick,
-                         public IClickableCondition {
+                         public IClickableCondition, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr int LEFT_CLOCK = 0;
   static constexpr float DELAY_PUZZLE_SOLVED = 1.0f;
 

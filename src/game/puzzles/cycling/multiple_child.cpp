@@ -35,15 +35,20 @@ void MultipleChildObject::Awake() {
   }
 }
 
+void MultipleChildObject::CheckContent(std::vector<std::string>& problems) const {
+  if (_childs.empty()) problems.push_back("no children, the piece cannot change");
+  else if (_correctActiveChild < 1 || _correctActiveChild > static_cast<int>(_childs.size()))
+    problems.push_back("answer child " + std::to_string(_correctActiveChild) + " is not one of its " +
+                       std::to_string(_childs.size()) + " children");
+  for (size_t i = 0; i < _childs.size(); ++i)
+    if (!_childs[i]) problems.push_back("child " + std::to_string(i) + " is missing");
+}
+
 void MultipleChildObject::Start() {
   if (!_soundable) _soundable = GetComponent<Soundable>();
   _isLocked = false;
   _activeChildIndex = _defaultActiveChildIndex;
-  const std::string& name = gameObject()->name();
-  if (_childs.empty()) platform::Log::Warning("MultipleChildObject on " + name + ": no children, the piece cannot change");
-  else if (_correctActiveChild < 1 || _correctActiveChild > static_cast<int>(_childs.size()))
-    platform::Log::Warning("MultipleChildObject on " + name + ": answer child " + std::to_string(_correctActiveChild) +
-                           " is not one of its " + std::to_string(_childs.size()) + " children");
+  LogContentProblems(*this, *this);
   if (_alwaysShowOneChild) {
     ShowAllChildren(false);
     ShowChild(0, true);
@@ -101,11 +106,17 @@ void MultipleChildObjectGroup::reflect(platform::Reflector& r) {
   r.field("_puzzleLogic", _puzzleLogic);
 }
 
+void MultipleChildObjectGroup::CheckContent(std::vector<std::string>& problems) const {
+  if (_objects.empty()) problems.push_back("no pieces");
+  for (size_t i = 0; i < _objects.size(); ++i)
+    if (!_objects[i]) problems.push_back("piece " + std::to_string(i) + " is missing");
+}
+
 void MultipleChildObjectGroup::Awake() {
   _iPuzzleable.Reset(_puzzleLogic.get());
   _iOnMultiChildClick.Reset(_puzzleLogic.get());
   _clickableCondition.Reset(_puzzleLogic.get());
-  if (_objects.empty()) platform::Log::Warning("MultipleChildObjectGroup on " + gameObject()->name() + ": no pieces");
+  LogContentProblems(*this, *this);
   for (auto& piece : _objects)
     if (auto* p = piece.get(); p && !p->_objectGroup) p->_objectGroup = this;
 }
@@ -152,8 +163,13 @@ void PuzzleFlowersGem::reflect(platform::Reflector& r) {
   r.field("_puzzleable", _puzzleable);
 }
 
+void PuzzleFlowersGem::CheckContent(std::vector<std::string>& problems) const {
+  if (!_objectGroup) problems.push_back("no flower group");
+  if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
+}
+
 void PuzzleFlowersGem::Start() {
-  if (!_objectGroup) platform::Log::Warning("PuzzleFlowersGem on " + gameObject()->name() + ": no flower group");
+  LogContentProblems(*this, *this);
   OnHide();
 }
 

@@ -4,6 +4,7 @@
 // controller; the flower close-up built on it.
 #include <vector>
 
+#include "game/puzzles/content_rules.h"
 #include "game/puzzles/puzzle_interfaces.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
@@ -17,8 +18,9 @@ class IOnMultiChildClick {
 
 class MultipleChildObjectGroup;
 
-class MultipleChildObject : public platform::Component {
+class MultipleChildObject : public platform::Component, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   std::vector<platform::Ref<platform::GameObject>> _childs;
   int _correctActiveChild = 1;  // 1-based
   platform::Ref<RequireInventory> _requireInventory;  // optional: no reaction before its item is used
@@ -51,8 +53,9 @@ class MultipleChildObject : public platform::Component {
   void ShowAllChildren(bool shown);
 };
 
-class MultipleChildObjectGroup : public platform::Component {
+class MultipleChildObjectGroup : public platform::Component, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   std::vector<platform::Ref<MultipleChildObject>> _objects;
   platform::Ref<platform::Component> _puzzleLogic;
   InterfaceRef<IPuzzleable> _iPuzzleable;
@@ -73,8 +76,9 @@ class MultipleChildObjectGroup : public platform::Component {
 };
 
 // The flowers: each must show its given number of petals; the note FLOWER_PETALS must be held.
-class PuzzleFlowersGem : public platform::Component, public IViewListener, public IPuzzleable {
+class PuzzleFlowersGem : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<MultipleChildObjectGroup> _objectGroup;
   platform::Ref<Puzzleable> _puzzleable;
 

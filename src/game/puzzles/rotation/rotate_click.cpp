@@ -61,24 +61,23 @@ void RotateClick::Awake() {
 
 void RotateClick::Setup(RotateClickObjectGroup* group) { _rotateObjectGroup = group; }
 
+void RotateClick::CheckContent(std::vector<std::string>& problems) const {
+  if (_totalRotationIndex <= 0)
+    problems.push_back("no positions (_totalRotationIndex " + std::to_string(_totalRotationIndex) + "), the piece cannot turn");
+  else if (_totalRotationIndex > 360)
+    problems.push_back("more than 360 positions, the piece cannot turn");
+  else if (_answerRotationIndex < 1 || _answerRotationIndex > _totalRotationIndex)
+    problems.push_back("answer " + std::to_string(_answerRotationIndex) + " is not a position of 1 ... " +
+                       std::to_string(_totalRotationIndex));
+  if (!_image && !GetComponent<platform::Image>()) problems.push_back("no image to turn");
+}
+
 void RotateClick::Start() {
   if (!_image) _image = GetComponent<platform::Image>();
   if (!_soundable) _soundable = GetComponent<Soundable>();
   _isLocked = false;
-  const std::string& name = gameObject()->name();
-  if (_totalRotationIndex <= 0) {
-    platform::Log::Warning("RotateClick on " + name + ": no positions (_totalRotationIndex " +
-                           std::to_string(_totalRotationIndex) + "), the piece cannot turn");
-    oneRotationDegree = 0;
-  } else {
-    oneRotationDegree = 360 / _totalRotationIndex;
-    if (oneRotationDegree == 0)
-      platform::Log::Warning("RotateClick on " + name + ": more than 360 positions, the piece cannot turn");
-  }
-  if (_totalRotationIndex > 0 && (_answerRotationIndex < 1 || _answerRotationIndex > _totalRotationIndex))
-    platform::Log::Warning("RotateClick on " + name + ": answer " + std::to_string(_answerRotationIndex) +
-                           " is not a position of 1 ... " + std::to_string(_totalRotationIndex));
-  if (!_image) platform::Log::Warning("RotateClick on " + name + ": no image to turn");
+  LogContentProblems(*this, *this);
+  oneRotationDegree = _totalRotationIndex > 0 ? 360 / _totalRotationIndex : 0;
   int start = _initRotation;
   if (start < 1 || start > _totalRotationIndex) {
     // The full-turn position is never drawn; a generator seeded from the game's source keeps a
@@ -139,11 +138,16 @@ void RotateClickObjectGroup::reflect(platform::Reflector& r) {
   r.field("_objects", _objects);
 }
 
+void RotateClickObjectGroup::CheckContent(std::vector<std::string>& problems) const {
+  if (_puzzleLogic && !dynamic_cast<IPuzzleable*>(_puzzleLogic.get())) problems.push_back("its logic is not a puzzle controller");
+  if (_objects.empty()) problems.push_back("no pieces");
+  for (size_t i = 0; i < _objects.size(); ++i)
+    if (!_objects[i]) problems.push_back("piece " + std::to_string(i) + " is missing");
+}
+
 void RotateClickObjectGroup::Awake() {
   _iPuzzleable.Reset(_puzzleLogic.get());
-  if (_puzzleLogic && !_iPuzzleable)
-    platform::Log::Warning("RotateClickObjectGroup on " + gameObject()->name() + ": its logic is not a puzzle controller");
-  if (_objects.empty()) platform::Log::Warning("RotateClickObjectGroup on " + gameObject()->name() + ": no pieces");
+  LogContentProblems(*this, *this);
   for (auto& piece : _objects)
     if (auto* p = piece.get()) p->Setup(this);
 }
@@ -188,8 +192,13 @@ void PuzzleCompass::reflect(platform::Reflector& r) {
   r.field("_compassHand", _compassHand);
 }
 
+void PuzzleCompass::CheckContent(std::vector<std::string>& problems) const {
+  if (!_rotateGroup) problems.push_back("no rotate group");
+  if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
+}
+
 void PuzzleCompass::InitPuzzle() {
-  if (!_rotateGroup) platform::Log::Warning("PuzzleCompass on " + gameObject()->name() + ": no rotate group");
+  LogContentProblems(*this, *this);
   Restart();
   if (auto* hand = _compassHand.get()) hand->SetActive(IsItemUsed());
 }
@@ -219,8 +228,13 @@ void PuzzleNatureSymbols::reflect(platform::Reflector& r) {
   r.field("_boxCoverCanvasGroup", _boxCoverCanvasGroup);
 }
 
+void PuzzleNatureSymbols::CheckContent(std::vector<std::string>& problems) const {
+  if (!_blockRotateGroup) problems.push_back("no rotate group");
+  if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
+}
+
 void PuzzleNatureSymbols::InitPuzzle() {
-  if (!_blockRotateGroup) platform::Log::Warning("PuzzleNatureSymbols on " + gameObject()->name() + ": no rotate group");
+  LogContentProblems(*this, *this);
   Restart();
 }
 
@@ -245,9 +259,13 @@ void PuzzleColoredCircularPattern::reflect(platform::Reflector& r) {
   r.field("_soundable", _soundable);
 }
 
+void PuzzleColoredCircularPattern::CheckContent(std::vector<std::string>& problems) const {
+  if (!_blockRotateGroup) problems.push_back("no rotate group");
+  if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
+}
+
 void PuzzleColoredCircularPattern::InitPuzzle() {
-  if (!_blockRotateGroup)
-    platform::Log::Warning("PuzzleColoredCircularPattern on " + gameObject()->name() + ": no rotate group");
+  LogContentProblems(*this, *this);
   Restart();
 }
 

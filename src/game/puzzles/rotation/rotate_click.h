@@ -3,6 +3,7 @@
 // which tests the pieces after every finished turn, and the three close-ups built on the group.
 #include <vector>
 
+#include "game/puzzles/content_rules.h"
 #include "game/puzzles/puzzle_interfaces.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
@@ -14,8 +15,9 @@ class RotateClickObjectGroup;
 // The whole angle of a z rotation in [0, 360).
 float NormalizeAngle(float degrees);
 
-class RotateClick : public platform::Component {
+class RotateClick : public platform::Component, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   int _totalRotationIndex = 4;
   int _answerRotationIndex = 1;    // 1 ... total
   int _initRotation = 0;           // outside 1 ... total: a random start
@@ -52,8 +54,9 @@ class RotateClick : public platform::Component {
   platform::Tween _turn;
 };
 
-class RotateClickObjectGroup : public platform::Component {
+class RotateClickObjectGroup : public platform::Component, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<platform::Component> _puzzleLogic;
   InterfaceRef<IPuzzleable> _iPuzzleable;
   std::vector<platform::Ref<RotateClick>> _objects;
@@ -72,8 +75,9 @@ class RotateClickObjectGroup : public platform::Component {
 
 // The theatre compass: the hand shows once its item has been used; the solution counts only with
 // the note THEATER_COMPASS and the item used.
-class PuzzleCompass : public platform::Component, public IViewListener, public IPuzzleable {
+class PuzzleCompass : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<RotateClickObjectGroup> _rotateGroup;
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<RequireInventory> _requireInventory;
@@ -94,8 +98,9 @@ class PuzzleCompass : public platform::Component, public IViewListener, public I
 };
 
 // The nature-symbols box: once solved its cover fades away and stops taking input.
-class PuzzleNatureSymbols : public platform::Component, public IViewListener, public IPuzzleable {
+class PuzzleNatureSymbols : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<RotateClickObjectGroup> _blockRotateGroup;
   platform::Ref<platform::CanvasGroup> _boxCoverCanvasGroup;
@@ -113,8 +118,9 @@ class PuzzleNatureSymbols : public platform::Component, public IViewListener, pu
 };
 
 // The coloured circular pattern: once solved the middle glass fades away, then it counts.
-class PuzzleColoredCircularPattern : public platform::Component, public IViewListener, public IPuzzleable {
+class PuzzleColoredCircularPattern : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<RotateClickObjectGroup> _blockRotateGroup;
   platform::Ref<platform::CanvasGroup> _middleGlassCG;

@@ -30,21 +30,23 @@ int PuzzleStainedGlassS11::WholeAngle(const platform::Image* piece) {
   return static_cast<int>(std::nearbyint(NormalizeAngle(piece->rectTransform().localEulerAngles.z)));
 }
 
-void PuzzleStainedGlassS11::Start() {
-  const std::string& name = gameObject()->name();
-  if (!OuterPiece || !InnerPiece) platform::Log::Warning("PuzzleStainedGlassS11 on " + name + ": a ring is missing");
-  if (!_requireInventory) platform::Log::Warning("PuzzleStainedGlassS11 on " + name + ": no item to use, it cannot be solved");
-  // Turns keep whole degrees and a ring only reaches its answer from a start a multiple of 30
-  // degrees away from it.
+void PuzzleStainedGlassS11::CheckContent(std::vector<std::string>& problems) const {
+  if (!OuterPiece || !InnerPiece) problems.push_back("a ring is missing");
+  if (!_requireInventory) problems.push_back("no item to use, it cannot be solved");
+  if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
+  // Turns keep whole degrees, so a ring only reaches its answer from a whole-degree start a
+  // multiple of 30 degrees away from it.
   auto reachable = [](const platform::Image* piece, int answer) {
     float a = piece->rectTransform().localEulerAngles.z;
     return a == std::floor(a) && (static_cast<int>(NormalizeAngle(a - answer)) % StainedGlassPiece::ONE_TIME_ROTATION) == 0;
   };
   if (auto* o = OuterPiece.get(); o && !reachable(o, OUTER_SOLVED_ROTATION))
-    platform::Log::Warning("PuzzleStainedGlassS11 on " + name + ": the outer ring can never reach its answer");
+    problems.push_back("the outer ring can never reach its answer");
   if (auto* i = InnerPiece.get(); i && !reachable(i, INNER_SOLVED_ROTATION))
-    platform::Log::Warning("PuzzleStainedGlassS11 on " + name + ": the inner ring can never reach its answer");
+    problems.push_back("the inner ring can never reach its answer");
 }
+
+void PuzzleStainedGlassS11::Start() { LogContentProblems(*this, *this); }
 
 void PuzzleStainedGlassS11::Update(float) {
   if (_rotationChecked || !IsItemUsed()) return;
@@ -101,11 +103,15 @@ void StainedGlassPiece::Awake() {
   }
 }
 
+void StainedGlassPiece::CheckContent(std::vector<std::string>& problems) const {
+  if (!_image && !GetComponent<platform::Image>()) problems.push_back("no image to turn");
+  if (!_puzzleStainedGlass && !GetComponentInParent<PuzzleStainedGlassS11>()) problems.push_back("no window");
+}
+
 void StainedGlassPiece::Start() {
   if (!_soundable) _soundable = GetComponent<Soundable>();
   if (auto* img = _image.get()) _initialPos = img->rectTransform().localEulerAngles.z;
-  else platform::Log::Warning("StainedGlassPiece on " + gameObject()->name() + ": no image to turn");
-  if (!_puzzleStainedGlass) platform::Log::Warning("StainedGlassPiece on " + gameObject()->name() + ": no window");
+  LogContentProblems(*this, *this);
 }
 
 void StainedGlassPiece::RotatePiece(float direction) {

@@ -1,6 +1,7 @@
 #pragma once
 // The two-ring stained glass window: each ring turns 30 degrees clockwise per tap; the window is
 // right when, with its item used, the outer ring stands at 0 and the inner at 210 degrees.
+#include "game/puzzles/content_rules.h"
 #include "game/scene/ambient/sound_composites.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "platform/motion/tween.h"
@@ -8,8 +9,9 @@
 
 class StainedGlassPiece;
 
-class PuzzleStainedGlassS11 : public platform::Component {
+class PuzzleStainedGlassS11 : public platform::Component, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr int INNER_SOLVED_ROTATION = 210;
   static constexpr int OUTER_SOLVED_ROTATION = 0;
 
@@ -33,8 +35,9 @@ class PuzzleStainedGlassS11 : public platform::Component {
   void Update(float dt) override;
 };
 
-class StainedGlassPiece : public platform::Component {
+class StainedGlassPiece : public platform::Component, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr int ONE_TIME_ROTATION = 30;
 
   platform::Ref<PuzzleStainedGlassS11> _puzzleStainedGlass;  // default: the window above

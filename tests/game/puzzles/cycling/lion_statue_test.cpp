@@ -94,6 +94,7 @@ TEST_F(LionStatueTest, ClocksSweepForwardSixMinutesAFrameAndTheHourFollowsThroug
       {{3, 30}, {3, 0}, 115},                           // backwards means nearly twelve hours on
       {{2, 0}, {5, 45}, 38},   {{9, 10}, {9, 12}, 1},   {{6, 0}, {0, 0}, 60},
   };
+  LogCapture log;  // some tables repeat a time in the presets
   for (auto& c : cases) {
     Statue({{{0, 0}, c.from, c.to}}, {{7, 7}});
     Frames(1);
