@@ -316,6 +316,20 @@ const Case kCases[] = {
                                                      "\"_children\": [{\"ref\": \".\", \"component\": \"SaveableContainerObject\"}]");
        },
        "Puzzles/Clock.json: Clock/.: SaveableContainerObject: _children leads back to this container; the game ignores that link"},
+      {"rotating piece without positions",
+       [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}",
+                                                                    "{\"type\": \"Puzzleable\"}, {\"type\": \"Image\"}, "
+                                                                    "{\"type\": \"RotateClick\", \"_totalRotationIndex\": 0}"); },
+       "Puzzles/Clock.json: Clock/.: RotateClick: no positions (_totalRotationIndex 0), the piece cannot turn"},
+      {"cycling piece without children",
+       [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}",
+                                                                    "{\"type\": \"Puzzleable\"}, {\"type\": \"MultipleChildObject\"}"); },
+       "Clock/.: MultipleChildObject: no children, the piece cannot change"},
+      {"clock with uneven presets and no hands",
+       [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}",
+                                                                    "{\"type\": \"Puzzleable\"}, {\"type\": \"ClockAnimation\", "
+                                                                    "\"_hourTargetList\": [0, 3], \"_minuteTargetList\": [0, 0, 5]}"); },
+       "Clock/.: ClockAnimation: hour and minute presets differ in number", 3},
       {"broken tree", [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}", "{\"type\": \"Puzzle_able\"}"); },
        "unknown component type 'Puzzle_able'", 4},
 };
