@@ -313,6 +313,8 @@ TEST_F(PortraitsTest, RightWithTheNoteLocksThenShakesSolvesAndLeaves) {
   Seconds(0.25f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   EXPECT_EQ(box.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
+  EXPECT_EQ(static_cast<const std::string&>(GameData::Instance->GetPlayerData()._currentScene), "SceneElsewhere")
+      << "saved for the scene it leaves for";
 }
 
 TEST_F(PortraitsTest, BadListsLogAndNeverSolve) {
