@@ -18,6 +18,7 @@
 #include "game/journal/map/map.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
+#include "game/puzzles/puzzle_interfaces.h"
 #include "game/scene/containers.h"
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"
@@ -372,6 +373,11 @@ void Checker::CheckTreeFields(const Tree& tree) {
         FieldList fields(*c);
         WalkFields(fields, [&](const std::string& f, const std::string& v) { CheckReference(where, f, v); });
         if (auto* container = dynamic_cast<ContainerObject*>(c)) CheckContainerLoop(where, container, root);
+        if (auto* rules = dynamic_cast<const IContentRules*>(c)) {
+          std::vector<std::string> faults;
+          rules->CheckContentRules(faults);
+          for (auto& f : faults) Error(where, f);
+        }
       }
     });
   }

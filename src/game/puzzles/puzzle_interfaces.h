@@ -3,6 +3,7 @@
 // talk through, and the small helpers every puzzle uses (sounds by reference, casts of loosely
 // typed logic references, the note gate, the return to the game scene and the tap on a piece).
 #include <string>
+#include <vector>
 
 #include "game/persistence/stored_enums.h"
 #include "game/scene/ambient/sound_composites.h"
@@ -88,6 +89,18 @@ class IToggleRequirePickableLogic {
   virtual bool AreAllPlacedCorrectly(ToggleRequirePickableContainer* container) = 0;
   virtual bool IsItemPlacedCorrectly(ToggleRequirePickableContainer* container, int index) = 0;
 };
+
+// A component that can tell, from its configuration alone, what is wrong with its content: one
+// line per fault. The content checker asks every template's components; the components log the
+// same lines when they come to life.
+class IContentRules {
+ public:
+  virtual ~IContentRules() = default;
+  virtual void CheckContentRules(std::vector<std::string>& faults) const = 0;
+};
+
+// Logs each of the component's content faults as one line naming its object.
+void LogContentFaults(const platform::Component* component);
 
 // A weak reference to a component seen through one of its interfaces: empty when the component
 // is gone or does not implement it.

@@ -27,8 +27,11 @@ void Bird::Awake() {
 void Bird::Start() {
   if (!_soundable) _soundable = GetComponent<Soundable>();
   if (!_animator) _animator = GetComponent<platform::Animator>();
-  if (_index < 0 || _index >= BIRD_COUNT)
-    platform::Log::Error(gameObject()->name() + ": bird number " + std::to_string(_index) + " is not 0, 1 or 2");
+  LogContentFaults(this);
+}
+
+void Bird::CheckContentRules(std::vector<std::string>& faults) const {
+  if (_index < 0 || _index >= BIRD_COUNT) faults.push_back("bird number " + std::to_string(_index) + " is not 0, 1 or 2");
 }
 
 bool Bird::ValidPlace(int place) const {
@@ -137,11 +140,21 @@ void PuzzleBirdsAndSeeds::reflect(platform::Reflector& r) {
 
 void PuzzleBirdsAndSeeds::Start() {
   ToggleRequirePickablePuzzle::Start();
-  if (!_toggleRequireContainer) platform::Log::Error(gameObject()->name() + ": _toggleRequireContainer is not set");
-  if (_bird.size() < placedSeedsIndex.size())
-    platform::Log::Error(gameObject()->name() + ": " + std::to_string(placedSeedsIndex.size()) + " seeds but only " +
-                         std::to_string(_bird.size()) + " birds");
+  LogContentFaults(this);
   UpdateCanToggle();
+}
+
+void PuzzleBirdsAndSeeds::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!_puzzleable) faults.push_back("_puzzleable is not set");
+  if (!_toggleRequireContainer) faults.push_back("_toggleRequireContainer is not set");
+  if (!dynamic_cast<IToggleRequirePickableLogic*>(_toggleLogicObject.get()))
+    faults.push_back("_toggleLogicObject is not an item-slot logic");
+  if (placedSeedsIndex.empty()) faults.push_back("placedSeedsIndex is empty");
+  if (_bird.size() < placedSeedsIndex.size())
+    faults.push_back(std::to_string(placedSeedsIndex.size()) + " seeds but only " + std::to_string(_bird.size()) +
+                     " birds");
+  for (size_t i = 0; i < _bird.size(); ++i)
+    if (!_bird[i]) faults.push_back("_bird[" + std::to_string(i) + "] is not set");
 }
 
 void PuzzleBirdsAndSeeds::Update(float) { UpdateCanToggle(); }

@@ -8,7 +8,7 @@
 #include "game/puzzles/item_slots.h"
 #include "platform/motion/animator.h"
 
-class Bird : public platform::Component {
+class Bird : public platform::Component, public IContentRules {
  public:
   static constexpr const char* FLY_ANIMATION_STATE = "Fly";
   static constexpr const char* IDLE_ANIMATION_STATE = "Idle";
@@ -37,6 +37,7 @@ class Bird : public platform::Component {
   std::string lastState;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   void InitialAnimation(int place);
   void CheckCorrectSeeds(bool isInit);
   void Fly(int place);
@@ -58,13 +59,14 @@ class Bird : public platform::Component {
   bool ValidPlace(int place) const;
 };
 
-class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle, public IViewListener {
+class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle, public IViewListener, public IContentRules {
  public:
   std::vector<platform::Ref<Bird>> _bird;
   std::vector<std::string> placedSeedsIndex;
   std::vector<platform::Ref<RequireInventory>> _requireInventories;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   void InitialItem(int index, const std::string& curItem) override;
   void DidPlaceRequirePickable(int index, const std::string& curItem, const std::string& prevItem,
                                PlacementType placementType, bool isPlacedCorrectly) override;

@@ -52,8 +52,8 @@ void Solve(const platform::Ref<Puzzleable>& puzzleable) {
   if (auto* p = puzzleable.get(); p && !p->_hasSolved) p->PuzzleSolved();
 }
 
-void MissingReference(const platform::Component* c, const char* field) {
-  platform::Log::Error(std::string(c->gameObject()->name()) + ": " + field + " is not set");
+bool HasAnimator(const platform::Component* c, const platform::Ref<platform::Animator>& animator) {
+  return animator || c->GetComponent<platform::Animator>();
 }
 
 }  // namespace
@@ -65,8 +65,12 @@ void PuzzleBurnManor::reflect(platform::Reflector& r) {
   r.field("_manorFireSound", _manorFireSound);
 }
 
+void PuzzleBurnManor::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!_puzzleable) faults.push_back("_puzzleable is not set");
+}
+
 void PuzzleBurnManor::Start() {
-  if (!_puzzleable) MissingReference(this, "_puzzleable");
+  LogContentFaults(this);
   Burn();
 }
 
@@ -114,10 +118,16 @@ void PuzzleGlobeHead::reflect(platform::Reflector& r) {
   r.field("_glassBreakSound", _glassBreakSound);
 }
 
+void PuzzleGlobeHead::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!HasAnimator(this, _animator)) faults.push_back("_animator is not set");
+  if (!_puzzleable) faults.push_back("_puzzleable is not set");
+  if (!_pickable) faults.push_back("_pickable is not set");
+  if (!_tapAreaImage) faults.push_back("_tapAreaImage is not set");
+}
+
 void PuzzleGlobeHead::Start() {
+  LogContentFaults(this);
   if (!_animator) _animator = GetComponent<platform::Animator>();
-  if (!_animator) MissingReference(this, "_animator");
-  if (!_pickable) MissingReference(this, "_pickable");
   if (auto* image = _tapAreaImage.get()) {
     platform::Ref<PuzzleGlobeHead> self(this);
     auto* obj = image->gameObject();
@@ -127,8 +137,6 @@ void PuzzleGlobeHead::Start() {
     if (auto* button = obj->GetComponent<platform::Button>()) button->onClick.AddListener(tap);
     else if (auto* trigger = obj->GetComponent<platform::EventTrigger>())
       trigger->AddListener(platform::EventTriggerType::PointerClick, [tap](platform::PointerEventData&) { tap(); });
-  } else {
-    MissingReference(this, "_tapAreaImage");
   }
   if (auto* gem = _pickable.get()) gem->gameObject()->SetActive(IsSolved());
   if (IsSolved()) {
@@ -187,6 +195,13 @@ void PuzzleIgniteTruck::reflect(platform::Reflector& r) {
   r.field("_carStartingSound", _carStartingSound);
 }
 
+void PuzzleIgniteTruck::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!HasAnimator(this, _animator)) faults.push_back("_animator is not set");
+  if (!_puzzleable) faults.push_back("_puzzleable is not set");
+}
+
+void PuzzleIgniteTruck::Start() { LogContentFaults(this); }
+
 void PuzzleIgniteTruck::OnClickKey() {
   if (_isPlayingAnim || _igniteCounter >= IGNITE_MAX_TRIES) return;
   if (!_animator) _animator = GetComponent<platform::Animator>();
@@ -235,10 +250,15 @@ void PuzzleScrapeWall::reflect(platform::Reflector& r) {
   r.field("_requiredInventoryTextId", _requiredInventoryTextId);
 }
 
-void PuzzleScrapeWall::Start() {
-  if (_scrapingCovers.empty()) platform::Log::Error(std::string(gameObject()->name()) + ": _scrapingCovers is empty");
-  if (_requiredInventoryName.empty()) MissingReference(this, "_requiredInventoryName");
+void PuzzleScrapeWall::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!_puzzleable) faults.push_back("_puzzleable is not set");
+  if (_scrapingCovers.empty()) faults.push_back("_scrapingCovers is empty");
+  for (size_t i = 0; i < _scrapingCovers.size(); ++i)
+    if (!_scrapingCovers[i]) faults.push_back("_scrapingCovers[" + std::to_string(i) + "] is not set");
+  if (_requiredInventoryName.empty()) faults.push_back("_requiredInventoryName is not set");
 }
+
+void PuzzleScrapeWall::Start() { LogContentFaults(this); }
 
 bool PuzzleScrapeWall::CanScrape() {
   auto* hub = GameplayHub::Instance;
@@ -299,7 +319,11 @@ void ScrapingCover::Awake() {
 void ScrapingCover::Start() {
   if (!_soundable) _soundable = GetComponent<Soundable>();
   if (!_image) _image = GetComponent<platform::Image>();
-  if (!_puzzleScrapeWall) MissingReference(this, "_puzzleScrapeWall");
+  LogContentFaults(this);
+}
+
+void ScrapingCover::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!_puzzleScrapeWall) faults.push_back("_puzzleScrapeWall is not set");
 }
 
 void ScrapingCover::OnClick() {
@@ -323,9 +347,14 @@ void PuzzleTelescope::reflect(platform::Reflector& r) {
   r.field("_puzzleable", _puzzleable);
 }
 
+void PuzzleTelescope::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!HasAnimator(this, _animator)) faults.push_back("_animator is not set");
+  if (!_puzzleable) faults.push_back("_puzzleable is not set");
+}
+
 void PuzzleTelescope::Start() {
+  LogContentFaults(this);
   if (!_animator) _animator = GetComponent<platform::Animator>();
-  if (!_animator) MissingReference(this, "_animator");
   SetState(GameState::SHOWING_ANIMATION);
   Trigger(_animator, PLAY_ANIM_NAME);
   _playing = true;

@@ -11,7 +11,7 @@
 #include "platform/ui/graphics.h"
 
 // Once the player's burn counter is full, the manor burns when its close-up first opens.
-class PuzzleBurnManor : public platform::Component {
+class PuzzleBurnManor : public platform::Component, public IContentRules {
  public:
   static constexpr const char* STORY_TEXT_ID = "story_after_burn_manor";
   static constexpr const char* FIRE_LOOP_NAME = "SoundFireLoop2";
@@ -20,6 +20,7 @@ class PuzzleBurnManor : public platform::Component {
   platform::Ref<Soundable> _manorFireSound;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   // Runs the burning scene when the counter is full; false (nothing happens) otherwise.
   bool Burn();
   // The tool's way to the solved state: the same as opening the close-up.
@@ -32,7 +33,7 @@ class PuzzleBurnManor : public platform::Component {
   bool _started = false;
 };
 
-class PuzzleGlobeHead : public platform::Component, public IViewListener {
+class PuzzleGlobeHead : public platform::Component, public IViewListener, public IContentRules {
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
 
@@ -46,6 +47,7 @@ class PuzzleGlobeHead : public platform::Component, public IViewListener {
   bool _isClicked = false;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   void OnShow() override { PlaySoundable(_rainSound); }
   void OnHide() override;
   void WillHide() override {}
@@ -64,7 +66,10 @@ class PuzzleGlobeHead : public platform::Component, public IViewListener {
   bool _bobbing = false;
 };
 
-class PuzzleIgniteTruck : public platform::Component {
+class PuzzleIgniteTruck : public platform::Component, public IContentRules {
+ protected:
+  void Start() override;
+
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
   static constexpr const char* IDLE_ANIM_NAME = "OnIdle";
@@ -79,6 +84,7 @@ class PuzzleIgniteTruck : public platform::Component {
   int _igniteCounter = 0;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   void OnClickKey();
   // Turns the key the second time (the first try counted as done).
   bool SolveWithTool();
@@ -86,7 +92,7 @@ class PuzzleIgniteTruck : public platform::Component {
 
 class ScrapingCover;
 
-class PuzzleScrapeWall : public platform::Component {
+class PuzzleScrapeWall : public platform::Component, public IContentRules {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   std::vector<platform::Ref<ScrapingCover>> _scrapingCovers;
@@ -94,6 +100,7 @@ class PuzzleScrapeWall : public platform::Component {
   std::string _requiredInventoryTextId;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   bool CanScrape();
   void CheckScrapingCovers();
   int ScrapedCount() const;
@@ -104,7 +111,7 @@ class PuzzleScrapeWall : public platform::Component {
   void Start() override;
 };
 
-class ScrapingCover : public platform::Component {
+class ScrapingCover : public platform::Component, public IContentRules {
  public:
   platform::Ref<PuzzleScrapeWall> _puzzleScrapeWall;
   platform::Ref<platform::Image> _image;
@@ -112,6 +119,7 @@ class ScrapingCover : public platform::Component {
   platform::Ref<Soundable> _soundable;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   void OnClick();
 
  protected:
@@ -120,7 +128,7 @@ class ScrapingCover : public platform::Component {
 };
 
 // The telescope plays its view once when first opened and then gives the note FATE.
-class PuzzleTelescope : public platform::Component {
+class PuzzleTelescope : public platform::Component, public IContentRules {
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
   static constexpr const char* IDLE_ANIM_NAME = "OnIdle";
@@ -129,6 +137,7 @@ class PuzzleTelescope : public platform::Component {
   platform::Ref<Puzzleable> _puzzleable;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   bool SolveWithTool();
 
  protected:

@@ -26,7 +26,11 @@ void SwipeDetector::reflect(platform::Reflector& r) {
 void SwipeDetector::Start() {
   _swipeType = static_cast<int>(_eSwipeType);
   _swipeCallback.Reset(_swipeListener.get());
-  if (!_swipeCallback) platform::Log::Error(gameObject()->name() + ": _swipeListener is not a swipe listener");
+  LogContentFaults(this);
+}
+
+void SwipeDetector::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!dynamic_cast<ISwipeCallback*>(_swipeListener.get())) faults.push_back("_swipeListener is not a swipe listener");
 }
 
 void SwipeDetector::OnPointerDown(platform::PointerEventData& e) {
@@ -93,11 +97,15 @@ void PortraitControlButton::reflect(platform::Reflector& r) {
   r.field("_button", _button);
 }
 
+void PortraitControlButton::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!_button) faults.push_back("_button is not set");
+  if (!_uiSelection) faults.push_back("_uiSelection is not set");
+}
+
 void PortraitControlButton::Start() {
+  LogContentFaults(this);
   if (auto* knob = _button.get()) _initialPos = knob->rectTransform().anchoredPosition;
-  else platform::Log::Error(gameObject()->name() + ": _button is not set");
   if (auto* selection = _uiSelection.get()) selection->SetEnabledChildByIndex(0, true, false);
-  else platform::Log::Error(gameObject()->name() + ": _uiSelection is not set");
   _lastSwipeDirection = SwipeDirection::IDLE;
   _isAbleToPlayStretchSound = true;
 }
@@ -202,7 +210,15 @@ void StretchablePortrait::Awake() {
   Apply(_initialFillAmount);
 }
 
-void StretchablePortrait::Start() { SetStrecthImage(_initialFillAmount); }
+void StretchablePortrait::Start() {
+  LogContentFaults(this);
+  SetStrecthImage(_initialFillAmount);
+}
+
+void StretchablePortrait::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!_portraitImage) faults.push_back("_portraitImage is not set");
+  if (!_puzzleStretchPortraits) faults.push_back("_puzzleStretchPortraits is not set");
+}
 
 void StretchablePortrait::Apply(float amount) {
   _fillAmount = std::clamp(amount, MIN_STRETCH, MAX_STRETCH);
@@ -232,13 +248,18 @@ void PuzzleStretchPortraits::reflect(platform::Reflector& r) {
   r.field("_uiSelection", _uiSelection);
 }
 
-void PuzzleStretchPortraits::Start() {
-  const std::string& name = gameObject()->name();
+void PuzzleStretchPortraits::Start() { LogContentFaults(this); }
+
+void PuzzleStretchPortraits::CheckContentRules(std::vector<std::string>& faults) const {
+  if (!_puzzleable) faults.push_back("_puzzleable is not set");
+  if (!_uiSelection) faults.push_back("_uiSelection is not set");
   if (_portraits.size() < _solvedConditions.size())
-    platform::Log::Error(name + ": " + std::to_string(_solvedConditions.size()) + " targets but only " +
-                         std::to_string(_portraits.size()) + " portraits");
-  if (_solvedConditions.empty()) platform::Log::Error(name + ": _solvedConditions is empty");
-  if (_onSolvedToGameScene.empty()) platform::Log::Error(name + ": _onSolvedToGameScene is not set");
+    faults.push_back(std::to_string(_solvedConditions.size()) + " targets but only " + std::to_string(_portraits.size()) +
+                     " portraits");
+  if (_solvedConditions.empty()) faults.push_back("_solvedConditions is empty");
+  for (size_t i = 0; i < _portraits.size(); ++i)
+    if (!_portraits[i]) faults.push_back("_portraits[" + std::to_string(i) + "] is not set");
+  if (_onSolvedToGameScene.empty()) faults.push_back("_onSolvedToGameScene is not set");
 }
 
 bool PuzzleStretchPortraits::ArePortraitsRight() const {

@@ -29,7 +29,8 @@ class SwipeDetector : public platform::Component,
                       public platform::IPointerUpHandler,
                       public platform::IBeginDragHandler,
                       public platform::IDragHandler,
-                      public platform::IEndDragHandler {
+                      public platform::IEndDragHandler,
+                      public IContentRules {
  public:
   static constexpr int NO_POINTER = -1000;
 
@@ -45,6 +46,7 @@ class SwipeDetector : public platform::Component,
   InterfaceRef<ISwipeCallback> _swipeCallback;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   void OnPointerDown(platform::PointerEventData& e) override;
   void OnPointerUp(platform::PointerEventData& e) override;
   void OnBeginDrag(platform::PointerEventData& e) override;
@@ -68,7 +70,7 @@ PLATFORM_ENUM(ControlButtonType, PORTRAIT_SELECTOR = 0, PORTRAIT_STRETCHER = 1)
 
 class StretchablePortrait;
 
-class PortraitControlButton : public platform::Component, public ISwipeCallback {
+class PortraitControlButton : public platform::Component, public ISwipeCallback, public IContentRules {
  public:
   static constexpr float MAX_BUTTON_SWIPE_POS = 28;
   static constexpr float ANIMATION_DURATION = 0.1f;
@@ -87,6 +89,7 @@ class PortraitControlButton : public platform::Component, public ISwipeCallback 
   bool _isAbleToPlayStretchSound = true;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   void OnStartSwipe(int) override {}
   void OnSwiping(SwipeDirection swipeDirection, int signDirection, int swipeType) override;
   void OnEndSwipe(SwipeDirection swipeDirection, int signDirection, int swipeType) override;
@@ -105,7 +108,7 @@ class PortraitControlButton : public platform::Component, public ISwipeCallback 
 
 class PuzzleStretchPortraits;
 
-class StretchablePortrait : public UIView {
+class StretchablePortrait : public UIView, public IContentRules {
  public:
   static constexpr float FRAME_MULTIPLIER = -545;
   static constexpr float MIN_STRETCH = 0.08f;
@@ -118,6 +121,7 @@ class StretchablePortrait : public UIView {
   platform::Ref<PuzzleStretchPortraits> _puzzleStretchPortraits;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   void SetStrecthImage(float amount);
   void IncrementStretchImage(float delta) { SetStrecthImage(_fillAmount + delta); }
   float GetFillAmount() const { return _fillAmount; }
@@ -132,7 +136,7 @@ class StretchablePortrait : public UIView {
   float _fillAmount = 1;
 };
 
-class PuzzleStretchPortraits : public platform::Component {
+class PuzzleStretchPortraits : public platform::Component, public IContentRules {
  public:
   static constexpr float SOLVED_THRESHOLD = 0.12f;
   static constexpr float SOLVED_DELAY = 2;
@@ -147,6 +151,7 @@ class PuzzleStretchPortraits : public platform::Component {
   platform::Ref<UISelection> _uiSelection;
 
   void reflect(platform::Reflector& r) override;
+  void CheckContentRules(std::vector<std::string>& faults) const override;
   // Every portrait strictly within the threshold of its target.
   bool ArePortraitsRight() const;
   void CheckPortraits();
