@@ -5,6 +5,7 @@
 #include "game/puzzles/puzzle_fixture.h"
 #include "game/puzzles/swipe/swipe_controls.h"
 #include "platform/core/log.h"
+#include "platform/ui/ui_fixture.h"
 
 using namespace platform;
 using puzzle_testing::PuzzleBox;
@@ -332,6 +333,40 @@ TEST(ScreenFitTest, WideScreensScaleThePortraitsDown) {
   EXPECT_FLOAT_EQ(PuzzleStretchPortraitsScreenController::ScaleFor(1.5f), 1);
   EXPECT_FLOAT_EQ(PuzzleStretchPortraitsScreenController::ScaleFor(1.61f), 1);
   EXPECT_NEAR(PuzzleStretchPortraitsScreenController::ScaleFor(16.f / 9), 0.905f, 0.001f);
+}
+
+}  // namespace
+
+// ---- through the event system, as a mouse or an input script drives it ----------------------
+
+namespace {
+
+class SwipeByPointerTest : public ui_testing::UiTest {};
+
+TEST_F(SwipeByPointerTest, AMousePressMoveAndHoldSwipesAndHoldsUntilRelease) {
+  Canvas* canvas = MakeCanvas();
+  auto* control = MakeImage(canvas->gameObject(), "Stretcher", {0, 0}, {200, 300});
+  auto* listener = control->AddComponent<RecordingListener>();
+  auto* d = control->AddComponent<SwipeDetector>();
+  d->_eSwipeType = SwipeType::VERTICAL;
+  d->_swipeListener = listener;
+  Frames(1);
+  Vec2 start = At(canvas, {0, 0});
+  Press(start);
+  MoveTo(start + Vec2{0, 30});
+  MoveTo(start + Vec2{0, 60});
+  MoveTo(start + Vec2{0, 90});
+  int before = listener->holds;
+  Frames(30);  // the finger stays still
+  EXPECT_EQ(listener->holds - before, 30);
+  EXPECT_EQ(listener->lastHoldSign, 1);
+  MoveTo(start + Vec2{0, 400});  // out of the control: the drag stays with it
+  EXPECT_EQ(listener->calls.back(), (Call{"swiping", SwipeDirection::UP, 1}));
+  Release(start + Vec2{0, 400});
+  EXPECT_EQ(listener->calls.back(), (Call{"end", SwipeDirection::UP, 1}));
+  before = listener->holds;
+  Frames(5);
+  EXPECT_EQ(listener->holds, before);
 }
 
 }  // namespace
