@@ -249,6 +249,23 @@ TEST_F(PortraitsTest, TheKnobGoesToItsEndAlongItsAxisOnly) {
   EXPECT_EQ(buttons[1]->_lastSwipeDirection, SwipeDirection::IDLE);
 }
 
+TEST_F(PortraitsTest, AMoveAcrossTheSelectorsAxisMovesNothing) {
+  Build({0.5f, 0.5f}, {0.9f, 0.9f});
+  Frames(1);
+  selector.Down({0, 0});
+  selector.Begin();
+  selector.To({0, 10});
+  selector.To({0, 40});  // straight up on a sideways control
+  Seconds(0.15f);
+  EXPECT_FALSE(buttons[0]->_hasReachedMaxPos) << "no knob move for a sign of 0";
+  EXPECT_EQ(Selected(), 0);
+  selector.To({10, 40});
+  Seconds(0.15f);
+  EXPECT_TRUE(buttons[0]->_hasReachedMaxPos);
+  EXPECT_EQ(Selected(), 1);
+  selector.Up();
+}
+
 TEST_F(PortraitsTest, HoldingStretchesEveryFrameWithinItsLimitsHoweverLong) {
   Build({0.5f, 0.5f}, {0.9f, 0.9f}, false);
   Frames(1);
