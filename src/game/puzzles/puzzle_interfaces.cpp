@@ -1,6 +1,7 @@
 #include "game/puzzles/puzzle_interfaces.h"
 
 #include "game/play/gameplay_hub.h"
+#include "platform/core/log.h"
 #include "platform/core/methods.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
@@ -10,6 +11,14 @@ PLATFORM_METHOD(PuzzlePieceTap, OnTap);
 
 void PlaySoundable(const platform::Ref<Soundable>& soundable) {
   if (auto* s = soundable.get()) s->PlaySound();
+}
+
+void LogContentFaults(const platform::Component* component) {
+  auto* rules = dynamic_cast<const IContentRules*>(component);
+  if (!rules) return;
+  std::vector<std::string> faults;
+  rules->CheckContent(faults);
+  for (auto& f : faults) platform::Log::Error(component->gameObject()->name() + ": " + f);
 }
 
 bool HasSolutionNote(EntryName note) {

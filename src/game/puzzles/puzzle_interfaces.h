@@ -2,7 +2,9 @@
 // The contract between puzzle close-ups and the rest of the game: the interfaces puzzle pieces
 // talk through, and the small helpers every puzzle uses (sounds by reference, casts of loosely
 // typed logic references, the note gate, the return to the game scene and the tap on a piece).
+#include "game/puzzles/content_rules.h"
 #include <string>
+#include <vector>
 
 #include "game/persistence/stored_enums.h"
 #include "game/scene/ambient/sound_composites.h"
@@ -88,6 +90,9 @@ class IToggleRequirePickableLogic {
   virtual bool AreAllPlacedCorrectly(ToggleRequirePickableContainer* container) = 0;
   virtual bool IsItemPlacedCorrectly(ToggleRequirePickableContainer* container, int index) = 0;
 };
+
+// Logs each of the component's content faults (when it has rules) as one line naming its object.
+void LogContentFaults(const platform::Component* component);
 
 // A weak reference to a component seen through one of its interfaces: empty when the component
 // is gone or does not implement it.

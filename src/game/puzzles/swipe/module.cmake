@@ -1,0 +1,5 @@
+# Swipe controls and the stretch-portraits close-up they drive.
+add_module(game_puzzles_swipe DIR src/game/puzzles/swipe
+  DEPS game_puzzles game_scene game_scene_interaction game_play game_ui game_persistence
+       platform_ui platform_motion platform_core
+  TEST_DEPS game_flow game_flow_scripted game_inventory game_journal)
