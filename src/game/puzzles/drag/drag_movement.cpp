@@ -40,11 +40,12 @@ IDragCallback* DragMovement::Callback() const { return _dragCallback ? dynamic_c
 // An element switched off mid-drag (the close-up closing) must not stay selected.
 void DragMovement::OnDisable() {
   if (_selected) EndDragAt(platform::Vec2{});
-  _pointerId = -1;
+  _pointerHeld = false;
 }
 
 void DragMovement::OnPointerDown(platform::PointerEventData& e) {
-  if (_pointerId >= 0) return;  // a second finger while the first holds the element
+  if (_pointerHeld) return;  // a second finger while the first holds the element
+  _pointerHeld = true;
   _pointerId = e.pointerId;
   if (auto* cb = Callback()) cb->OnTouchStart();
 }
@@ -53,12 +54,13 @@ void DragMovement::OnPointerUp(platform::PointerEventData& e) {
   if (!OwnsPointer(e)) return;
   // A drag still running ends first, so the listener sees the element where it was let go.
   if (_selected) EndDragAt(e.position);
-  _pointerId = -1;
+  _pointerHeld = false;
   if (auto* cb = Callback()) cb->OnTouchEnd();
 }
 
 void DragMovement::OnBeginDrag(platform::PointerEventData& e) {
   if (!OwnsPointer(e) || _selected) return;
+  _pointerHeld = true;
   _pointerId = e.pointerId;
   BeginDragAt(e.position);
 }

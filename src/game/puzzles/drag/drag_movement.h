@@ -63,7 +63,7 @@ class DragMovement : public platform::Component,
 
  private:
   IDragCallback* Callback() const;
-  bool OwnsPointer(const platform::PointerEventData& e) const { return _pointerId < 0 || e.pointerId == _pointerId; }
+  bool OwnsPointer(const platform::PointerEventData& e) const { return !_pointerHeld || e.pointerId == _pointerId; }
 
   platform::Vec2 _clickedPosition;
   platform::Vec2 _positionToMove;
@@ -75,7 +75,9 @@ class DragMovement : public platform::Component,
   bool _moveDirections[4] = {false, false, false, false};
   platform::Ref<platform::Component> _dragCallback;
   platform::Ref<Soundable> _soundable;
-  int _pointerId = -1;  // the pointer that owns the element while pressed or dragged
+  // The pointer that owns the element while pressed or dragged (the mouse is -1).
+  bool _pointerHeld = false;
+  int _pointerId = 0;
 };
 
 // An element's rectangle in world units and the obstacles it is tested against.

@@ -118,6 +118,18 @@ TEST_F(DragFixture, AQuarterTurnedBlockSlidesVerticallyAndBlocksStopEachOther) {
   EXPECT_FLOAT_EQ(tall->rectTransform().position().x, 0);
 }
 
+TEST_F(DragFixture, OnlyAQuarterTurnEitherWaySwapsTheExtents) {
+  struct Case {
+    float angle;
+    bool turned;
+  } cases[] = {{0, false}, {90, true}, {-90, true}, {270, true}, {180, false}, {-180, false}, {5, false}};
+  for (auto& c : cases) {
+    auto* r = Rect<ManualCollisionDetection>("R", {0, 0}, {30, 10}, nullptr, c.angle);
+    EXPECT_EQ(r->IsRotate(), c.turned) << c.angle;
+    EXPECT_FLOAT_EQ(r->GetSize()[2], c.turned ? 10 : 30) << c.angle;
+  }
+}
+
 TEST_F(DragFixture, LockedBlocksSecondPointersAndEmptyRectanglesLeaveBlocksInPlace) {
   auto* panelObj = GameObject::Create("Panel");
   auto* panel = panelObj->AddComponent<SlideBlockPanel>();
@@ -148,6 +160,39 @@ TEST_F(DragFixture, LockedBlocksSecondPointersAndEmptyRectanglesLeaveBlocksInPla
 
   DragTo(empty->_dragMovement.get(), {200, 40});  // a point still sweeps and collides
   EXPECT_FLOAT_EQ(empty->rectTransform().position().y, 40);
+}
+
+TEST_F(DragFixture, RealPointerDragsMoveABlockAndASecondFingerCannotTakeIt) {
+  platform::Screen::SetSize(1136, 768);
+  platform::EventSystem events(*engine);
+  auto* canvasObj = GameObject::Create("Canvas");
+  canvasObj->AddComponent<platform::Canvas>()->ApplyScaler();
+  auto* panel = canvasObj->AddComponent<SlideBlockPanel>();
+  auto* block = Rect<DragMovementCollisionDetection>("Block", {0, 0}, {40, 20}, canvasObj);
+  auto* wall = Rect<ManualCollisionDetection>("Wall", {100, 0}, {10, 60}, canvasObj);
+  panel->_blocks = {block};
+  panel->_walls = {wall};
+  Frames(1);
+  ASSERT_FLOAT_EQ(block->GetSize()[2], 40);
+  events.PointerDown(-1, Screen({-10, 0}));  // the mouse, grabbing left of the centre
+  Frames(1);
+  events.PointerMove(-1, Screen({2, 0}));  // past the drag threshold: the drag begins here
+  Frames(1);
+  events.PointerMove(-1, Screen({32, 5}));
+  Frames(1);
+  EXPECT_NEAR(block->rectTransform().position().x, 30, 1e-3f);
+  events.PointerDown(4, Screen({30, 0}));  // a finger on the same block
+  Frames(1);
+  events.PointerMove(4, Screen({-200, 0}));
+  Frames(1);
+  EXPECT_NEAR(block->rectTransform().position().x, 30, 1e-3f);
+  events.PointerMove(-1, Screen({2000, 0}));  // out of the window
+  Frames(1);
+  events.PointerUp(-1, Screen({2000, 0}));
+  events.PointerUp(4, Screen({-200, 0}));
+  Frames(1);
+  EXPECT_NEAR(block->rectTransform().position().x, 95 - 20 - 0.01f, 1e-3f);
+  EXPECT_FALSE(block->IsSelected());
 }
 
 // ---- the falling gem ----------------------------------------------------------------------------
