@@ -27,15 +27,20 @@ void DragMovement::reflect(platform::Reflector& r) {
 }
 
 void DragMovement::Awake() {
-  for (auto* c : gameObject()->GetComponents<platform::Component>())
-    if (c != this && dynamic_cast<IDragCallback*>(c)) {
-      _dragCallback = c;
-      break;
-    }
+  Callback();
   _soundable = GetComponent<Soundable>();
 }
 
-IDragCallback* DragMovement::Callback() const { return _dragCallback ? dynamic_cast<IDragCallback*>(_dragCallback.get()) : nullptr; }
+IDragCallback* DragMovement::Callback() {
+  // A listener added after the element woke is found on first use.
+  if (!_dragCallback && gameObject())
+    for (auto* c : gameObject()->GetComponents<platform::Component>())
+      if (c != this && dynamic_cast<IDragCallback*>(c)) {
+        _dragCallback = c;
+        break;
+      }
+  return _dragCallback ? dynamic_cast<IDragCallback*>(_dragCallback.get()) : nullptr;
+}
 
 // An element switched off mid-drag (the close-up closing) must not stay selected.
 void DragMovement::OnDisable() {
@@ -246,17 +251,19 @@ void DragMovementCollisionDetection::CheckDragCollision(Vec2 target) {
   if (horizontal) {
     moving = flags[LEFT] || flags[RIGHT];
     negative = flags[LEFT];
-    step = _size[3];
+    step = std::min(_size[2], _size[3]);
     c = pos.x;
     g = target.x;
   } else {
     moving = flags[UP] || flags[DOWN];
     negative = flags[DOWN];
-    step = _size[2];
+    step = std::min(_size[2], _size[3]);
     c = pos.y;
     g = target.y;
   }
   if (!moving) return;
+  // Steps no longer than the block's extent on its axis, so that no obstacle falls between two
+  // tested positions, whatever the block's shape.
   // A block without extent still sweeps, in steps of one world unit, so it cannot skip.
   if (step <= 0) step = 1;
   if (negative) step = -step;

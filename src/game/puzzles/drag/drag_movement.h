@@ -62,7 +62,7 @@ class DragMovement : public platform::Component,
   void OnDisable() override;
 
  private:
-  IDragCallback* Callback() const;
+  IDragCallback* Callback();
   bool OwnsPointer(const platform::PointerEventData& e) const { return !_pointerHeld || e.pointerId == _pointerId; }
 
   platform::Vec2 _clickedPosition;

@@ -99,6 +99,18 @@ TEST_F(DragFixture, ABlockDraggedFarPastAnObstacleStopsJustBeforeIt) {
   EXPECT_NEAR(block->rectTransform().position().x, 10, 1e-4f);
 }
 
+TEST_F(DragFixture, ABlockTallerThanWideStillMeetsAThinWallOnItsWay) {
+  auto* panelObj = GameObject::Create("Panel");
+  auto* panel = panelObj->AddComponent<SlideBlockPanel>();
+  // Not turned, so it slides sideways; steps of its height (40) would jump the 1-unit wall.
+  auto* block = Rect<DragMovementCollisionDetection>("Post", {0, 0}, {10, 40}, panelObj);
+  panel->_blocks = {block};
+  panel->_walls = {Rect<ManualCollisionDetection>("Thin", {25, 0}, {1, 60}, panelObj)};
+  Frames(1);
+  DragTo(block->_dragMovement.get(), {1000, 0});
+  EXPECT_NEAR(block->rectTransform().position().x, 24.5f - 5 - 0.01f, 1e-4f);
+}
+
 TEST_F(DragFixture, AQuarterTurnedBlockSlidesVerticallyAndBlocksStopEachOther) {
   auto* panelObj = GameObject::Create("Panel");
   auto* panel = panelObj->AddComponent<SlideBlockPanel>();
