@@ -31,6 +31,8 @@ class IInventoryBar {
   virtual void RemoveCurrentSelectedInventory() = 0;
   virtual void AddInventory(const std::string& collectibleName, bool isNewEntry) = 0;
   virtual void SetOpenDiary() = 0;
+  // Slides the bar in or out (`force`: at once, whatever the game state).
+  virtual void SetVisible(bool visible, bool force) = 0;
 };
 
 // The story text line.
