@@ -258,7 +258,9 @@ TEST_F(GemFixture, AFastGemBouncesThenFallsAgainAndNeverPassesAThinBlock) {
     for (int i = 0; i < 600 && !rig.slider->IsGemLocked(); ++i) {
       Frames(1);
       if (rig.slider->GetGemDirection() == GEM_DIRECTION::BOUNCE_UP) {
-        if (!bounced) EXPECT_FLOAT_EQ(rig.slider->GetGemSpeed(), PuzzleBlockSlider::DEFAULT_BOUNCE_SPEED);
+        if (!bounced) {
+          EXPECT_FLOAT_EQ(rig.slider->GetGemSpeed(), PuzzleBlockSlider::DEFAULT_BOUNCE_SPEED);
+        }
         bounced = true;
       }
       ASSERT_GT(GemY(rig), 5) << "dt " << dt << " frame " << i << " speed " << rig.slider->GetGemSpeed();
