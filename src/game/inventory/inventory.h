@@ -94,7 +94,7 @@ class InventoryBarController : public platform::Component, public IInventoryBar 
 
   void reflect(platform::Reflector& r) override;
 
-  void SetVisible(bool visible, bool force);
+  void SetVisible(bool visible, bool force) override;
   void ToggleVisible();
   void SetSelectedInventory(InventoryItem* item);
   InventoryItem* GetSelectedInventory() const override { return _selectedInventoryItem.get(); }

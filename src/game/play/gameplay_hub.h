@@ -31,6 +31,8 @@ class IInventoryBar {
   virtual void RemoveCurrentSelectedInventory() = 0;
   virtual void AddInventory(const std::string& collectibleName, bool isNewEntry) = 0;
   virtual void SetOpenDiary() = 0;
+  // Shows or hides the bar (`force`: at once, without its slide).
+  virtual void SetVisible(bool visible, bool force) = 0;
 };
 
 // The story text line.
