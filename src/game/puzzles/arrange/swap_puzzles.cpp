@@ -34,6 +34,27 @@ void TapSwap(UISelection& selection, UIView* a, UIView* b) {
 }
 }  // namespace
 
+void CheckArrangementContent(ArrangePuzzle& puzzle, const char* kind) {
+  const std::string who = std::string(kind) + " on " + puzzle.gameObject()->name();
+  auto* selection = puzzle._uiSelection.get();
+  if (!selection) {
+    platform::Log::Warning(who + ": no selection of pieces (_uiSelection)");
+    return;
+  }
+  auto* logic = puzzle._swappablePuzzle.get();
+  if (!logic) {
+    platform::Log::Warning(who + ": no arrangement logic beside it");
+    return;
+  }
+  size_t pieces = selection->UIChildren.size();
+  size_t listed = pieces;
+  if (auto* tags = dynamic_cast<SwappablePuzzleLogic*>(logic)) listed = tags->_correctViewTag.size();
+  else if (auto* pairs = dynamic_cast<SwappablePairingLogic*>(logic)) listed = pairs->_correctTagView.size();
+  if (listed < pieces)
+    platform::Log::Warning(who + ": " + std::to_string(listed) + " correct tags for " + std::to_string(pieces) +
+                           " pieces; the pieces past the list are not checked");
+}
+
 bool SolveArrangement(ArrangePuzzle& puzzle) {
   auto* selection = puzzle._uiSelection.get();
   auto* logic = puzzle._swappablePuzzle.get();
@@ -67,6 +88,7 @@ void SwapTilesPuzzle::reflect(platform::Reflector& r) {
 
 void SwapTilesPuzzle::Start() {
   ArrangePuzzle::Start();
+  CheckArrangementContent(*this, "SwapTilesPuzzle");
   if (!canvasGroup) platform::Log::Warning("SwapTilesPuzzle on " + gameObject()->name() + ": no tile layer (canvasGroup)");
   if (IsSolved() && canvasGroup) {
     canvasGroup->alpha = 0;
@@ -101,6 +123,7 @@ void PuzzleBlueFlowerStone::reflect(platform::Reflector& r) {
 
 void PuzzleBlueFlowerStone::Start() {
   ArrangePuzzle::Start();
+  CheckArrangementContent(*this, "PuzzleBlueFlowerStone");
   if (auto* s = _uiSelection.get()) s->SetSwappable(!IsSolved() && _requireInventory && _requireInventory->_hasInventoryUsed);
 }
 
@@ -126,6 +149,7 @@ void PuzzleBrooches::reflect(platform::Reflector& r) {
 
 void PuzzleBrooches::Start() {
   ArrangePuzzle::Start();
+  CheckArrangementContent(*this, "PuzzleBrooches");
   auto* chain = _chain.get();
   if (!chain) {
     platform::Log::Warning("PuzzleBrooches on " + gameObject()->name() + ": no chain image");
@@ -156,6 +180,7 @@ void PuzzleHandFan::reflect(platform::Reflector& r) {
 // A fan already opened shows the whole picture; no hands are left to swap.
 void PuzzleHandFan::Start() {
   ArrangePuzzle::Start();
+  CheckArrangementContent(*this, "PuzzleHandFan");
   if (!IsSolved()) {
     if (auto* lady = _fullLadyImage.get()) lady->SetEnabled(false);
     return;
@@ -203,6 +228,11 @@ void PuzzleHandFan::HasArrangedCorrectly() {
 
 // ---- PuzzleSwapCandle ------------------------------------------------------------------------
 
+void PuzzleSwapCandle::Start() {
+  ArrangePuzzle::Start();
+  CheckArrangementContent(*this, "PuzzleSwapCandle");
+}
+
 void PuzzleSwapCandle::HasArrangedCorrectly() {
   // Without the note the order is left unsolved; the next swap tests it again.
   if (HasSolutionNote(EntryName::PICTURE_CANDLE)) ArrangePuzzle::HasArrangedCorrectly();
@@ -229,6 +259,7 @@ void PuzzleVial::SetTowelTappable(bool on) {
 
 void PuzzleVial::Start() {
   ArrangePuzzle::Start();
+  CheckArrangementContent(*this, "PuzzleVial");
   _isContentFull = false;
   _animated = false;
   _dropCount = 0;

@@ -11,6 +11,9 @@
 // order (the listed integer tags, or the listed pairs); the solver of tools and tests.
 // Returns whether the arrangement is correct afterwards.
 bool SolveArrangement(ArrangePuzzle& puzzle);
+// Logs one line naming the puzzle when its content cannot work: no pieces, no logic, or fewer
+// correct tags than pieces.
+void CheckArrangementContent(ArrangePuzzle& puzzle, const char* kind);
 
 class SwapTilesPuzzle : public ArrangePuzzle {
  public:
@@ -65,6 +68,9 @@ class PuzzleHandFan : public ArrangePuzzle {
 class PuzzleSwapCandle : public ArrangePuzzle {
  public:
   void HasArrangedCorrectly() override;
+
+ protected:
+  void Start() override;
 };
 
 // Arranged, then filled: the beaker's liquid drips in and the content rises one step for every

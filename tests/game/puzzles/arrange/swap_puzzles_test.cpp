@@ -149,6 +149,24 @@ TEST_F(SwapPuzzleTest, FanHandsTradeRotationsAndTheWholePictureFadesIn) {
   EXPECT_EQ(ctl->gameState, GameState::PLAY);
 }
 
+TEST_F(SwapPuzzleTest, ShortTagListsAndMissingPartsLogOneLineNamingThePuzzle) {
+  LogCapture log;
+  auto box = Swapper<PuzzleSwapCandle>({"2", "1", "3"}, {"1", "2"}, [](GameObject&, PuzzleBox&, PuzzleSwapCandle&) {});
+  Frames(1);
+  EXPECT_EQ(log.Texts(LogLevel::Warning),
+            (std::vector<std::string>{"PuzzleSwapCandle on Board: 2 correct tags for 3 pieces; the pieces past the list are not checked"}));
+  ctl->AddNewNoteSolution(EntryName::PICTURE_CANDLE);
+  EXPECT_TRUE(SolveArrangement(*box.root->GetComponent<PuzzleSwapCandle>())) << "the listed places still count";
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+
+  log.Clear();
+  auto bare = MakePuzzle("Bare", [](GameObject& g, PuzzleBox&) { g.AddComponent<PuzzleBrooches>(); });
+  Frames(2);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "no pieces; no chain";
+  EXPECT_TRUE(log.Contains("PuzzleBrooches on Bare: no selection of pieces"));
+  EXPECT_FALSE(SolveArrangement(*bare.root->GetComponent<PuzzleBrooches>()));
+}
+
 // ---- the vial --------------------------------------------------------------------------------
 
 class VialTest : public SwapPuzzleTest {
