@@ -18,6 +18,7 @@
 #include "game/journal/map/map.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
+#include "game/puzzles/arrange/content_rules.h"
 #include "game/scene/containers.h"
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"
@@ -372,6 +373,7 @@ void Checker::CheckTreeFields(const Tree& tree) {
         FieldList fields(*c);
         WalkFields(fields, [&](const std::string& f, const std::string& v) { CheckReference(where, f, v); });
         if (auto* container = dynamic_cast<ContainerObject*>(c)) CheckContainerLoop(where, container, root);
+        for (auto& p : ArrangeContentProblems(*c)) Error(where, p);
       }
     });
   }

@@ -1,6 +1,7 @@
 #include "game/puzzles/arrange/swap_puzzles.h"
 
 #include "game/play/gameplay_hub.h"
+#include "game/puzzles/arrange/content_rules.h"
 #include "platform/core/log.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
@@ -33,27 +34,6 @@ void TapSwap(UISelection& selection, UIView* a, UIView* b) {
   selection.EnableChildAndSwap(b);
 }
 }  // namespace
-
-void CheckArrangementContent(ArrangePuzzle& puzzle, const char* kind) {
-  const std::string who = std::string(kind) + " on " + puzzle.gameObject()->name();
-  auto* selection = puzzle._uiSelection.get();
-  if (!selection) {
-    platform::Log::Warning(who + ": no selection of pieces (_uiSelection)");
-    return;
-  }
-  auto* logic = puzzle._swappablePuzzle.get();
-  if (!logic) {
-    platform::Log::Warning(who + ": no arrangement logic beside it");
-    return;
-  }
-  size_t pieces = selection->UIChildren.size();
-  size_t listed = pieces;
-  if (auto* tags = dynamic_cast<SwappablePuzzleLogic*>(logic)) listed = tags->_correctViewTag.size();
-  else if (auto* pairs = dynamic_cast<SwappablePairingLogic*>(logic)) listed = pairs->_correctTagView.size();
-  if (listed < pieces)
-    platform::Log::Warning(who + ": " + std::to_string(listed) + " correct tags for " + std::to_string(pieces) +
-                           " pieces; the pieces past the list are not checked");
-}
 
 bool SolveArrangement(ArrangePuzzle& puzzle) {
   auto* selection = puzzle._uiSelection.get();
@@ -88,7 +68,7 @@ void SwapTilesPuzzle::reflect(platform::Reflector& r) {
 
 void SwapTilesPuzzle::Start() {
   ArrangePuzzle::Start();
-  CheckArrangementContent(*this, "SwapTilesPuzzle");
+  LogArrangeContentProblems(*this);
   if (!canvasGroup) platform::Log::Warning("SwapTilesPuzzle on " + gameObject()->name() + ": no tile layer (canvasGroup)");
   if (IsSolved() && canvasGroup) {
     canvasGroup->alpha = 0;
@@ -123,7 +103,7 @@ void PuzzleBlueFlowerStone::reflect(platform::Reflector& r) {
 
 void PuzzleBlueFlowerStone::Start() {
   ArrangePuzzle::Start();
-  CheckArrangementContent(*this, "PuzzleBlueFlowerStone");
+  LogArrangeContentProblems(*this);
   if (auto* s = _uiSelection.get()) s->SetSwappable(!IsSolved() && _requireInventory && _requireInventory->_hasInventoryUsed);
 }
 
@@ -149,7 +129,7 @@ void PuzzleBrooches::reflect(platform::Reflector& r) {
 
 void PuzzleBrooches::Start() {
   ArrangePuzzle::Start();
-  CheckArrangementContent(*this, "PuzzleBrooches");
+  LogArrangeContentProblems(*this);
   auto* chain = _chain.get();
   if (!chain) {
     platform::Log::Warning("PuzzleBrooches on " + gameObject()->name() + ": no chain image");
@@ -180,7 +160,7 @@ void PuzzleHandFan::reflect(platform::Reflector& r) {
 // A fan already opened shows the whole picture; no hands are left to swap.
 void PuzzleHandFan::Start() {
   ArrangePuzzle::Start();
-  CheckArrangementContent(*this, "PuzzleHandFan");
+  LogArrangeContentProblems(*this);
   if (!IsSolved()) {
     if (auto* lady = _fullLadyImage.get()) lady->SetEnabled(false);
     return;
@@ -230,7 +210,7 @@ void PuzzleHandFan::HasArrangedCorrectly() {
 
 void PuzzleSwapCandle::Start() {
   ArrangePuzzle::Start();
-  CheckArrangementContent(*this, "PuzzleSwapCandle");
+  LogArrangeContentProblems(*this);
 }
 
 void PuzzleSwapCandle::HasArrangedCorrectly() {
@@ -259,12 +239,11 @@ void PuzzleVial::SetTowelTappable(bool on) {
 
 void PuzzleVial::Start() {
   ArrangePuzzle::Start();
-  CheckArrangementContent(*this, "PuzzleVial");
+  LogArrangeContentProblems(*this);
   _isContentFull = false;
   _animated = false;
   _dropCount = 0;
   if (auto* drop = _liquidRectTrans.get()) _defaultPos = drop->rect().position();
-  else platform::Log::Warning("PuzzleVial on " + gameObject()->name() + ": no drop (_liquidRectTrans)");
   if (auto* c = _contentRectTrans.get()) _contentImage = c->GetComponent<platform::Image>();
   if (auto* c = _backContentRectTrans.get()) _backContentImage = c->GetComponent<platform::Image>();
   if (!_contentRectTrans) platform::Log::Warning("PuzzleVial on " + gameObject()->name() + ": no content (_contentRectTrans)");

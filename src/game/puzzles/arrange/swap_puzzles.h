@@ -11,9 +11,6 @@
 // order (the listed integer tags, or the listed pairs); the solver of tools and tests.
 // Returns whether the arrangement is correct afterwards.
 bool SolveArrangement(ArrangePuzzle& puzzle);
-// Logs one line naming the puzzle when its content cannot work: no pieces, no logic, or fewer
-// correct tags than pieces.
-void CheckArrangementContent(ArrangePuzzle& puzzle, const char* kind);
 
 class SwapTilesPuzzle : public ArrangePuzzle {
  public:

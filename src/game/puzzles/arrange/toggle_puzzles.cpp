@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/play/gameplay_hub.h"
+#include "game/puzzles/arrange/content_rules.h"
 #include "game/ui/animator_state.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"
@@ -162,18 +163,8 @@ void ToggleObjectGroup::Awake() { _puzzleableLogic.Reset(_puzzleLogic.get()); }
 void ToggleObjectGroup::Start() {
   for (auto& s : _clickedObjects)
     if (s) s->_toggleObjectGroup = this;
+  LogArrangeContentProblems(*this);
   const std::string who = "ToggleObjectGroup on " + gameObject()->name();
-  for (size_t i = 0; i < _solverList.size(); ++i) {
-    int n = _solverList[i];
-    if (n < 1 || n > static_cast<int>(_clickedObjects.size()) || !_clickedObjects[n - 1]) {
-      platform::Log::Warning(who + ": solver list names switch " + std::to_string(n) + ", which does not exist");
-      break;
-    }
-    if (i > 0 && n <= _solverList[i - 1]) {
-      platform::Log::Warning(who + ": solver list is not ascending at entry " + std::to_string(i + 1));
-      break;
-    }
-  }
   if (!_puzzleableLogic) platform::Log::Warning(who + ": _puzzleLogic is no IPuzzleable");
 }
 

@@ -2,6 +2,7 @@
 // fields read from a template, references included.
 #include <gtest/gtest.h>
 
+#include "game/content_check/content_check.h"
 #include "game/puzzles/arrange/item_anim_puzzles.h"
 #include "game/puzzles/arrange/swap_puzzles.h"
 #include "game/puzzles/arrange/toggle_puzzles.h"
@@ -60,6 +61,54 @@ TEST_F(TemplateTest, ACloseUpTemplateBuildsTheFamilysComponentsWithTheirFields) 
   group->_clickedObjects[1]->OnTap();
   EXPECT_TRUE(obj->GetComponent<Puzzleable>()->_hasSolved);
   EXPECT_TRUE(obj->Find("S2/On")->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A template with one fault of each kind this family adds to the content checker.
+const char* kBad = R"({"name": "ArrangeBad", "components": [
+  {"type": "SaveableContainerObject", "_containerType": "PUZZLE", "_components": [{"ref": ".", "component": "Puzzleable"}]},
+  {"type": "Puzzleable"},
+  {"type": "PuzzleVial"},
+  {"type": "SwappablePuzzleLogic", "_correctViewTag": ["1"]},
+  {"type": "ToggleObjectGroup", "_solverList": [2, 1],
+   "_clickedObjects": [{"ref": "S1", "component": "ClickableToggleVisibility"}, {"ref": "S2", "component": "ClickableToggleVisibility"}]},
+  {"type": "RagMirrorArea"}],
+ "children": [
+   {"name": "Board", "components": [{"type": "UISelection",
+     "UIChildren": [{"ref": "Board/A", "component": "UIView"}, {"ref": "Board/B", "component": "UIView"}]}],
+    "children": [{"name": "A", "components": [{"type": "UIView", "_viewTag": "2"}]},
+                 {"name": "B", "components": [{"type": "UIView", "_viewTag": "1"}]}]},
+   {"name": "S1", "components": [{"type": "ClickableToggleVisibility"}]},
+   {"name": "S2", "components": [{"type": "ClickableToggleVisibility"}]}]})";
+
+TEST_F(TemplateTest, TheContentCheckerReportsTheFamilysFaultsAndTheCloseUpStillRuns) {
+  WriteResource("Puzzles/ArrangeBad.json", kBad);
+  content_check::Report report;
+  {
+    LogCapture quiet;
+    report = content_check::CheckContent();
+  }
+  std::vector<std::string> ours;
+  for (auto& line : report.Lines(content_check::Severity::Error))
+    if (line.find("Puzzles/ArrangeBad.json") != std::string::npos) ours.push_back(line);
+  auto has = [&](const std::string& fragment) {
+    return std::any_of(ours.begin(), ours.end(), [&](auto& l) { return l.find(fragment) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("PuzzleVial: 1 correct tags for 2 pieces")) << testing::PrintToString(ours);
+  EXPECT_TRUE(has("PuzzleVial: no drop (_liquidRectTrans)"));
+  EXPECT_TRUE(has("ToggleObjectGroup: solver list is not ascending at entry 2"));
+  EXPECT_TRUE(has("RagMirrorArea: no mirror mask (_mirrorMask)"));
+
+  LogCapture log;
+  auto* obj = Instantiate(Resources::LoadTemplate("Puzzles/ArrangeBad"));
+  Frames(3);
+  EXPECT_TRUE(log.Contains("PuzzleVial on ArrangeBad: no drop (_liquidRectTrans)"));
+  EXPECT_TRUE(log.Contains("ToggleObjectGroup on ArrangeBad: solver list is not ascending at entry 2"));
+  obj->SetActive(false);  // closes without a fault
+  Frames(1);
 }
 
 }  // namespace
