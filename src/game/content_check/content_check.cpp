@@ -18,6 +18,7 @@
 #include "game/journal/map/map.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
+#include "game/puzzles/arrange/content_rules.h"
 #include "game/puzzles/content_rules.h"
 #include "game/scene/containers.h"
 #include "platform/core/files.h"
@@ -378,6 +379,7 @@ void Checker::CheckTreeFields(const Tree& tree) {
           rules->CheckContent(problems);
           for (auto& p : problems) Error(where, p);
         }
+        for (auto& p : ArrangeContentProblems(*c)) Error(where, p);
       }
     });
   }

@@ -1,0 +1,134 @@
+#pragma once
+// Close-ups that play their animation once their items are used, each with its own reward or
+// effect at the start or end of it; and the mirror wiped clean with a rag.
+#include <string>
+
+#include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/require_with_anim.h"
+#include "game/scene/containers.h"
+#include "game/scene/presentation/image_composites.h"
+#include "platform/ui/events.h"
+#include "platform/ui/graphics.h"
+
+// Marks every required item of the puzzle used, as using each item on it would; the animation
+// then plays by the normal rules. The solver of tools and tests.
+void SolveByItems(PuzzleRequireWithAnim& puzzle);
+
+class PuzzleRequireAnimReceiveInventory : public PuzzleRequireWithAnim {
+ public:
+  std::string _inventoryName;  // given at the end
+  void reflect(platform::Reflector& r) override;
+
+ protected:
+  void HasPlayedAnimCallback() override;
+};
+
+class PuzzleFillBucket : public PuzzleRequireAnimReceiveInventory {};
+class PuzzleGasPump : public PuzzleRequireAnimReceiveInventory {};
+
+class PuzzleRequireAnimReceiveSolution : public PuzzleRequireWithAnim {
+ public:
+  EntryName _noteSolution = EntryName::WIND_CHIME_BELL;  // given at the end
+  void reflect(platform::Reflector& r) override;
+
+ protected:
+  void HasPlayedAnimCallback() override;
+};
+
+class PuzzleFireplace : public PuzzleRequireAnimReceiveSolution, public IViewListener {
+ public:
+  void OnShow() override {}
+  void OnHide() override;
+  void WillHide() override {}
+};
+
+class PuzzleRagMirror : public PuzzleRequireWithAnim {
+ protected:
+  void HasPlayedAnimCallback() override;
+};
+
+class PuzzleGramophone : public PuzzleRequireWithAnim {
+ public:
+  platform::Ref<platform::GameObject> _pickableKey;
+  platform::Ref<platform::Image> _pickableKeyImage;
+  platform::Ref<platform::Image> _gramophoneDoor;
+  platform::Ref<Soundable> _soundable;
+  void reflect(platform::Reflector& r) override;
+
+ protected:
+  void Start() override;
+  void OnStartPlayingAnimCallback() override;
+};
+
+class PuzzleJewelryBox : public PuzzleRequireWithAnim {
+ public:
+  platform::Ref<Drawable> _lampChainDrawable;  // in the game scene
+  platform::Ref<platform::Image> _chestOpen;
+  void reflect(platform::Reflector& r) override;
+
+ protected:
+  void Start() override;
+  void HasPlayedAnimCallback() override;
+};
+
+class RequireAnimHarpCoin : public PuzzleRequireWithAnim {
+ public:
+  platform::Ref<platform::Image> _greenLight;
+  platform::Ref<Soundable> _buttonOnSound;
+  platform::Ref<Soundable> _harpOnSound;
+  void reflect(platform::Reflector& r) override;
+
+ protected:
+  void Start() override;
+  void HasPlayedAnimCallback() override;
+};
+
+class PuzzleFishingDiamond : public PuzzleRequireWithAnim {
+ public:
+  static constexpr float FADE_OUT_BG_DURATION = 0.5f;
+
+  platform::Ref<SaveableContainerObject> _rootSaveable;  // the puzzle container
+  bool _hasBackButtonActivated = false;
+  platform::Ref<platform::CanvasGroup> _objCanvasGroup;
+  platform::Ref<platform::Image> _backButton;
+  void reflect(platform::Reflector& r) override;
+  // The back button: only once the container is spent, the objects fade out and play goes on.
+  void OnBackOutPuzzle();
+
+ protected:
+  void Start() override;
+  void Update(float dt) override;
+
+ private:
+  bool RootInvalid() const { return _rootSaveable && _rootSaveable->_isInvalid; }
+};
+
+// The mirror's surface: every drag moves the wiped patch (the mask) under the finger, and with
+// the rag selected every drag counts; the hundredth uses the rag up and solves the puzzle.
+class RagMirrorArea : public platform::Component,
+                      public platform::IBeginDragHandler,
+                      public platform::IDragHandler,
+                      public platform::IEndDragHandler {
+ public:
+  static constexpr int ON_SOLVED_COUNT = 100;
+
+  int onSolvingCounter = 0;
+  std::string _requiredInventoryName;
+  platform::Ref<Puzzleable> _puzzleable;
+  platform::Ref<platform::Image> _mirrorMask;
+  platform::Ref<platform::GameObject> _mirrorMaskRectTransform;
+
+  void reflect(platform::Reflector& r) override;
+  void OnBeginDrag(platform::PointerEventData&) override {}
+  void OnDrag(platform::PointerEventData& e) override;
+  void OnEndDrag(platform::PointerEventData&) override {}
+  // Counts the drags still missing at the mirror's centre, with the rag selected by the caller;
+  // the solver of tools and tests.
+  void Solve();
+
+ protected:
+  void Awake() override;
+
+ private:
+  void CountDrag();
+};
