@@ -135,7 +135,7 @@ void AutoAnimShowDiaryFinale::Start() {
 
 void AutoAnimShowDiaryFinale::ToFinaleScene() {
   auto* ctl = Ctl();
-  if (!ctl || ctl->gameState != GameState::PLAY || _isTransitioning) return;
+  if (!ctl || ctl->GetGameState() != GameState::PLAY || _isTransitioning) return;
   _isTransitioning = true;
   platform::Ref<platform::CanvasGroup> overlay(ctl->_overlayCanvas.get());
   if (overlay) {

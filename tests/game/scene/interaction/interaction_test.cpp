@@ -374,7 +374,7 @@ class InteractionTest : public testing_support::EngineTest {
 };
 
 TEST_F(InteractionTest, PickingUpAddsTheItemMarksTheContainerAndTellsItsTree) {
-  ASSERT_EQ(ctl->gameState, GameState::PLAY);
+  ASSERT_EQ(ctl->GetGameState(), GameState::PLAY);
   auto* key = Live(ContainerType::PICKABLE, "key");
   ASSERT_NE(key, nullptr);
   Tap(ContainerType::PICKABLE, "key");
@@ -392,7 +392,7 @@ TEST_F(InteractionTest, PickingUpAddsTheItemMarksTheContainerAndTellsItsTree) {
   Tap(ContainerType::PICKABLE, "key");
   EXPECT_TRUE(Recorder::heard.empty()) << "a spent container ignores taps";
 
-  ctl->gameState = GameState::SHOWING_ANIMATION;
+  ctl->SetGameState(GameState::SHOWING_ANIMATION);
   LogCapture log;
   Tap(ContainerType::PICKABLE, "coin");
   EXPECT_TRUE(log.Contains("Cant Click"));
@@ -407,7 +407,7 @@ TEST_F(InteractionTest, TheRoomJustLeftTakesNoTapsWhileItFadesOut) {
   ctl->SaveAll("Scene2");
   ctl->LoadScene("Scene2", false);
   Seconds(0.55f);  // past the cross-fade: playing again while the hall's pictures fade
-  ASSERT_EQ(ctl->gameState, GameState::PLAY);
+  ASSERT_EQ(ctl->GetGameState(), GameState::PLAY);
   ASSERT_TRUE(key && keyObj->activeSelf() && key->_uniqueName == "key") << "still on screen, named and valid";
   EXPECT_TRUE(key->IsLeaving());
   EXPECT_FALSE(CanvasGroup::Of(keyObj.get()).blocksRaycasts) << "a tap there reaches the room coming in";
