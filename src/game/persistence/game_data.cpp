@@ -55,7 +55,7 @@ std::unique_ptr<AbstractDataPersister> XMLDataSerializer::ReadFile(const std::st
   if (!text) return fail("it cannot be read");
   auto r = Read(*text);
   if (!r) return fail(r.error);
-  return std::unique_ptr<AbstractDataPersister>(static_cast<AbstractDataPersister*>(r.record.release()));
+  return platform::OwnedAs<AbstractDataPersister>(std::move(r.record));
 }
 
 namespace {
@@ -162,12 +162,12 @@ void GameData::LoadScenes(bool overwriteEditable) {
       continue;
     }
     auto r = XMLDataSerializer::Read(*text);
-    auto* scene = dynamic_cast<SceneDataPersister*>(r.record.get());
-    if (!scene) {
-      Log::Error("Fixed scene file " + res + ": " + (r ? "it does not hold a SceneDataPersister" : r.error));
+    const bool read = static_cast<bool>(r);
+    auto fixed = platform::OwnedAs<SceneDataPersister>(std::move(r.record));
+    if (!fixed) {
+      Log::Error("Fixed scene file " + res + ": " + (read ? "it does not hold a SceneDataPersister" : r.error));
       continue;
     }
-    std::unique_ptr<SceneDataPersister> fixed(static_cast<SceneDataPersister*>(r.record.release()));
     std::string name = fixed->SceneName;
     // The scene name becomes a file name in the data folder.
     if (!IsPlainName(name)) {
