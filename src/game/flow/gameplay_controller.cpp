@@ -211,32 +211,19 @@ void GameplaySubsceneController::ShowSceneAndBackAgain(const std::string& nextSc
 
 // ---- HUD -----------------------------------------------------------------------------------
 
-void GameplaySubsceneController::OnPause() {
-  if (!CanUseHud()) return;
-  SetButtonTap();
-  SetVisibleHUD(false);
-  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Pause));
-}
+void GameplaySubsceneController::OnPause() { HudTap(false, SubsceneName::Gameplay_Pause, false); }
+void GameplaySubsceneController::OnResume() { HudTap(true, SubsceneName::Gameplay_Game, false); }
+void GameplaySubsceneController::OnShowMap() { HudTap(false, SubsceneName::Gameplay_Map, false); }
+void GameplaySubsceneController::OnShowHint() { HudTap(false, SubsceneName::Gameplay_Hint, true); }
 
-void GameplaySubsceneController::OnResume() {
+void GameplaySubsceneController::HudTap(bool hudVisible, SubsceneName view, bool asOverlay) {
   if (!CanUseHud()) return;
   SetButtonTap();
-  SetVisibleHUD(true);
-  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Game));
-}
-
-void GameplaySubsceneController::OnShowMap() {
-  if (!CanUseHud()) return;
-  SetButtonTap();
-  SetVisibleHUD(false);
-  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Map));
-}
-
-void GameplaySubsceneController::OnShowHint() {
-  if (!CanUseHud()) return;
-  SetButtonTap();
-  SetVisibleHUD(false);
-  ShowAnotherOverlayView(GetSubsceneByName(SubsceneName::Gameplay_Hint));
+  SetVisibleHUD(hudVisible);
+  if (asOverlay)
+    ShowAnotherOverlayView(GetSubsceneByName(view));
+  else
+    ShowAnotherView(GetSubsceneByName(view));
 }
 
 namespace {

@@ -104,5 +104,8 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   GameState gameState = GameState::IDLE;
 
   bool CanUseHud() const { return gameState == GameState::PLAY && !_buttonTapped; }
+  // A HUD button: with the tap lock free in PLAY, takes the lock, shows or hides the HUD and
+  // shows `view` in place of the current one (or over it).
+  void HudTap(bool hudVisible, SubsceneName view, bool asOverlay);
   void UpdateVisibilityParticlesCamera();
 };
