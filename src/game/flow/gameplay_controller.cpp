@@ -6,11 +6,12 @@
 #include "game/journal/journal.h"
 #include "game/journal/story_text.h"
 #include "game/persistence/game_data.h"
-#include "platform/core/methods.h"
-#include "platform/ui/input_script.h"
 #include "platform/core/engine.h"
+#include "platform/core/methods.h"
+#include "platform/core/single_instance.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
+#include "platform/ui/input_script.h"
 
 PLATFORM_REGISTER(GameplaySubsceneController);
 
@@ -40,11 +41,7 @@ void GameplaySubsceneController::reflect(platform::Reflector& r) {
 
 void GameplaySubsceneController::Awake() {
   SubsceneController::Awake();
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!platform::BecomeSingleInstance(Instance, this)) return;
   GameplayHub::Instance = this;
   gameState = GameState::IDLE;
   AddSubsceneByName();

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/sequence.h"
+#include "platform/core/single_instance.h"
 
 PLATFORM_REGISTER_TYPE(GameData, "GameData");
 
@@ -129,12 +130,8 @@ GameData::~GameData() {
 }
 
 void GameData::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
+  if (!platform::BecomeSingleInstance(Instance, this)) return;
   if (auto* e = platform::Engine::TryGet()) e->SetTargetFrameRate(60);
-  Instance = this;
   _isPrimary = true;
   platform::DontDestroyOnLoad(gameObject());
   LoadAll();

@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/methods.h"
+#include "platform/core/single_instance.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -318,6 +319,42 @@ TEST_F(MethodsTest, SameNameOnSeveralTypesAndInheritedMethods) {
   EXPECT_EQ(door->log, (std::vector<std::string>{"open", "open"}));
   EXPECT_EQ(chest->opened, 2);
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+}  // namespace
+
+// ---- single-instance services ----------------------------------------------------------------
+
+namespace {
+
+class Service : public Component {
+ public:
+  static inline Service* Instance = nullptr;
+  bool took = false;
+  void Awake() override { took = BecomeSingleInstance(Instance, this); }
+  void OnDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
+};
+PLATFORM_REGISTER_TYPE(Service, "SingleInstanceService");
+
+using SingleInstanceTest = testing_support::EngineTest;
+
+TEST_F(SingleInstanceTest, TheFirstTakesThePlaceALaterCopyDestroysItsObject) {
+  auto* first = GameObject::Create("first")->AddComponent<Service>();
+  Ref<GameObject> second(GameObject::Create("second"));
+  auto* copy = second->AddComponent<Service>();
+  EXPECT_TRUE(first->took);
+  EXPECT_FALSE(copy->took);
+  EXPECT_EQ(Service::Instance, first);
+  Frames(1);
+  EXPECT_FALSE(second) << "the copy's object is gone";
+  Destroy(first->gameObject());
+  Frames(1);
+  EXPECT_EQ(Service::Instance, nullptr);
+  auto* next = GameObject::Create("next")->AddComponent<Service>();
+  EXPECT_TRUE(next->took) << "the place is free again";
+  EXPECT_EQ(Service::Instance, next);
 }
 
 }  // namespace
