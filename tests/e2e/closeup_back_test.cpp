@@ -33,7 +33,7 @@ TEST(CloseUpBackRun, TheCloseUpLeavesTheScreenAfterTheHintBookWasOverIt) {
   EXPECT_EQ(closeUp->_state, UIView::EState::STATE_HIDDEN);
   EXPECT_FALSE(closeUp->gameObject()->activeSelf()) << "the close-up panel and its tiles are off the room";
   EXPECT_FALSE(shell.engine().Find("Canvas/Subscenes/Puzzle/Tiles"));
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_EQ(ctl->_hud->alpha, 1);
   EXPECT_EQ(shell.screenshotsWritten(), 5);  // the three of the script, the first and the last frame
 }

@@ -140,7 +140,7 @@ TEST_F(CryptRun, LibraryCellarAndCryptArePlayedToTheMoonMedallion) {
     EXPECT_EQ(std::count(items.begin(), items.end(), "Candle"), 0) << "set in the altar";
     auto* ctl = GameplaySubsceneController::Instance;
     EXPECT_EQ(ctl->curActiveView.get(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Game)) << "the altar closed itself";
-    EXPECT_EQ(ctl->gameState, GameState::PLAY) << "the stone's slide is over";
+    EXPECT_EQ(ctl->GetGameState(), GameState::PLAY) << "the stone's slide is over";
   };
   checks["door_Scene6"] = [&] {
     auto cellar = Editable("Scene4");

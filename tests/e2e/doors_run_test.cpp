@@ -77,7 +77,7 @@ TEST(HudRun, MapAndHintsOpenFromTheHudAndGiveTheGameBack) {
   auto* ctl = GameplaySubsceneController::Instance;
   ASSERT_NE(ctl, nullptr);
   EXPECT_EQ(ctl->curActiveView.get(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Game));
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_FALSE(ctl->GetSubsceneByName(SubsceneName::Gameplay_Map)->gameObject()->activeSelf());
   EXPECT_FALSE(ctl->GetSubsceneByName(SubsceneName::Gameplay_Hint)->gameObject()->activeSelf());
   EXPECT_EQ(ctl->_hud->alpha, 1) << "the HUD is back";
@@ -99,7 +99,7 @@ TEST(JournalRun, ADiaryPageShowsInThePopupAndInTheJournal) {
   ASSERT_NE(ctl, nullptr);
   EXPECT_EQ(GameData::Instance->GetPlayerData()._diaries, std::vector<uint32_t>{0}) << "DIARY_1 taken once";
   EXPECT_EQ(ctl->curActiveView.get(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Game)) << "back from the journal";
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_FALSE(shell.engine().Find("Canvas/DiaryPopup/Panel")) << "the pop-up closed";
   EXPECT_EQ(shell.screenshotsWritten(), 6);
 }

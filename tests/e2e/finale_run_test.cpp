@@ -104,13 +104,13 @@ class FinaleRun : public ::testing::Test {
       EXPECT_EQ(inv[0]._collectibleName, "Medallion_Moon");
       EXPECT_TRUE(Playing("medallion_set"));
       ASSERT_NE(ctl, nullptr);
-      EXPECT_EQ(ctl->gameState, GameState::PLAY) << "one medallion does not open the door";
+      EXPECT_EQ(ctl->GetGameState(), GameState::PLAY) << "one medallion does not open the door";
       EXPECT_EQ(ctl->_hud->alpha, 1);
       EXPECT_EQ(engine->Find("Canvas/Inventory")->GetComponent<CanvasGroup>()->alpha, 1);
     } else if (name == "finale_diary_shown") {
       ASSERT_NE(ctl, nullptr);
       EXPECT_TRUE(GameData::Instance->GetPlayerData()._inventories.empty());
-      EXPECT_EQ(ctl->gameState, GameState::PLAY) << "the page has floated in";
+      EXPECT_EQ(ctl->GetGameState(), GameState::PLAY) << "the page has floated in";
       EXPECT_EQ(ctl->_hud->alpha, 0) << "the last page hides the HUD";
       auto* bar = engine->Find("Canvas/Inventory");
       ASSERT_NE(bar, nullptr);

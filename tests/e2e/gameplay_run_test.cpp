@@ -39,18 +39,18 @@ TEST(GameplayRun, ScenesChangeSaveAndResumeAfterARestart) {
     Play(shell, 1.0f);
     auto* ctl = GameplaySubsceneController::Instance;
     ASSERT_NE(ctl, nullptr);
-    EXPECT_EQ(ctl->gameState, GameState::PLAY);
+    EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
     EXPECT_EQ(ctl->curScene, "Scene1");
     EXPECT_TRUE(shell.Screenshot("scene1"));
 
     ctl->InventoryBarControllerRef->AddInventory("Key_Brass", true);
     ctl->SaveAll("Scene2");
     ctl->LoadScene("Scene2", false);
-    EXPECT_EQ(ctl->gameState, GameState::IN_TRANSITION);
+    EXPECT_EQ(ctl->GetGameState(), GameState::IN_TRANSITION);
     Play(shell, 0.25f);
     EXPECT_TRUE(shell.Screenshot("crossfade"));
     Play(shell, 0.5f);
-    EXPECT_EQ(ctl->gameState, GameState::PLAY);
+    EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
     EXPECT_TRUE(shell.Screenshot("scene2"));
     for (auto* f : {"Scene1_Editable.xml", "Scene2_Editable.xml", "PlayerData.xml", "HintsData.xml", "SettingsData.xml"})
       EXPECT_TRUE(Files::Exists(Files::Combine(data.path(), f))) << f;

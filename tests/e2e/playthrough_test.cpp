@@ -247,7 +247,7 @@ class Playthrough : public ::testing::Test {
   void CheckNicheOpening() {
     auto* ctl = GameplaySubsceneController::Instance;
     ASSERT_NE(ctl, nullptr);
-    EXPECT_NE(ctl->gameState, GameState::PLAY) << "the seal is still crumbling";
+    EXPECT_NE(ctl->GetGameState(), GameState::PLAY) << "the seal is still crumbling";
     auto* medallion = ctl->FindLiveContainer("Niche_Medallion");
     auto* image = medallion ? medallion->GetComponent<Image>() : nullptr;
     EXPECT_TRUE(!image || !image->enabled() || !medallion->activeInHierarchy()) << "the medallion shows before it can be taken";
@@ -261,7 +261,7 @@ class Playthrough : public ::testing::Test {
     ASSERT_NE(medallion, nullptr) << "the medallion is shown";
     auto* image = medallion->GetComponent<Image>();
     ASSERT_TRUE(image && image->enabled() && image->raycastTarget) << "the medallion is shown";
-    EXPECT_EQ(ctl->gameState, GameState::PLAY) << "the medallion is shown but taps are refused";
+    EXPECT_EQ(ctl->GetGameState(), GameState::PLAY) << "the medallion is shown but taps are refused";
   }
 
   // A picture left in a room by something the player did, as the room shows it now.

@@ -2,12 +2,28 @@
 
 #include "game/persistence/game_data.h"
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 PLATFORM_REGISTER(BGMManager);
 PLATFORM_REGISTER(SFXManager);
 
 namespace {
 SettingsData* Settings() { return GameData::Instance ? &GameData::Instance->GetSettingsData() : nullptr; }
+
+// The first manager of its kind becomes Instance and lives across scenes.
+template <class T>
+bool BecomeInstance(T* self) {
+  if (!platform::BecomeSingleInstance(T::Instance, self)) return false;
+  platform::DontDestroyOnLoad(self->gameObject());
+  return true;
+}
+
+template <class T>
+void ReleaseInstance(T* self, int& startHook) {
+  if (startHook) GameData::RemoveStartHook(startHook);
+  startHook = 0;
+  if (T::Instance == self) T::Instance = nullptr;
+}
 }  // namespace
 
 // ---- BGMManager -----------------------------------------------------------------------------
@@ -24,12 +40,7 @@ BGMManager::~BGMManager() { Unregister(); }
 void BGMManager::reflect(platform::Reflector& r) { r.field("_curBGMSound", _curBGMSound); }
 
 void BGMManager::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  platform::DontDestroyOnLoad(gameObject());
+  if (!BecomeInstance(this)) return;
   _audioClips = platform::AudioClip::LoadFolderByName(BGM_FOLDER);
   platform::Engine::Get().AddSceneLoadedListener(
       [this](const platform::SceneInfo& scene) { PlayBGMByLevel(scene.buildIndex); }, this);
@@ -40,11 +51,7 @@ void BGMManager::Awake() {
 
 void BGMManager::OnDestroy() { Unregister(); }
 
-void BGMManager::Unregister() {
-  if (_startHook) GameData::RemoveStartHook(_startHook);
-  _startHook = 0;
-  if (Instance == this) Instance = nullptr;
-}
+void BGMManager::Unregister() { ReleaseInstance(this, _startHook); }
 
 void BGMManager::InitBGM(float volume) {
   if (_hasInitialized) return;
@@ -114,12 +121,7 @@ SFXManager::~SFXManager() { Unregister(); }
 void SFXManager::reflect(platform::Reflector& r) { r.field("_soundFXs", _soundFXs); }
 
 void SFXManager::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
-  platform::DontDestroyOnLoad(gameObject());
+  if (!BecomeInstance(this)) return;
   for (auto& p : _soundFXs)
     if (p) p->gameObject()->SetActive(false);
   _audioClips = platform::AudioClip::LoadFolderByName(FX_FOLDER);
@@ -130,11 +132,7 @@ void SFXManager::Awake() {
 
 void SFXManager::OnDestroy() { Unregister(); }
 
-void SFXManager::Unregister() {
-  if (_startHook) GameData::RemoveStartHook(_startHook);
-  _startHook = 0;
-  if (Instance == this) Instance = nullptr;
-}
+void SFXManager::Unregister() { ReleaseInstance(this, _startHook); }
 
 void SFXManager::InitSFX(float volume) {
   if (_hasInitialized) return;

@@ -70,7 +70,7 @@ void ParticleUnit::Update(float) {
 
 void ParticleUnit::UpdateVisibility() {
   auto* ctl = GameplaySubsceneController::Instance;
-  bool play = ctl && ctl->gameState == GameState::PLAY;
+  bool play = ctl && ctl->GetGameState() == GameState::PLAY;
   bool active = gameObject()->activeSelf();
   if (play && !active) PlayParticle();
   else if (!play && active) StopParticle();

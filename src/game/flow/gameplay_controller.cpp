@@ -6,11 +6,12 @@
 #include "game/journal/journal.h"
 #include "game/journal/story_text.h"
 #include "game/persistence/game_data.h"
-#include "platform/core/methods.h"
-#include "platform/ui/input_script.h"
 #include "platform/core/engine.h"
+#include "platform/core/methods.h"
+#include "platform/core/single_instance.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
+#include "platform/ui/input_script.h"
 
 PLATFORM_REGISTER(GameplaySubsceneController);
 
@@ -40,11 +41,7 @@ void GameplaySubsceneController::reflect(platform::Reflector& r) {
 
 void GameplaySubsceneController::Awake() {
   SubsceneController::Awake();
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!platform::BecomeSingleInstance(Instance, this)) return;
   GameplayHub::Instance = this;
   gameState = GameState::IDLE;
   AddSubsceneByName();
@@ -211,32 +208,19 @@ void GameplaySubsceneController::ShowSceneAndBackAgain(const std::string& nextSc
 
 // ---- HUD -----------------------------------------------------------------------------------
 
-void GameplaySubsceneController::OnPause() {
-  if (!CanUseHud()) return;
-  SetButtonTap();
-  SetVisibleHUD(false);
-  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Pause));
-}
+void GameplaySubsceneController::OnPause() { HudTap(false, SubsceneName::Gameplay_Pause, false); }
+void GameplaySubsceneController::OnResume() { HudTap(true, SubsceneName::Gameplay_Game, false); }
+void GameplaySubsceneController::OnShowMap() { HudTap(false, SubsceneName::Gameplay_Map, false); }
+void GameplaySubsceneController::OnShowHint() { HudTap(false, SubsceneName::Gameplay_Hint, true); }
 
-void GameplaySubsceneController::OnResume() {
+void GameplaySubsceneController::HudTap(bool hudVisible, SubsceneName view, bool asOverlay) {
   if (!CanUseHud()) return;
   SetButtonTap();
-  SetVisibleHUD(true);
-  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Game));
-}
-
-void GameplaySubsceneController::OnShowMap() {
-  if (!CanUseHud()) return;
-  SetButtonTap();
-  SetVisibleHUD(false);
-  ShowAnotherView(GetSubsceneByName(SubsceneName::Gameplay_Map));
-}
-
-void GameplaySubsceneController::OnShowHint() {
-  if (!CanUseHud()) return;
-  SetButtonTap();
-  SetVisibleHUD(false);
-  ShowAnotherOverlayView(GetSubsceneByName(SubsceneName::Gameplay_Hint));
+  SetVisibleHUD(hudVisible);
+  if (asOverlay)
+    ShowAnotherOverlayView(GetSubsceneByName(view));
+  else
+    ShowAnotherView(GetSubsceneByName(view));
 }
 
 namespace {

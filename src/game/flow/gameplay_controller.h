@@ -19,7 +19,6 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
  public:
   static inline GameplaySubsceneController* Instance = nullptr;
 
-  GameState gameState = GameState::IDLE;
   std::string curScene;
   bool _buttonTapped = false;
 
@@ -101,6 +100,12 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   void OnDestroy() override;
 
  private:
+  // Read and written through GetGameState / SetGameState only.
+  GameState gameState = GameState::IDLE;
+
   bool CanUseHud() const { return gameState == GameState::PLAY && !_buttonTapped; }
+  // A HUD button: with the tap lock free in PLAY, takes the lock, shows or hides the HUD and
+  // shows `view` in place of the current one (or over it).
+  void HudTap(bool hudVisible, SubsceneName view, bool asOverlay);
   void UpdateVisibilityParticlesCamera();
 };

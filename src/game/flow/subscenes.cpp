@@ -232,7 +232,7 @@ void PuzzleSubscene::DisappearAnimationFinished() {
 
 void PuzzleSubscene::OnBackPuzzle() {
   auto* ctl = Ctl();
-  if (!ctl || ctl->gameState != GameState::PLAY || ctl->_buttonTapped) return;
+  if (!ctl || ctl->GetGameState() != GameState::PLAY || ctl->_buttonTapped) return;
   ctl->SetButtonTap();
   ctl->ShowView(ctl->GetSubsceneByName(SubsceneName::Gameplay_Game));
 }
@@ -338,7 +338,7 @@ void SceneTransition::OnChangeScene(const std::string& sceneSprite, bool isFirst
 
 void SceneTransition::ChangeScene(platform::SpriteRef sprite) {
   CanChangScene = false;
-  if (auto* ctl = Ctl()) ctl->gameState = GameState::IN_TRANSITION;
+  if (auto* ctl = Ctl()) ctl->SetGameState(GameState::IN_TRANSITION);
   platform::GameObject* next = NextScene.get();
   platform::GameObject* cur = CurScene.get();
   if (!next || !cur) {
@@ -375,7 +375,7 @@ void SceneTransition::ChangeScene(platform::SpriteRef sprite) {
       }
     }
     platform::Resources::UnloadUnusedAssets();
-    if (ctl && ctl->gameState != GameState::SHOWING_ANIMATION && ctl->gameState != GameState::PLAY) ctl->gameState = GameState::PLAY;
+    if (ctl && ctl->GetGameState() != GameState::SHOWING_ANIMATION && ctl->GetGameState() != GameState::PLAY) ctl->SetGameState(GameState::PLAY);
   };
   if (curImg) {
     platform::DOFade(curImg, 0, GameConstant::SCENE_FADE_DURATION).SetEase(GameConstant::SCENE_FADE_EASING).OnComplete(finish);

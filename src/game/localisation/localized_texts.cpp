@@ -5,17 +5,14 @@
 #include "game/persistence/game_data.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/core/single_instance.h"
 
 PLATFORM_REGISTER(LocalizedTextManager);
 PLATFORM_REGISTER(LocalizedText);
 PLATFORM_REGISTER(AutoLocalizedTexts);
 
 void LocalizedTextManager::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!platform::BecomeSingleInstance(Instance, this)) return;
   platform::DontDestroyOnLoad(gameObject());
   SetupLocalizedLanguages();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"
+#include "platform/core/single_instance.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
 #include "platform/ui/url_opener.h"
@@ -39,11 +40,7 @@ void MainmenuSubsceneController::reflect(platform::Reflector& r) {
 
 void MainmenuSubsceneController::Awake() {
   SubsceneController::Awake();
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!platform::BecomeSingleInstance(Instance, this)) return;
   AddSubsceneByName();
   if (auto* fx = _fxManager.get()) fx->SetWeatherType(FXType::THUNDER_STORM);
   FadeOverlay(0, 0.5f, platform::Ease::InQuad);

@@ -4,6 +4,7 @@
 #include "platform/core/json_tree.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/core/single_instance.h"
 
 PLATFORM_REGISTER_TYPE(SettingsConstants, "SettingsConstants");
 
@@ -53,11 +54,7 @@ bool SettingsConstants::LoadConfig(const std::string& path) {
 }
 
 void SettingsConstants::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!platform::BecomeSingleInstance(Instance, this)) return;
   platform::DontDestroyOnLoad(gameObject());
   LoadConfig(platform::Files::Combine(platform::Resources::ContentRoot(), CONFIG_FILE));
 }

@@ -12,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/sequence.h"
+#include "platform/core/single_instance.h"
 
 PLATFORM_REGISTER_TYPE(GameData, "GameData");
 
@@ -55,7 +56,7 @@ std::unique_ptr<AbstractDataPersister> XMLDataSerializer::ReadFile(const std::st
   if (!text) return fail("it cannot be read");
   auto r = Read(*text);
   if (!r) return fail(r.error);
-  return std::unique_ptr<AbstractDataPersister>(static_cast<AbstractDataPersister*>(r.record.release()));
+  return platform::OwnedAs<AbstractDataPersister>(std::move(r.record));
 }
 
 namespace {
@@ -129,12 +130,8 @@ GameData::~GameData() {
 }
 
 void GameData::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
+  if (!platform::BecomeSingleInstance(Instance, this)) return;
   if (auto* e = platform::Engine::TryGet()) e->SetTargetFrameRate(60);
-  Instance = this;
   _isPrimary = true;
   platform::DontDestroyOnLoad(gameObject());
   LoadAll();
@@ -162,12 +159,12 @@ void GameData::LoadScenes(bool overwriteEditable) {
       continue;
     }
     auto r = XMLDataSerializer::Read(*text);
-    auto* scene = dynamic_cast<SceneDataPersister*>(r.record.get());
-    if (!scene) {
-      Log::Error("Fixed scene file " + res + ": " + (r ? "it does not hold a SceneDataPersister" : r.error));
+    const bool read = static_cast<bool>(r);
+    auto fixed = platform::OwnedAs<SceneDataPersister>(std::move(r.record));
+    if (!fixed) {
+      Log::Error("Fixed scene file " + res + ": " + (read ? "it does not hold a SceneDataPersister" : r.error));
       continue;
     }
-    std::unique_ptr<SceneDataPersister> fixed(static_cast<SceneDataPersister*>(r.record.release()));
     std::string name = fixed->SceneName;
     // The scene name becomes a file name in the data folder.
     if (!IsPlainName(name)) {

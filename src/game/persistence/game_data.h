@@ -53,7 +53,7 @@ std::unique_ptr<T> XMLDataSerializer::LoadOrRecover(std::unique_ptr<T> dp, const
     return accept ? accept(*t) : std::string();
   };
   auto r = LoadOrRecoverAny(std::move(dp), path, check);
-  return std::unique_ptr<T>(static_cast<T*>(r.release()));
+  return platform::OwnedAs<T>(std::move(r));
 }
 
 // Callers keep and change the very records the store writes: the pointers and references it

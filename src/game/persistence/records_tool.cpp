@@ -53,7 +53,7 @@ Loaded Load(const std::string& path, bool warnings) {
     l.error = r.error;
     return l;
   }
-  l.record.reset(static_cast<AbstractDataPersister*>(r.record.release()));
+  l.record = platform::OwnedAs<AbstractDataPersister>(std::move(r.record));
   return l;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/core/single_instance.h"
 
 PLATFORM_REGISTER(SpriteCollection);
 
@@ -11,11 +12,7 @@ void SpriteCollection::reflect(platform::Reflector& r) {
 }
 
 void SpriteCollection::Awake() {
-  if (Instance && Instance != this) {
-    platform::Destroy(gameObject());
-    return;
-  }
-  Instance = this;
+  if (!platform::BecomeSingleInstance(Instance, this)) return;
   platform::DontDestroyOnLoad(gameObject());
 }
 

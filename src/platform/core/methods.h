@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
 
 #include "platform/core/object.h"
 
@@ -22,31 +24,35 @@ struct MethodArgs {
 
 class Methods {
  public:
-  using Handler = std::function<bool(Component*, const MethodArgs&)>;
-  static bool Add(std::string name, Handler h);
-  // Calls `name` on `target`; false (and one error line) when no such method fits it.
+  using Handler = std::function<void(Component*, const MethodArgs&)>;
+  using Fits = bool (*)(const Component*);
+  // Registers `name` on the owning type `owner`; `fits` says whether a component is one.
+  static bool Add(std::type_index owner, Fits fits, std::string name, Handler h);
+  // Calls `name` on `target`; false (and one error line) when no such method fits it. A method
+  // is keyed by its owning type: the target's own type is one lookup; a type deriving from the
+  // owner is resolved once and remembered.
   static bool Call(Component* target, std::string_view name, const MethodArgs& args = {});
   static bool Has(std::string_view name);
 
   template <class T> static bool Register(std::string name, void (T::*fn)()) {
-    return Add(std::move(name), [fn](Component* c, const MethodArgs&) { return With<T>(c, [&](T* t) { (t->*fn)(); }); });
+    return Add<T>(std::move(name), [fn](T* t, const MethodArgs&) { (t->*fn)(); });
   }
   template <class T> static bool Register(std::string name, void (T::*fn)(const std::string&)) {
-    return Add(std::move(name), [fn](Component* c, const MethodArgs& a) { return With<T>(c, [&](T* t) { (t->*fn)(a.stringArg); }); });
+    return Add<T>(std::move(name), [fn](T* t, const MethodArgs& a) { (t->*fn)(a.stringArg); });
   }
   template <class T> static bool Register(std::string name, void (T::*fn)(int)) {
-    return Add(std::move(name), [fn](Component* c, const MethodArgs& a) { return With<T>(c, [&](T* t) { (t->*fn)(a.intArg); }); });
+    return Add<T>(std::move(name), [fn](T* t, const MethodArgs& a) { (t->*fn)(a.intArg); });
   }
   template <class T> static bool Register(std::string name, void (T::*fn)(float)) {
-    return Add(std::move(name), [fn](Component* c, const MethodArgs& a) { return With<T>(c, [&](T* t) { (t->*fn)(a.floatArg); }); });
+    return Add<T>(std::move(name), [fn](T* t, const MethodArgs& a) { (t->*fn)(a.floatArg); });
   }
 
  private:
-  template <class T, class F> static bool With(Component* c, F&& f) {
-    auto* t = dynamic_cast<T*>(c);
-    if (!t) return false;
-    f(t);
-    return true;
+  template <class T, class F> static bool Add(std::string name, F call) {
+    static_assert(std::is_base_of_v<Component, T>, "methods belong to components");
+    return Add(
+        std::type_index(typeid(T)), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; },
+        std::move(name), [call](Component* c, const MethodArgs& a) { call(static_cast<T*>(c), a); });
   }
 };
 

@@ -126,13 +126,13 @@ TEST_F(GameplayTest, StartLoadsTheSavedSceneAndPlaysAfterTheCrossFade) {
   EXPECT_EQ(GameplaySubsceneController::Instance, ctl);
   Frames(1);
   EXPECT_EQ(ctl->curScene, "Scene1");
-  EXPECT_EQ(ctl->gameState, GameState::IN_TRANSITION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::IN_TRANSITION);
   EXPECT_EQ(LivePickables(), 2);
   EXPECT_EQ(ctl->curActiveView.get(), game);
   ASSERT_EQ(puzzle->puzzleContainers.size(), 1u);
   EXPECT_FALSE(puzzle->puzzleContainers["Clock"]->gameObject()->activeSelf());
   Seconds(0.6f);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_TRUE(transition->CanChangScene);
 
   auto* second = GameObject::Create("Second")->AddComponent<GameplaySubsceneController>();
@@ -150,7 +150,7 @@ TEST_F(GameplayTest, TheControllerIsTheHubOfPlayWhileItLives) {
   EXPECT_EQ(GameplayHub::Instance, hub) << "a second controller does not take the hub over";
 
   hub->SetGameState(GameState::SHOWING_ANIMATION);
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   hub->SetGameState(GameState::PLAY);
   EXPECT_EQ(hub->GetStoryLine(), static_cast<IStoryLine*>(ctl->StoryTextUIRef.get()));
   EXPECT_EQ(hub->GetInventoryBar(), nullptr) << "this scene has no bar";
@@ -189,7 +189,7 @@ TEST_F(GameplayTest, HudButtonsNeedPlayAndRespectTheTapLock) {
   EXPECT_EQ(ctl->curActiveView.get(), game);
   EXPECT_EQ(ctl->_hud->alpha, 1);
   Seconds(0.5f);
-  ctl->gameState = GameState::SHOWING_ANIMATION;
+  ctl->SetGameState(GameState::SHOWING_ANIMATION);
   ctl->OnPause();
   EXPECT_EQ(ctl->curActiveView.get(), game);
 }
@@ -221,7 +221,7 @@ TEST_F(GameplayTest, SaveAllThenLoadSceneWritesFilesAndSwapsObjects) {
   EXPECT_EQ(player._previousScene, "Scene1");
   EXPECT_EQ(player._currentScene, "Scene2");
   EXPECT_EQ(ctl->curScene, "Scene2");
-  EXPECT_EQ(ctl->gameState, GameState::IN_TRANSITION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::IN_TRANSITION);
   EXPECT_EQ(LivePickables(), 1);
   EXPECT_NE(pool->GetSaveableContainer("rope"), nullptr);
   EXPECT_TRUE(puzzle->puzzleContainers.empty()) << "the invalid puzzle record builds nothing";
@@ -249,7 +249,7 @@ TEST_F(GameplayTest, ASceneChangeWithoutABackgroundImageIsLoggedAndEnds) {
     ctl->LoadScene(ctl->curScene == "Scene1" ? "Scene2" : "Scene1", false);
     EXPECT_TRUE(log.Contains(std::string("has no ") + missing + " background image"));
     Seconds(0.6f);
-    EXPECT_EQ(ctl->gameState, GameState::PLAY) << "the change ends and taps count again";
+    EXPECT_EQ(ctl->GetGameState(), GameState::PLAY) << "the change ends and taps count again";
     EXPECT_TRUE(transition->CanChangScene);
   }
 }

@@ -206,11 +206,11 @@ TEST_F(CloseUpTest, APartlySolvedItemSlotShowsItsStateAgainFromItsSavedComposite
 
 TEST_F(CloseUpTest, AnAutomaticCloseUpPlaysOnOpeningThenReturnsToTheGameWithItsNote) {
   Open("Auto");
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   EXPECT_EQ(ctl->curActiveView.get(), puzzle);
   Seconds(0.3f);
   EXPECT_TRUE(Container("Auto")->_isInvalid);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_EQ(ctl->curActiveView.get(), game);
   EXPECT_TRUE(ctl->DoesNoteExist(EntryName::HARP));
   Seconds(0.6f);

@@ -221,14 +221,14 @@ TEST_F(RequireWithAnimTest, WithoutItemsItStartsOnItsFirstFrameAndSolvesAtTheEnd
   Frames(1);
   EXPECT_TRUE(animator->enabled());
   EXPECT_TRUE(puzzle->_isPlayingAnim);
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   Seconds(0.3f);
   EXPECT_FALSE(box.puzzleable->_hasSolved);
   Seconds(0.4f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   EXPECT_TRUE(box.container->_isInvalid);
   EXPECT_EQ(box.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   Seconds(0.5f);
   EXPECT_EQ(box.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
 }
@@ -237,7 +237,7 @@ TEST_F(RequireWithAnimTest, ItWaitsForTheItemAndASolvedPuzzleNeverPlays) {
   auto box = Build(true);
   Seconds(0.5f);
   EXPECT_FALSE(animator->enabled()) << "switched off until the item is used";
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   require->_hasInventoryUsed = true;
   Seconds(0.7f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);

@@ -3,6 +3,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/methods.h"
+#include "platform/core/single_instance.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -256,6 +257,23 @@ PLATFORM_METHOD(Door, Turn);
 class Wall : public Component {};
 PLATFORM_REGISTER_TYPE(Wall, "MethodsWall");
 
+// A type that inherits Door's methods and has an Open of its own, and an unrelated type with
+// the same method name: each call reaches its target's own method.
+class TrapDoor : public Door {
+ public:
+  void Open() { log.push_back("trap open"); }
+};
+PLATFORM_REGISTER_TYPE(TrapDoor, "MethodsTrapDoor");
+PLATFORM_METHOD(TrapDoor, Open);
+
+class Chest : public Component {
+ public:
+  int opened = 0;
+  void Open() { ++opened; }
+};
+PLATFORM_REGISTER_TYPE(Chest, "MethodsChest");
+PLATFORM_METHOD(Chest, Open);
+
 using MethodsTest = testing_support::EngineTest;
 
 TEST_F(MethodsTest, ContentCallsReachRegisteredMethods) {
@@ -281,6 +299,62 @@ TEST_F(MethodsTest, ContentCallsReachRegisteredMethods) {
   Destroy(door);
   calls[0].Invoke();  // a destroyed target is skipped
   EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+TEST_F(MethodsTest, SameNameOnSeveralTypesAndInheritedMethods) {
+  auto* go = GameObject::Create("room");
+  auto* trap = go->AddComponent<TrapDoor>();
+  auto* chest = go->AddComponent<Chest>();
+  auto* door = go->AddComponent<Door>();
+  LogCapture log;
+  // Twice each: the second call goes through the remembered resolution.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(Methods::Call(trap, "Open"));
+    EXPECT_TRUE(Methods::Call(trap, "Say", MethodArgs{.stringArg = "inherited"}));
+    EXPECT_TRUE(Methods::Call(chest, "Open"));
+    EXPECT_TRUE(Methods::Call(door, "Open"));
+    EXPECT_FALSE(Methods::Call(chest, "Say"));
+  }
+  EXPECT_EQ(trap->log, (std::vector<std::string>{"trap open", "inherited", "trap open", "inherited"}));
+  EXPECT_EQ(door->log, (std::vector<std::string>{"open", "open"}));
+  EXPECT_EQ(chest->opened, 2);
+  EXPECT_EQ(log.Count(LogLevel::Error), 2);
+}
+
+}  // namespace
+
+// ---- single-instance services ----------------------------------------------------------------
+
+namespace {
+
+class Service : public Component {
+ public:
+  static inline Service* Instance = nullptr;
+  bool took = false;
+  void Awake() override { took = BecomeSingleInstance(Instance, this); }
+  void OnDestroy() override {
+    if (Instance == this) Instance = nullptr;
+  }
+};
+PLATFORM_REGISTER_TYPE(Service, "SingleInstanceService");
+
+using SingleInstanceTest = testing_support::EngineTest;
+
+TEST_F(SingleInstanceTest, TheFirstTakesThePlaceALaterCopyDestroysItsObject) {
+  auto* first = GameObject::Create("first")->AddComponent<Service>();
+  Ref<GameObject> second(GameObject::Create("second"));
+  auto* copy = second->AddComponent<Service>();
+  EXPECT_TRUE(first->took);
+  EXPECT_FALSE(copy->took);
+  EXPECT_EQ(Service::Instance, first);
+  Frames(1);
+  EXPECT_FALSE(second) << "the copy's object is gone";
+  Destroy(first->gameObject());
+  Frames(1);
+  EXPECT_EQ(Service::Instance, nullptr);
+  auto* next = GameObject::Create("next")->AddComponent<Service>();
+  EXPECT_TRUE(next->took) << "the place is free again";
+  EXPECT_EQ(Service::Instance, next);
 }
 
 }  // namespace

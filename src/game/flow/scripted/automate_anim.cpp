@@ -20,6 +20,13 @@ PLATFORM_METHOD(AutoAnimShowDiaryFinale, ToFinaleScene);
 
 namespace {
 GameplaySubsceneController* Ctl() { return GameplaySubsceneController::Instance; }
+// The closing pages play over a bare screen.
+void HideWeatherAndHud() {
+  if (auto* ctl = Ctl()) {
+    ctl->ShowWeatherObject(false);
+    ctl->SetVisibleHUD(false);
+  }
+}
 void SetState(GameState s) {
   if (auto* ctl = Ctl()) ctl->SetGameState(s);
 }
@@ -125,17 +132,14 @@ void AutoAnimShowDiaryFinale::reflect(platform::Reflector& r) {
 
 void AutoAnimShowDiaryFinale::Start() {
   AutomateAnim::Start();
-  if (auto* ctl = Ctl()) {
-    ctl->ShowWeatherObject(false);
-    ctl->SetVisibleHUD(false);
-  }
+  HideWeatherAndHud();
   if (LocalizedTextManager::Instance)
     if (auto* text = _diaryText.get()) text->text = LocalizedTextManager::Get(DIARY_FINALE_TEXT_ID);
 }
 
 void AutoAnimShowDiaryFinale::ToFinaleScene() {
   auto* ctl = Ctl();
-  if (!ctl || ctl->gameState != GameState::PLAY || _isTransitioning) return;
+  if (!ctl || ctl->GetGameState() != GameState::PLAY || _isTransitioning) return;
   _isTransitioning = true;
   platform::Ref<platform::CanvasGroup> overlay(ctl->_overlayCanvas.get());
   if (overlay) {
@@ -164,10 +168,7 @@ void AutoEndingAnim::reflect(platform::Reflector& r) {
 
 void AutoEndingAnim::Start() {
   AutomateAnim::Start();
-  if (auto* ctl = Ctl()) {
-    ctl->ShowWeatherObject(false);
-    ctl->SetVisibleHUD(false);
-  }
+  HideWeatherAndHud();
 }
 
 void AutoEndingAnim::Update(float dt) {

@@ -419,22 +419,21 @@ void OverlayPickableImage::ReceiveEvent(ComponentEvent cEv, IContainerObject* se
   if (cEv == ComponentEvent::HAS_PICKED && IsParentContainer(sender)) ClearPicture();
 }
 
+void PickableImage::RevealOn(ComponentEvent cEv, IContainerObject* sender, ComponentEvent wanted, ContainerType from) {
+  if (cEv != wanted || !SenderIs(sender, {from})) return;
+  _disabledOnAwake = false;
+  _unclickable = false;
+  Reveal();
+}
+
 void OnPuzzleSolvedPickableImage::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
   PickableImage::ReceiveEvent(cEv, sender);
-  if (cEv == ComponentEvent::PUZZLE_SOLVED && SenderIs(sender, {ContainerType::PUZZLE})) {
-    _disabledOnAwake = false;
-    _unclickable = false;
-    Reveal();
-  }
+  RevealOn(cEv, sender, ComponentEvent::PUZZLE_SOLVED, ContainerType::PUZZLE);
 }
 
 void OnRequiredInventoryPickableImage::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
   PickableImage::ReceiveEvent(cEv, sender);
-  if (cEv == ComponentEvent::CORRECT_REQUIRE_INVENTORY && SenderIs(sender, {ContainerType::REQUIRE_INVENTORY})) {
-    _disabledOnAwake = false;
-    _unclickable = false;
-    Reveal();
-  }
+  RevealOn(cEv, sender, ComponentEvent::CORRECT_REQUIRE_INVENTORY, ContainerType::REQUIRE_INVENTORY);
 }
 
 void ShowOnSolvedImage::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {

@@ -159,6 +159,10 @@ class ToPuzzleSceneImage : public ChangeableImage {
 class PickableImage : public Drawable {
  public:
   void ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) override;
+
+ protected:
+  // A hidden reward: becomes visible and tappable on `wanted` from a container of type `from`.
+  void RevealOn(ComponentEvent cEv, IContainerObject* sender, ComponentEvent wanted, ContainerType from);
 };
 
 // A reward that shows when a puzzle of its tree is solved.

@@ -183,13 +183,13 @@ TEST_F(ScriptedAnimTest, AnAutomaticCloseUpPlaysOnceIsSolvedAndFeedsItsReceivers
   });
   Frames(1);
   EXPECT_EQ(automate->_iReceiveEntries.size(), 2u) << "only receivers are kept";
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   Seconds(0.6f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   EXPECT_TRUE(box.container->_isInvalid);
   EXPECT_EQ(box.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
   EXPECT_TRUE(ctl->DoesNoteExist(EntryName::HARP));
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION) << "the next animation runs after PLAY was set";
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION) << "the next animation runs after PLAY was set";
   Frames(1);
   EXPECT_EQ(State(next), "Play");
 
@@ -210,7 +210,7 @@ TEST_F(ScriptedAnimTest, WithoutAPuzzleItPlaysOncePerActivationAndReportsNothing
   automate->_receiveEntryObjects = {Ref<Component>(note)};
   Seconds(1);
   EXPECT_EQ(State(animator), "Play");
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_FALSE(ctl->DoesNoteExist(EntryName::HARP));
   obj->SetActive(false);
   obj->SetActive(true);
@@ -237,7 +237,7 @@ TEST_F(ScriptedAnimTest, TheFloatingDiaryPageTakesOnlyATapAfterItsHoverAndThenRe
   Frames(1);
 
   receiver->OnFinishPlayingAnim();
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   Seconds(0.2f);
   receiver->OnClickTapDiaryArea("Tap");
   EXPECT_FALSE(box.container->_isInvalid) << "too early: the page is still floating up";

@@ -27,29 +27,26 @@ namespace {
 
 // Notes what its own container hears, and returns the container to its pool when told to leave
 // (as a faded-out image does).
+struct RecorderLog {
+  std::vector<std::string> heard;
+  bool linger = false;  // stay on while the room fades out, as a fading picture does
+};
+
 class Recorder : public Composite {
  public:
-  static inline std::vector<std::string> heard;
-  static inline bool linger = false;  // stay on while the room fades out, as a fading picture does
+  // The running test's log: its fixture owns it and points here for its lifetime only.
+  static inline RecorderLog* log = nullptr;
   void ReceiveEvent(ComponentEvent ev, IContainerObject* sender) override {
     if (!IsParentContainer(sender)) return;
+    ASSERT_NE(log, nullptr) << "a Recorder outlived its test";
     auto* s = static_cast<SaveableContainerObject*>(_parentContainer.get());
-    heard.push_back(s->_uniqueName + ":" + EnumName(ev));
-    if (ev == ComponentEvent::TO_DEACTIVATE && !linger) s->Activate(false, true);
+    log->heard.push_back(s->_uniqueName + ":" + EnumName(ev));
+    if (ev == ComponentEvent::TO_DEACTIVATE && !log->linger) s->Activate(false, true);
   }
   const std::type_info* RecordType() const override { return nullptr; }
 };
 PLATFORM_REGISTER_TYPE(Recorder, "InteractionTestRecorder");
 
-bool Heard(const std::string& entry) {
-  return std::find(Recorder::heard.begin(), Recorder::heard.end(), entry) != Recorder::heard.end();
-}
-std::vector<std::string> HeardFrom(const std::string& name) {
-  std::vector<std::string> out;
-  for (auto& h : Recorder::heard)
-    if (h.rfind(name + ":", 0) == 0 && h != name + ":TO_ACTIVATE") out.push_back(h.substr(name.size() + 1));
-  return out;
-}
 
 using Part = std::function<Composite*(GameObject*)>;
 template <class T>
@@ -206,13 +203,10 @@ constexpr const char* kPuzzleTemplate = R"({"name": "P", "components": [
     {"type": "BGAnimLinker"}, {"type": "CounterBurnManor"}]})";
 
 class InteractionTest : public testing_support::EngineTest {
- public:
-  static inline bool withItemSlot = false;  // set by a fixture before this one is built
-
  protected:
-  InteractionTest() {
-    Recorder::heard.clear();
-    Recorder::linger = false;
+  // withItemSlot: the first close-up holds a slot that takes the key.
+  explicit InteractionTest(bool withItemSlot = false) {
+    Recorder::log = &recorded;
     WriteResource("XmlData/Scene1.xml", Scene1());
     WriteResource("XmlData/Scene2.xml", Scene2());
     for (const char* p : {"P1", "P2", "P3"}) WriteResource(std::string("Puzzles/") + p + ".json", kPuzzleTemplate);
@@ -241,8 +235,8 @@ class InteractionTest : public testing_support::EngineTest {
     Build();
   }
   ~InteractionTest() override {
-    withItemSlot = false;
     engine->Clear();
+    Recorder::log = nullptr;
     GameData::Instance = nullptr;
     LocalizedTextManager::Instance = nullptr;
     SpriteCollection::Instance = nullptr;
@@ -363,7 +357,17 @@ class InteractionTest : public testing_support::EngineTest {
   }
   std::string File(const std::string& name) { return Files::Combine(Files::PersistentDataPath(), name); }
   PlayerDataPersister& Player() { return GameData::Instance->GetPlayerData(); }
+  bool Heard(const std::string& entry) const {
+    return std::find(recorded.heard.begin(), recorded.heard.end(), entry) != recorded.heard.end();
+  }
+  std::vector<std::string> HeardFrom(const std::string& name) const {
+    std::vector<std::string> out;
+    for (auto& h : recorded.heard)
+      if (h.rfind(name + ":", 0) == 0 && h != name + ":TO_ACTIVATE") out.push_back(h.substr(name.size() + 1));
+    return out;
+  }
 
+  RecorderLog recorded;
   std::vector<std::unique_ptr<GameObject>> templates;
   std::unique_ptr<GameObject> slotTemplate;
   GameplaySubsceneController* ctl = nullptr;
@@ -374,7 +378,7 @@ class InteractionTest : public testing_support::EngineTest {
 };
 
 TEST_F(InteractionTest, PickingUpAddsTheItemMarksTheContainerAndTellsItsTree) {
-  ASSERT_EQ(ctl->gameState, GameState::PLAY);
+  ASSERT_EQ(ctl->GetGameState(), GameState::PLAY);
   auto* key = Live(ContainerType::PICKABLE, "key");
   ASSERT_NE(key, nullptr);
   Tap(ContainerType::PICKABLE, "key");
@@ -388,11 +392,11 @@ TEST_F(InteractionTest, PickingUpAddsTheItemMarksTheContainerAndTellsItsTree) {
   EXPECT_EQ(HeardFrom("note"), std::vector<std::string>{"SET_INACTIVE"});
   EXPECT_EQ(HeardFrom("glow"), std::vector<std::string>{"TRIGGER_PARTICLE"});
 
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Tap(ContainerType::PICKABLE, "key");
-  EXPECT_TRUE(Recorder::heard.empty()) << "a spent container ignores taps";
+  EXPECT_TRUE(recorded.heard.empty()) << "a spent container ignores taps";
 
-  ctl->gameState = GameState::SHOWING_ANIMATION;
+  ctl->SetGameState(GameState::SHOWING_ANIMATION);
   LogCapture log;
   Tap(ContainerType::PICKABLE, "coin");
   EXPECT_TRUE(log.Contains("Cant Click"));
@@ -400,18 +404,18 @@ TEST_F(InteractionTest, PickingUpAddsTheItemMarksTheContainerAndTellsItsTree) {
 }
 
 TEST_F(InteractionTest, TheRoomJustLeftTakesNoTapsWhileItFadesOut) {
-  Recorder::linger = true;
+  recorded.linger = true;
   Ref<SaveableContainerObject> key(Live(ContainerType::PICKABLE, "key"));
   ASSERT_TRUE(key);
   Ref<GameObject> keyObj(key->gameObject());
   ctl->SaveAll("Scene2");
   ctl->LoadScene("Scene2", false);
   Seconds(0.55f);  // past the cross-fade: playing again while the hall's pictures fade
-  ASSERT_EQ(ctl->gameState, GameState::PLAY);
+  ASSERT_EQ(ctl->GetGameState(), GameState::PLAY);
   ASSERT_TRUE(key && keyObj->activeSelf() && key->_uniqueName == "key") << "still on screen, named and valid";
   EXPECT_TRUE(key->IsLeaving());
   EXPECT_FALSE(CanvasGroup::Of(keyObj.get()).blocksRaycasts) << "a tap there reaches the room coming in";
-  Recorder::heard.clear();
+  recorded.heard.clear();
   PointerEventData click;
   click.eligibleForClick = true;
   EventSystem::ExecuteHierarchy(keyObj.get(), EventTriggerType::PointerClick, click);
@@ -441,14 +445,14 @@ TEST_F(InteractionTest, RequireInventoryNoItemWrongItemAndTheRightItem) {
   Tap(ContainerType::PICKABLE, "coin");
   Tap(ContainerType::PICKABLE, "key");
   auto* lock = Live(ContainerType::REQUIRE_INVENTORY, "lock");
-  Recorder::heard.clear();
+  recorded.heard.clear();
   line->Reset();
 
   Tap(ContainerType::REQUIRE_INVENTORY, "lock");  // nothing selected
   EXPECT_EQ(HeardFrom("lock"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "PUZZLE_UNSOLVED"}));
   EXPECT_EQ(Shown(), "It is locked.");
 
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Select("coin");
   Tap(ContainerType::REQUIRE_INVENTORY, "lock");
   EXPECT_EQ(HeardFrom("lock"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "WRONG_REQUIRE_INVENTORY"}));
@@ -456,7 +460,7 @@ TEST_F(InteractionTest, RequireInventoryNoItemWrongItemAndTheRightItem) {
   EXPECT_EQ(bar->GetSelectedInventory(), Holding("coin")) << "a wrong item stays selected";
   EXPECT_FALSE(lock->_isInvalid);
 
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Select("key");
   Tap(ContainerType::REQUIRE_INVENTORY, "lock");
   EXPECT_EQ(HeardFrom("lock"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "CORRECT_REQUIRE_INVENTORY",
@@ -524,11 +528,9 @@ TEST_F(DelayedNoteTest, ACloseUpDestroyedBeforeTheDelayWritesTheNoteAtOnce) {
 }
 
 // The first close-up holds a slot that takes the key (as a puzzle's selection toggles it).
-struct WithItemSlot {
-  WithItemSlot() { InteractionTest::withItemSlot = true; }
-};
-class ItemSlotTest : private WithItemSlot, public InteractionTest {
+class ItemSlotTest : public InteractionTest {
  protected:
+  ItemSlotTest() : InteractionTest(true) {}
   UITogglePickableRequire* Slot() {
     auto* p1 = puzzle->puzzleContainers["P1"].get();
     return p1 ? p1->GetComponentInChildren<UITogglePickableRequire>(true) : nullptr;
@@ -620,7 +622,7 @@ TEST_F(InteractionTest, StillValidRequirementTakesTheItemOnlyOnce) {
   EXPECT_EQ(Holding("key"), nullptr);
   Tap(ContainerType::PICKABLE, "coin");
   Select("coin");
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Tap(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");
   EXPECT_EQ(HeardFrom("chest"), std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY"}) << "the item was used";
   EXPECT_NE(Holding("coin"), nullptr);
@@ -628,7 +630,7 @@ TEST_F(InteractionTest, StillValidRequirementTakesTheItemOnlyOnce) {
 
 TEST_F(InteractionTest, MultiRequireWalksItsNamesAndTheTextPicksTheLaterListedName) {
   Tap(ContainerType::PICKABLE, "key");
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Tap(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");  // nothing selected: once per name
   EXPECT_EQ(HeardFrom("chest"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "PUZZLE_UNSOLVED",
                                                           "PUZZLE_UNSOLVED"}));
@@ -641,7 +643,7 @@ TEST_F(InteractionTest, MultiRequireWalksItsNamesAndTheTextPicksTheLaterListedNa
   text->ShowWrongInventoryText();
   EXPECT_EQ(Shown(), "Not the key (later).") << "the last listed match wins";
 
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Tap(ContainerType::REQUIRE_INVENTORY_WITH_TEXT, "chest");  // names coin, key; key held
   EXPECT_EQ(HeardFrom("chest"), (std::vector<std::string>{"ON_CLICK_REQUIRE_INVENTORY", "WRONG_REQUIRE_INVENTORY",
                                                           "CORRECT_REQUIRE_INVENTORY"}));
@@ -657,7 +659,7 @@ TEST_F(InteractionTest, MultiRequireWalksItsNamesAndTheTextPicksTheLaterListedNa
 }
 
 TEST_F(InteractionTest, DoorsOpenAfterTheirLinkerAndSaveTheSceneOnTheWayOut) {
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Tap(ContainerType::TO_GAME_SCENE, "door");
   EXPECT_EQ(ctl->curScene, "Scene1") << "an inaccessible door does not lead out";
   EXPECT_EQ(HeardFrom("door"), std::vector<std::string>{"ON_CLICK_TO_GAME_SCENE"});
@@ -769,7 +771,7 @@ TEST_F(InteractionTest, CloseUpsOpenOnTapAndSolvedPuzzlesFeedACounter) {
   EXPECT_EQ(Player()._burnManorCounter, 3);
 
   // A fourth solve counts on but fires nothing.
-  Recorder::heard.clear();
+  recorded.heard.clear();
   auto* p = puzzle->puzzleContainers["P1"].get();
   p->GetComponent<Puzzleable>()->PuzzleSolved();
   EXPECT_EQ(counter->_currentSolvedPuzzle, 4);
@@ -781,7 +783,7 @@ TEST_F(InteractionTest, CloseUpsOpenOnTapAndSolvedPuzzlesFeedACounter) {
 }
 
 TEST_F(InteractionTest, JournalEntriesStoryTextsAndTheMap) {
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Tap(ContainerType::ENTRY, "page");
   auto* page = Live(ContainerType::ENTRY, "page");
   EXPECT_TRUE(page->_isInvalid);
@@ -829,7 +831,7 @@ TEST_F(InteractionTest, LinkersLeaveAbsentOrFreeTargetsAlone) {
   auto* act = key->GetComponent<ImageActivator>();
   act->Reset();
   EXPECT_EQ(act->_saveableType, ContainerType::EMPTY);
-  Recorder::heard.clear();
+  recorded.heard.clear();
   Tap(ContainerType::PICKABLE, "key");
   EXPECT_TRUE(HeardFrom("note").empty());
   EXPECT_TRUE(HeardFrom("").empty());
@@ -980,15 +982,15 @@ TEST_F(InteractionTest, EachLinkerSendsItsEventToItsTargetOnItsOwnTriggers) {
     Composite* linker = c.make();
     auto* own = static_cast<SaveableContainerObject*>(linker->_parentContainer.get());
     ASSERT_NE(own, nullptr) << c.what;
-    Recorder::heard.clear();
+    recorded.heard.clear();
     // From another container: ignored.
     own->BroadcastEvent(c.trigger, Live(ContainerType::STORY_TEXT, "note"));
-    EXPECT_TRUE(Recorder::heard.empty()) << c.what;
+    EXPECT_TRUE(recorded.heard.empty()) << c.what;
     own->BroadcastEvent(c.trigger, own);
     if (c.target.empty())
-      EXPECT_TRUE(Recorder::heard.empty()) << c.what;
+      EXPECT_TRUE(recorded.heard.empty()) << c.what;
     else
-      EXPECT_EQ(Recorder::heard, std::vector<std::string>{c.target}) << c.what;
+      EXPECT_EQ(recorded.heard, std::vector<std::string>{c.target}) << c.what;
     Destroy(own->gameObject());
     Frames(1);
   }
@@ -999,10 +1001,10 @@ TEST_F(InteractionTest, LinkersThatLeaveTheCloseUpShowTheGameScene) {
   ASSERT_EQ(ctl->curActiveView.get(), puzzle);
   SaveableContainerObject* own = nullptr;
   Standalone<AnimLinker>("l", [](auto& l) { l._animUniqueName = "clockAnim"; l._backToGameOnSolved = true; }, &own);
-  Recorder::heard.clear();
+  recorded.heard.clear();
   own->BroadcastEvent(ComponentEvent::PUZZLE_SOLVED, own);
   EXPECT_EQ(ctl->curActiveView.get(), game);
-  EXPECT_EQ(Recorder::heard, std::vector<std::string>{"clockAnim:PLAY_ANIMATION"});
+  EXPECT_EQ(recorded.heard, std::vector<std::string>{"clockAnim:PLAY_ANIMATION"});
   Destroy(own->gameObject());
 
   // The multi-solved animation also shakes the scene for six seconds.
@@ -1010,10 +1012,10 @@ TEST_F(InteractionTest, LinkersThatLeaveTheCloseUpShowTheGameScene) {
   Tap(ContainerType::TO_PUZZLE_SCENE, "hatch");
   ASSERT_EQ(ctl->curActiveView.get(), puzzle);
   Standalone<AnimLinkerOnMultiSolvedPuzzle>("m", [](auto& l) { l._animUniqueName = "clockAnim"; l._backToGameOnSolved = true; }, &own);
-  Recorder::heard.clear();
+  recorded.heard.clear();
   const Vec2 rest = ctl->gameObject()->rect().position();
   own->BroadcastEvent(ComponentEvent::ON_MULTIPLE_PUZZLES_SOLVED, own);
-  EXPECT_EQ(Recorder::heard, std::vector<std::string>{"clockAnim:PLAY_ANIMATION"});
+  EXPECT_EQ(recorded.heard, std::vector<std::string>{"clockAnim:PLAY_ANIMATION"});
   EXPECT_EQ(ctl->curActiveView.get(), game);
   bool moved = false;
   for (int i = 0; i < 60; ++i) {
@@ -1036,12 +1038,12 @@ TEST_F(InteractionTest, RequirePickableTellsItsTreeWhenAsked) {
   act->_setActive = true;
   own->_components.emplace_back(act);
   act->RegisterParent(own);
-  Recorder::heard.clear();
+  recorded.heard.clear();
   req->SetCurrentItem("rope", false);
   EXPECT_EQ(req->_currentItem, "rope");
-  EXPECT_TRUE(Recorder::heard.empty());
+  EXPECT_TRUE(recorded.heard.empty());
   req->SetCurrentItem("gem", true);
-  EXPECT_EQ(Recorder::heard, std::vector<std::string>{"note:SET_ACTIVE"});
+  EXPECT_EQ(recorded.heard, std::vector<std::string>{"note:SET_ACTIVE"});
   auto rec = req->GetSaveableData();
   auto* saved = dynamic_cast<RequirePickableXmlData*>(rec.get());
   ASSERT_NE(saved, nullptr);

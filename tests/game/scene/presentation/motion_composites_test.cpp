@@ -73,17 +73,17 @@ TEST_F(MotionTest, AStoryAnimationInACloseUpHoldsTheGameAndHandsItBack) {
     EXPECT_EQ(StateOf(c), "Idle");
 
     c->GetRoot()->BroadcastEvent(ComponentEvent::PLAY_ANIMATION, c);
-    EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION) << "taps stop at once";
+    EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION) << "taps stop at once";
     Seconds(0.4f);
     EXPECT_EQ(StateOf(c), "Idle") << "it starts 0.5 s later";
     Seconds(0.2f);
     EXPECT_EQ(StateOf(c), "Play");
     EXPECT_TRUE(Get<Animatable>(c)->_hasPlayed);
     Seconds(0.7f);
-    EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION) << "until its end";
+    EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION) << "until its end";
     EXPECT_EQ(ctl->curActiveView.get(), puzzle);
     Seconds(0.4f);
-    EXPECT_EQ(ctl->gameState, GameState::PLAY);
+    EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
     EXPECT_EQ(ctl->curActiveView.get(), k.stay ? static_cast<UIView*>(puzzle) : static_cast<UIView*>(game));
     EXPECT_EQ(Get<AnimatableImage>(c)->_changeableAnimImage, k.changeable) << "told to keep the last frame";
     EXPECT_EQ(Heard(c, ComponentEvent::CHANGEABLE_ANIM_IMAGE), k.changeable ? 1 : 0);
@@ -107,7 +107,7 @@ TEST_F(MotionTest, APlayOnceAnimationDoesNotReplayOnActivationButPlaysWhenTold) 
   Seconds(1.1f);
   EXPECT_EQ(StateOf(once), "Idle");
   EXPECT_EQ(StateOf(fresh), "Play") << "played after its delay";
-  EXPECT_EQ(ctl->gameState, GameState::PLAY) << "not a story animation";
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY) << "not a story animation";
 
   once->GetRoot()->BroadcastEvent(ComponentEvent::PLAY_ANIMATION, once);
   Seconds(0.6f);
@@ -180,10 +180,10 @@ TEST_F(MotionTest, AStoryAnimationWithoutControllerDoesNotHoldTheGame) {
   auto* c = pool->GetSaveableContainer("anim");
   Seconds(0.6f);
   c->GetRoot()->BroadcastEvent(ComponentEvent::PLAY_ANIMATION, c);
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   Seconds(0.6f);
   EXPECT_FALSE(Get<Animatable>(c)->_hasPlayed);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 }
 
 TEST_F(MotionTest, TheRightItemPlaysTheSlotsAnimationAndNoItemNods) {
