@@ -60,11 +60,11 @@ TEST_F(ItemAnimTest, TheItemGiversGiveTheirItemOnlyWhenTheAnimationHasEnded) {
     auto box = Anim<P>([](GameObject&, PuzzleBox&, P& p) { p._inventoryName = "gem"; });
     UseAndStart<P>(box);
     EXPECT_FALSE(Holds("gem")) << "nothing given before the animation ends";
-    EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+    EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
     Seconds(0.4f);
     EXPECT_TRUE(box.puzzleable->_hasSolved);
     EXPECT_TRUE(Holds("gem"));
-    EXPECT_EQ(ctl->gameState, GameState::PLAY);
+    EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
     inventory->RemoveInventory(Slot("gem"));
   };
   run(std::type_identity<PuzzleRequireAnimReceiveInventory>{});
@@ -173,7 +173,7 @@ TEST_F(ItemAnimTest, TheFishingDiamondsBackButtonWorksOnlyOnceTheContainerIsSpen
   EXPECT_EQ(fish->_rootSaveable.get(), box.container) << "the container it sits in";
   EXPECT_FLOAT_EQ(back->color.a, 0);
   fish->OnBackOutPuzzle();
-  EXPECT_EQ(ctl->gameState, GameState::PLAY) << "ignored while unsolved";
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY) << "ignored while unsolved";
   EXPECT_TRUE(objects->interactable);
   UseAndStart<PuzzleFishingDiamond>(box);
   Seconds(0.4f);
@@ -184,12 +184,12 @@ TEST_F(ItemAnimTest, TheFishingDiamondsBackButtonWorksOnlyOnceTheContainerIsSpen
 
   inventory->SetVisible(true, true);
   fish->OnBackOutPuzzle();
-  EXPECT_EQ(ctl->gameState, GameState::IN_TRANSITION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::IN_TRANSITION);
   EXPECT_FALSE(objects->interactable);
   EXPECT_FALSE(inventory->isVisible);
   Seconds(0.6f);
   EXPECT_FLOAT_EQ(objects->alpha, 0);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 }
 
 TEST_F(ItemAnimTest, AFireplaceStopsItsFireWhenASolvedCloseUpHides) {

@@ -107,13 +107,13 @@ TEST_F(SwapPuzzleTest, TheBroochChainSlidesToItsPlaceDuringAnAnimationState) {
   Swap("2", "1");
   Frames(2);
   EXPECT_TRUE(chain->enabled());
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   float mid = chain->rectTransform().anchoredPosition.y;
   EXPECT_LT(mid, 300);
   EXPECT_GT(mid, 40);
   Seconds(1.1f);
   EXPECT_FLOAT_EQ(chain->rectTransform().anchoredPosition.y, 40);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 }
 
 TEST_F(SwapPuzzleTest, FanHandsTradeRotationsAndTheWholePictureFadesIn) {
@@ -137,7 +137,7 @@ TEST_F(SwapPuzzleTest, FanHandsTradeRotationsAndTheWholePictureFadesIn) {
   Swap("3", "2");
   EXPECT_EQ(Order(), "1 2 3 ");
   EXPECT_TRUE(box.puzzleable->_hasSolved);
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   EXPECT_TRUE(lady->enabled());
   EXPECT_FALSE(hands->blocksRaycasts);
   Seconds(0.5f);
@@ -146,7 +146,7 @@ TEST_F(SwapPuzzleTest, FanHandsTradeRotationsAndTheWholePictureFadesIn) {
   Seconds(1.1f);
   EXPECT_FLOAT_EQ(lady->color.a, 1);
   EXPECT_FLOAT_EQ(hands->alpha, 0);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 }
 
 TEST_F(SwapPuzzleTest, ShortTagListsAndMissingPartsLogOneLineNamingThePuzzle) {
@@ -211,7 +211,7 @@ TEST_F(VialTest, ArrangedWithTheBeakerUsedItFillsInFiveBatchesOfThreeDrops) {
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   EXPECT_TRUE(vial->_animated);
   EXPECT_TRUE(drop->gameObject()->activeSelf());
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
 
   Seconds(0.1f);
   EXPECT_LT(drop->rectTransform().position().y, vial->_defaultPos.y) << "the drop falls";
@@ -236,7 +236,7 @@ TEST_F(VialTest, ArrangedWithTheBeakerUsedItFillsInFiveBatchesOfThreeDrops) {
   EXPECT_FALSE(vial->_animated);
   EXPECT_FALSE(drop->gameObject()->activeSelf());
   EXPECT_TRUE(towel->raycastTarget) << "the towel can be used on a full vial";
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 }
 
 TEST_F(VialTest, ArrangedFirstItPoursOnceTheBeakerIsUsedAndAReopenedVialResumes) {
@@ -279,7 +279,7 @@ TEST_F(VialTest, ASolvedVialWithTheBeakerUsedStartsFullAndBadContentOnlyLogs) {
   EXPECT_TRUE(SolveArrangement(*vial));
   Frames(20);
   EXPECT_TRUE(vial->_isContentFull) << "without a drop the vial still fills";
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(SingleActionTest, TheManorBurnsOnlyOnceTheCounterIsFull) {
   });
   Seconds(8);
   EXPECT_FALSE(early.puzzleable->_hasSolved) << "a counter of 11 shows nothing";
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 
   GameData::Instance->GetPlayerData()._burnManorCounter = 12;
   auto full = MakePuzzle("Manor2", [&](GameObject& g, PuzzleBox& b) {
@@ -49,12 +49,12 @@ TEST_F(SingleActionTest, TheManorBurnsOnlyOnceTheCounterIsFull) {
     manor->_puzzleable = b.puzzleable;
   });
   Frames(1);
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   Seconds(7.1f);
   EXPECT_FALSE(full.puzzleable->_hasSolved) << "solved only after 7.2 s";
   Seconds(0.2f);
   EXPECT_TRUE(full.puzzleable->_hasSolved);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_FALSE(manor->Burn()) << "it burns once";
   Seconds(1);  // the fire loop's container is missing: nothing happens
   EXPECT_EQ(full.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
@@ -181,11 +181,11 @@ TEST_F(SingleActionTest, TheTelescopePlaysOnceGivesFateAndHandsThePlayBack) {
     scope->_puzzleable = b.puzzleable;
   });
   Frames(1);
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   Seconds(0.7f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   EXPECT_TRUE(HasNote(EntryName::FATE));
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_EQ(GameData::Instance->GetPlayerData()._notes.size(), 1u) << "the note is given once";
 }
 
@@ -206,13 +206,13 @@ TEST_F(SingleActionTest, TheGlobeHeadTakesOneTapPlaysAfterTwoSecondsAndShowsTheG
   Frames(1);
   EXPECT_FALSE(globe->_pickable->gameObject()->activeSelf()) << "the gem shows only when solved";
   globe->OnClickTapArea();
-  EXPECT_EQ(ctl->gameState, GameState::SHOWING_ANIMATION);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   EXPECT_FALSE(globe->_tapAreaImage->raycastTarget);
   Seconds(1.9f);
   EXPECT_FALSE(box.puzzleable->_hasSolved);
   Seconds(0.7f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
-  EXPECT_EQ(ctl->gameState, GameState::PLAY);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   EXPECT_TRUE(globe->_pickable->gameObject()->activeSelf());
   EXPECT_TRUE(Tweens::IsTweening(&globe->_pickable->gameObject()->rect())) << "the gem bobs";
 }
