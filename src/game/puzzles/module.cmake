@@ -1,6 +1,6 @@
 # The puzzle framework: the contract between close-ups and the game, and the reusable logic
 # (swap arrangements, toggles, item slots, animations after items) the puzzles are built from.
-add_module(game_puzzles DIR src/game/puzzles
+add_module(game_puzzles FLAT DIR src/game/puzzles
   DEPS game_scene game_scene_interaction game_scene_ambient game_play game_ui game_localisation game_audio game_persistence
        platform_ui platform_motion platform_core
   TEST_DEPS game_flow game_flow_scripted game_inventory game_journal)
