@@ -17,6 +17,7 @@
 #include "game/inventory/inventory.h"
 #include "game/journal/map/map.h"
 #include "game/persistence/game_constant.h"
+#include "game/puzzles/puzzle_interfaces.h"
 #include "game/persistence/game_data.h"
 #include "game/scene/containers.h"
 #include "platform/core/files.h"
@@ -372,6 +373,8 @@ void Checker::CheckTreeFields(const Tree& tree) {
         FieldList fields(*c);
         WalkFields(fields, [&](const std::string& f, const std::string& v) { CheckReference(where, f, v); });
         if (auto* container = dynamic_cast<ContainerObject*>(c)) CheckContainerLoop(where, container, root);
+        if (auto* checkable = dynamic_cast<IContentCheckable*>(c))
+          for (auto& fault : checkable->ContentFaults()) Error(where, fault);
       }
     });
   }

@@ -76,16 +76,19 @@ void PuzzleLeverBookcase::reflect(platform::Reflector& r) {
   r.field("_flashes", _flashes);
 }
 
-// The engine numbers its pieces when it wakes, after this object, so the table is checked here.
-void PuzzleLeverBookcase::CheckContent() {
+std::vector<std::string> PuzzleLeverBookcase::ContentFaults() const {
+  std::vector<std::string> faults;
+  const std::string who = "PuzzleLeverBookcase on " + Who();
   if (auto* engine = _selectObjectByOrder.get()) {
-    if (_leverRotationAngles.size() < engine->_clickedObjects.size())
-      platform::Log::Error("PuzzleLeverBookcase on " + Who() + ": " + std::to_string(_leverRotationAngles.size()) +
-                           " lever angles for " + std::to_string(engine->_clickedObjects.size()) + " positions");
+    size_t pieces = engine->Pieces().size();
+    if (_leverRotationAngles.size() < pieces)
+      faults.push_back(who + ": " + std::to_string(_leverRotationAngles.size()) + " lever angles for " +
+                       std::to_string(pieces) + " positions");
   } else {
-    platform::Log::Error("PuzzleLeverBookcase on " + Who() + ": no SelectObjectByOrder");
+    faults.push_back(who + ": no SelectObjectByOrder");
   }
-  if (!_lever) platform::Log::Error("PuzzleLeverBookcase on " + Who() + ": no lever image");
+  if (!_lever) faults.push_back(who + ": no lever image");
+  return faults;
 }
 
 bool PuzzleLeverBookcase::IsLeverShown() const {
@@ -94,7 +97,7 @@ bool PuzzleLeverBookcase::IsLeverShown() const {
 }
 
 void PuzzleLeverBookcase::Start() {
-  CheckContent();
+  for (auto& fault : ContentFaults()) platform::Log::Error(fault);
   Restart();
   if (auto* lever = _lever.get()) lever->gameObject()->SetActive(IsItemUsed());
   // A lever already out when the close-up is created flashes its numbers too, as it does when

@@ -46,7 +46,10 @@ class PuzzleWindChimeBell : public OrderedPuzzleBase {
   void PuzzleSolved() override;
 };
 
-class PuzzleLeverBookcase : public OrderedPuzzleBase, public ISelectStepListener, public IClickableCondition {
+class PuzzleLeverBookcase : public OrderedPuzzleBase,
+                            public ISelectStepListener,
+                            public IClickableCondition,
+                            public IContentCheckable {
  public:
   platform::Ref<RequireInventory> _requiredInventory;
   std::vector<float> _leverRotationAngles;  // entry i: the lever's angle for piece i; entry 0 also rest
@@ -67,6 +70,7 @@ class PuzzleLeverBookcase : public OrderedPuzzleBase, public ISelectStepListener
   void IsStepCorrect(bool isCorrect) override;
   bool IsItemUsed() const { return _requiredInventory && _requiredInventory->_hasInventoryUsed; }
   bool IsLeverShown() const;
+  std::vector<std::string> ContentFaults() const override;
 
  protected:
   void Start() override;
@@ -77,7 +81,6 @@ class PuzzleLeverBookcase : public OrderedPuzzleBase, public ISelectStepListener
   bool _lightRunning = false;  // the step's light is still fading
   void RunSolution();
   void StartFlashes();
-  void CheckContent();
 };
 
 class PuzzleTelephone : public OrderedPuzzleBase, public IClickableCondition {

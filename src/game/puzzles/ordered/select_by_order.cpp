@@ -154,16 +154,30 @@ void SelectObjectByOrder::Awake() {
   _iClickableCondition.Reset(_puzzleLogic.get());
   _selectStepListener.Reset(_puzzleLogic.get());
   if (_clickedObjects.empty())
-    for (auto* piece : GetComponentsInChildren<IndexClickedObject>(true)) _clickedObjects.emplace_back(piece);
+    for (auto* piece : Pieces()) _clickedObjects.emplace_back(piece);
   for (size_t i = 0; i < _clickedObjects.size(); ++i)
     if (auto* piece = _clickedObjects[i].get()) piece->Setup(static_cast<int>(i), this);
+  for (auto& fault : ContentFaults()) platform::Log::Error(fault);
+}
+
+std::vector<IndexClickedObject*> SelectObjectByOrder::Pieces() const {
+  std::vector<IndexClickedObject*> out;
+  if (_clickedObjects.empty()) return GetComponentsInChildren<IndexClickedObject>(true);
+  for (auto& p : _clickedObjects) out.push_back(p.get());
+  return out;
+}
+
+std::vector<std::string> SelectObjectByOrder::ContentFaults() const {
+  std::vector<std::string> faults;
   const std::string who = "SelectObjectByOrder on " + gameObject()->name();
-  if (_solverList.empty()) platform::Log::Error(who + ": empty solver list");
+  if (_solverList.empty()) faults.push_back(who + ": empty solver list");
+  auto pieces = Pieces();
   for (int entry : _solverList)
-    if (entry < 1 || entry > static_cast<int>(_clickedObjects.size()) || !_clickedObjects[entry - 1]) {
-      platform::Log::Error(who + ": solver list names piece " + std::to_string(entry) + " that does not exist");
+    if (entry < 1 || entry > static_cast<int>(pieces.size()) || !pieces[static_cast<size_t>(entry - 1)]) {
+      faults.push_back(who + ": solver list names piece " + std::to_string(entry) + " that does not exist");
       break;
     }
+  return faults;
 }
 
 bool SelectObjectByOrder::CanClick() { return _iClickableCondition ? _iClickableCondition->CanClick() : true; }

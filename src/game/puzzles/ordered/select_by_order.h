@@ -95,7 +95,7 @@ class TelephoneDial : public IndexClickedObject {
   void Dial();
 };
 
-class SelectObjectByOrder : public platform::Component {
+class SelectObjectByOrder : public platform::Component, public IContentCheckable {
  public:
   platform::Ref<platform::Component> _puzzleLogic;
   std::vector<platform::Ref<IndexClickedObject>> _clickedObjects;  // default: the pieces below
@@ -113,6 +113,9 @@ class SelectObjectByOrder : public platform::Component {
   // touch animations): the solver of the content tools and of tests. False when the order
   // names a piece that does not exist or the engine is already finished.
   bool EnterSolution();
+  // The pieces as the engine numbers them (the listed ones, else those below it).
+  std::vector<IndexClickedObject*> Pieces() const;
+  std::vector<std::string> ContentFaults() const override;
 
  protected:
   void Awake() override;
