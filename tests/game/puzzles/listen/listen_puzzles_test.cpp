@@ -278,6 +278,21 @@ TEST_F(PianoTest, HidingStopsTheTuneAtItsNextNoteAndLeavesTheRepeat) {
   EXPECT_TRUE(Lit(indicators[0], 1));
 }
 
+TEST_F(PianoTest, ReopeningBetweenTunesDoesNotCompareTheNextTuneUnheard) {
+  MakePiano();
+  Frames(1);
+  piano->OnShow();
+  Listen(2);
+  Repeat({0, 1});
+  piano->WillHide();
+  piano->OnHide();
+  piano->OnShow();
+  EXPECT_FALSE(piano->IsChecking());
+  Repeat({2, 0, 1});
+  EXPECT_FALSE(Lit(indicators[1], 1)) << "tune 2 was never played";
+  EXPECT_FALSE(Lit(indicators[1], 0));
+}
+
 TEST_F(PianoTest, KeyAndLockFadeWithTheCloseUpAndTheKeyTakesItsCutOutLook) {
   MakePiano();
   Frames(1);

@@ -291,6 +291,13 @@ TEST_F(LeverTest, TheLeverComesOutOnceTheItemIsUsedAndFlashesItsNumbers) {
   EXPECT_GT(lever->_flashes[0]->color.a, 0.8f);
 }
 
+TEST_F(LeverTest, ALeverAlreadyOutWhenTheCloseUpIsCreatedFlashesItsNumbersToo) {
+  MakeLever(true);
+  Frames(1);
+  EXPECT_TRUE(lever->IsLeverShown());
+  EXPECT_TRUE(Tweens::IsTweening(lever->_flashes[2].get()));
+}
+
 TEST_F(LeverTest, EachStepTurnsTheLeverAndLightsItsVerdictWhileTouchesWait) {
   MakeLever(true);
   Frames(1);
