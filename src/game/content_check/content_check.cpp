@@ -17,6 +17,7 @@
 #include "game/inventory/inventory.h"
 #include "game/journal/map/map.h"
 #include "game/persistence/game_constant.h"
+#include "game/puzzles/puzzle_interfaces.h"
 #include "game/persistence/game_data.h"
 #include "game/puzzles/arrange/content_rules.h"
 #include "game/puzzles/content_rules.h"
@@ -380,6 +381,8 @@ void Checker::CheckTreeFields(const Tree& tree) {
           for (auto& p : problems) Error(where, p);
         }
         for (auto& p : ArrangeContentProblems(*c)) Error(where, p);
+        if (auto* checkable = dynamic_cast<IContentCheckable*>(c))
+          for (auto& fault : checkable->ContentFaults()) Error(where, fault);
       }
     });
   }

@@ -133,7 +133,9 @@ class CanvasGroup : public Component {
   static State Of(const GameObject* obj);
 };
 
-PLATFORM_ENUM(Material, None, GreyScale)
+// How an image's pixels are drawn: as they are, in grey, or cut out (each pixel fully drawn or
+// not at all, so soft edges become hard).
+PLATFORM_ENUM(Material, None, GreyScale, Cutout)
 
 // Something drawn in its rectangle that the pointer may hit.
 class Graphic : public Component {

@@ -299,6 +299,7 @@ void Renderer::ClearCaches() {
   for (auto& [id, t] : textures_) {
     if (t.normal) SDL_DestroyTexture(t.normal);
     if (t.grey) SDL_DestroyTexture(t.grey);
+    if (t.cutout) SDL_DestroyTexture(t.cutout);
   }
   textures_.clear();
   for (auto& [k, g] : glyphs_)
@@ -337,6 +338,7 @@ void Renderer::DropDeadTextures() {
     if (it->second.source.expired()) {
       if (it->second.normal) SDL_DestroyTexture(it->second.normal);
       if (it->second.grey) SDL_DestroyTexture(it->second.grey);
+      if (it->second.cutout) SDL_DestroyTexture(it->second.cutout);
       it = textures_.erase(it);
     } else {
       ++it;
@@ -344,7 +346,7 @@ void Renderer::DropDeadTextures() {
   }
 }
 
-SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool grey) {
+SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool grey, bool cutout) {
   auto& tex = sprite.texture;
   if (!tex || tex->width <= 0 || tex->height <= 0 ||
       tex->rgba.size() < static_cast<size_t>(tex->width) * tex->height * 4)
@@ -354,9 +356,10 @@ SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool grey) {
   if (entry.source.expired() || entry.source.lock() != tex) {
     if (entry.normal) SDL_DestroyTexture(entry.normal);
     if (entry.grey) SDL_DestroyTexture(entry.grey);
-    entry = CachedTexture{tex, nullptr, nullptr};
+    if (entry.cutout) SDL_DestroyTexture(entry.cutout);
+    entry = CachedTexture{tex, nullptr, nullptr, nullptr};
   }
-  SDL_Texture*& slot = grey ? entry.grey : entry.normal;
+  SDL_Texture*& slot = grey ? entry.grey : cutout ? entry.cutout : entry.normal;
   if (slot) return slot;
   std::vector<uint8_t> pixels;
   const uint8_t* src = tex->rgba.data();
@@ -366,6 +369,11 @@ SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool grey) {
       auto l = static_cast<uint8_t>(std::lround(0.299f * pixels[i] + 0.587f * pixels[i + 1] + 0.114f * pixels[i + 2]));
       pixels[i] = pixels[i + 1] = pixels[i + 2] = l;
     }
+    src = pixels.data();
+  } else if (cutout) {
+    // Hard edges: every pixel is either fully drawn or not at all.
+    pixels = tex->rgba;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) pixels[i + 3] = pixels[i + 3] >= 128 ? 255 : 0;
     src = pixels.data();
   }
   // The renderer's own pixel format blits fastest; SDL converts once, here.
@@ -456,7 +464,7 @@ void Renderer::DrawImage(const Image& img, float alpha, const ViewMapping& view)
   SDL_Texture* tex = nullptr;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   if (img.sprite) {
-    tex = TextureFor(*img.sprite, grey);
+    tex = TextureFor(*img.sprite, grey, img.material == Material::Cutout);
     if (tex) {
       const auto& s = *img.sprite;
       float tw = static_cast<float>(s.texture->width), th = static_cast<float>(s.texture->height);

@@ -106,12 +106,13 @@ class Renderer {
     std::weak_ptr<Texture> source;
     SDL_Texture* normal = nullptr;
     SDL_Texture* grey = nullptr;
+    SDL_Texture* cutout = nullptr;
   };
   struct Glyph {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
   };
-  SDL_Texture* TextureFor(const Sprite& sprite, bool grey);
+  SDL_Texture* TextureFor(const Sprite& sprite, bool grey, bool cutout = false);
   const Glyph* GlyphFor(int font, int pixelSize, uint32_t codepoint);
   void DrawTree(class GameObject* g, float alpha, const struct ViewMapping& view);
   void DrawImage(const class Image& img, float alpha, const struct ViewMapping& view);

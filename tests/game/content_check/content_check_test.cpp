@@ -258,6 +258,18 @@ const Case kCases[] = {
        "XmlData/Scene1.xml: unique name 'Hall_Key' repeats (2 records)"},
       {"repeat inside a close-up", [](Content& c) { c.scene->OverlayPuzzles[0]._children[0]._uniqueName = "Hall_Clock"; },
        "unique name 'Hall_Clock' repeats"},
+      {"order naming a missing piece",
+       [](Content& c) {
+         c.resources["Puzzles/Chimes.json"] = R"({"name": "Chimes", "children": [{"name": "Board",
+           "components": [{"type": "SelectObjectByOrder", "_solverList": [1, 3]}],
+           "children": [{"name": "Bell", "components": [{"type": "IndexClickedObject"}]}]}]})";
+       },
+       "Puzzles/Chimes.json: Chimes/Board: SelectObjectByOrder: SelectObjectByOrder on Board: solver list names piece 3 that does not exist"},
+      {"bell door without bells",
+       [](Content& c) {
+         c.resources["Puzzles/Bells.json"] = R"({"name": "Bells", "components": [{"type": "PuzzleDoorS6", "_switchPositionYs": [0, 10]}]})";
+       },
+       "PuzzleDoorS6 on Bells: no bells"},
       {"type without a pool",
        [](Content& c) { c.scene->StoryTexts.push_back(Filled<SaveableContainerXmlData>([](auto& r) {
          r._uniqueName = "Hall_Note";

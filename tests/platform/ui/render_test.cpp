@@ -219,3 +219,31 @@ TEST_F(RenderTest, TextLayoutWrapsAlignsAndCachesGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTest, CutOutImagesDrawEachPixelFullyOrNotAtAll) {
+  renderer->clearColor = Color::Black();
+  Canvas* canvas = MakeCanvas();
+  // White, its left half faint (alpha 100), its right half nearly opaque (alpha 200).
+  std::vector<uint8_t> rgba(8 * 8 * 4, 255);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) rgba[static_cast<size_t>((y * 8 + x) * 4 + 3)] = x < 4 ? 100 : 200;
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = Texture::FromPixels(8, 8, rgba);
+  sprite->rect = {0, 0, 8, 8};
+  auto* img = MakeImage(canvas->gameObject(), "Key", {0, 0}, {80, 80}, Color::White())->GetComponent<Image>();
+  img->sprite = sprite;
+  Draw();
+  ExpectColor(At({-20, 0}), {100, 100, 100}, "soft: faint half blends", 8);
+  ExpectColor(At({20, 0}), {200, 200, 200}, "soft: dense half blends", 8);
+  img->material = Material::Cutout;
+  Draw();
+  ExpectColor(At({-20, 0}), {0, 0, 0}, "cut out: faint half gone");
+  ExpectColor(At({20, 0}), {255, 255, 255}, "cut out: dense half solid");
+  img->color.a = 0.5f;  // a fade of the tint still shows through the cut-out
+  Draw();
+  ExpectColor(At({20, 0}), {128, 128, 128}, "cut out at half alpha", 6);
+}
+
+}  // namespace
