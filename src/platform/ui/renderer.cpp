@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -115,7 +119,31 @@ FontSet::FontSet() {
   if (files_.empty()) Log::Error("Fonts: no font found (install fonts-dejavu-core and fonts-wqy-microhei)");
 }
 
-FontSet::~FontSet() { CloseAll(); }
+FontSet::~FontSet() {
+  CloseAll();  // fonts read from the mappings: close them first
+  for (auto& m : mapped_)
+    if (m.data) munmap(const_cast<void*>(m.data), m.size);
+}
+
+const FontSet::Mapped& FontSet::MappedFile(int index) {
+  if (mapped_.size() < files_.size()) mapped_.resize(files_.size());
+  Mapped& m = mapped_[static_cast<size_t>(index)];
+  if (m.tried) return m;
+  m.tried = true;
+  ++fileOpens_;
+  int fd = open(files_[index].c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return m;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      m.data = p;
+      m.size = static_cast<size_t>(st.st_size);
+    }
+  }
+  close(fd);
+  return m;
+}
 
 void FontSet::CloseAll() {
   for (auto& [k, f] : open_)
@@ -159,8 +187,13 @@ TTF_Font* FontSet::Font(int index, int pixelSize) {
   uint64_t key = (static_cast<uint64_t>(index) << 32) | static_cast<uint32_t>(pixelSize);
   auto it = open_.find(key);
   if (it != open_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFontIndex(files_[index].c_str(), pixelSize, 0);
-  if (!f) Log::Error("Fonts: cannot open " + files_[index] + ": " + TTF_GetError());
+  // Every size reads the one mapping of its file rather than opening the file again.
+  const Mapped& m = MappedFile(index);
+  TTF_Font* f = nullptr;
+  if (m.data) {
+    if (SDL_RWops* rw = SDL_RWFromConstMem(m.data, static_cast<int>(m.size))) f = TTF_OpenFontIndexRW(rw, 1, pixelSize, 0);
+  }
+  if (!f) Log::Error("Fonts: cannot open " + files_[index] + (m.data ? std::string(": ") + TTF_GetError() : std::string()));
   open_[key] = f;
   return f;
 }

@@ -41,12 +41,22 @@ class FontSet {
   _TTF_Font* FontFor(uint32_t codepoint, int pixelSize, int* index = nullptr);
   _TTF_Font* Font(int index, int pixelSize);
   size_t openFonts() const { return open_.size(); }
+  // Times a font file was opened: each file once, however many sizes are used.
+  int fileOpens() const { return fileOpens_; }
   // Closes every opened size (they reopen on demand); never while a layout holds fonts.
   void CloseAll();
 
  private:
+  struct Mapped {
+    const void* data = nullptr;
+    size_t size = 0;
+    bool tried = false;
+  };
+  const Mapped& MappedFile(int index);
   std::vector<std::string> files_;
+  std::vector<Mapped> mapped_;  // one read-only mapping per file, shared by every size
   std::unordered_map<uint64_t, _TTF_Font*> open_;
+  int fileOpens_ = 0;
 };
 
 // One glyph placed by the text layout, in pixels from the text rectangle's top-left corner.

@@ -288,3 +288,23 @@ TEST_F(IdleRenderTest, AStaticFrameIsNotRedrawnAndEveryKindOfChangeIs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FontSetTest, EachFontFileIsOpenedOnceForEverySize) {
+  FontSet fonts;
+  ASSERT_TRUE(fonts.ok());
+  for (int size : {12, 20, 33, 48, 96}) ASSERT_NE(fonts.Font(0, size), nullptr) << size;
+  EXPECT_EQ(fonts.openFonts(), 5u);
+  EXPECT_EQ(fonts.fileOpens(), 1);
+  int index = -1;
+  for (int size : {12, 48}) fonts.FontFor(0x4F60, size, &index);  // 你, from the fallback
+  ASSERT_GT(index, 0);
+  EXPECT_EQ(fonts.fileOpens(), 1 + index) << "the fallback file (and those before it) opened once";
+  // Sizes opened again after closing read the same mapping.
+  fonts.CloseAll();
+  ASSERT_NE(fonts.Font(0, 20), nullptr);
+  EXPECT_EQ(fonts.fileOpens(), 1 + index);
+}
+
+}  // namespace
