@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -115,7 +119,31 @@ FontSet::FontSet() {
   if (files_.empty()) Log::Error("Fonts: no font found (install fonts-dejavu-core and fonts-wqy-microhei)");
 }
 
-FontSet::~FontSet() { CloseAll(); }
+FontSet::~FontSet() {
+  CloseAll();  // fonts read from the mappings: close them first
+  for (auto& m : mapped_)
+    if (m.data) munmap(const_cast<void*>(m.data), m.size);
+}
+
+const FontSet::Mapped& FontSet::MappedFile(int index) {
+  if (mapped_.size() < files_.size()) mapped_.resize(files_.size());
+  Mapped& m = mapped_[static_cast<size_t>(index)];
+  if (m.tried) return m;
+  m.tried = true;
+  ++fileOpens_;
+  int fd = open(files_[index].c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return m;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && st.st_size > 0) {
+    void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (p != MAP_FAILED) {
+      m.data = p;
+      m.size = static_cast<size_t>(st.st_size);
+    }
+  }
+  close(fd);
+  return m;
+}
 
 void FontSet::CloseAll() {
   for (auto& [k, f] : open_)
@@ -159,8 +187,13 @@ TTF_Font* FontSet::Font(int index, int pixelSize) {
   uint64_t key = (static_cast<uint64_t>(index) << 32) | static_cast<uint32_t>(pixelSize);
   auto it = open_.find(key);
   if (it != open_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFontIndex(files_[index].c_str(), pixelSize, 0);
-  if (!f) Log::Error("Fonts: cannot open " + files_[index] + ": " + TTF_GetError());
+  // Every size reads the one mapping of its file rather than opening the file again.
+  const Mapped& m = MappedFile(index);
+  TTF_Font* f = nullptr;
+  if (m.data) {
+    if (SDL_RWops* rw = SDL_RWFromConstMem(m.data, static_cast<int>(m.size))) f = TTF_OpenFontIndexRW(rw, 1, pixelSize, 0);
+  }
+  if (!f) Log::Error("Fonts: cannot open " + files_[index] + (m.data ? std::string(": ") + TTF_GetError() : std::string()));
   open_[key] = f;
   return f;
 }
@@ -296,6 +329,7 @@ void Renderer::Attach(Engine& engine) {
 }
 
 void Renderer::ClearCaches() {
+  dirty_ = true;
   for (auto& [id, t] : textures_) {
     if (t.normal) SDL_DestroyTexture(t.normal);
     if (t.grey) SDL_DestroyTexture(t.grey);
@@ -336,6 +370,7 @@ void Renderer::Resize(int w, int h) {
 void Renderer::DropDeadTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.source.expired()) {
+      dirty_ = true;
       if (it->second.normal) SDL_DestroyTexture(it->second.normal);
       if (it->second.grey) SDL_DestroyTexture(it->second.grey);
       if (it->second.cutout) SDL_DestroyTexture(it->second.cutout);
@@ -381,6 +416,7 @@ SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool grey, bool cutout) 
                                                                   tex->width * 4, SDL_PIXELFORMAT_RGBA32);
   slot = pixelsSurface ? SDL_CreateTextureFromSurface(renderer_, pixelsSurface) : nullptr;
   if (pixelsSurface) SDL_FreeSurface(pixelsSurface);
+  dirty_ = true;  // a new texture may reuse a freed one's address
   if (!slot) {
     Log::Error(std::string("Renderer: cannot upload texture ") + tex->path + ": " + SDL_GetError());
     return nullptr;
@@ -398,6 +434,7 @@ const Renderer::Glyph* Renderer::GlyphFor(int font, int pixelSize, uint32_t cp) 
   if (TTF_Font* f = fonts_.Font(font, pixelSize)) {
     if (SDL_Surface* s = TTF_RenderGlyph32_Blended(f, cp, SDL_Color{255, 255, 255, 255})) {
       g.texture = SDL_CreateTextureFromSurface(renderer_, s);
+      dirty_ = true;
       g.w = s->w;
       g.h = s->h;
       if (g.texture) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
@@ -408,8 +445,15 @@ const Renderer::Glyph* Renderer::GlyphFor(int font, int pixelSize, uint32_t cp) 
 }
 
 void Renderer::DrawQuadScreen(const Vec2 p[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1) {
-  SDL_Color c = ToSdl(color);
-  if (c.a == 0) return;
+  if (ToSdl(color).a == 0) return;
+  frame_.push_back(QuadCmd{{p[0], p[1], p[2], p[3]}, color, tex, u0, v0, u1, v1});
+}
+
+void Renderer::ExecuteQuad(const QuadCmd& q) {
+  const Vec2* p = q.p;
+  SDL_Texture* tex = q.tex;
+  const float u0 = q.u0, v0 = q.v0, u1 = q.u1, v1 = q.v1;
+  SDL_Color c = ToSdl(q.color);
   float H = static_cast<float>(height_);
   // Corners: bottom-left, top-left, top-right, bottom-right; SDL counts y from the top.
   SDL_Vertex v[4];
@@ -548,11 +592,11 @@ void Renderer::DrawTree(GameObject* g, float alpha, const ViewMapping& view) {
   for (size_t i = 0; i < g->childCount(); ++i) DrawTree(g->child(i), alpha, view);
 }
 
-void Renderer::DrawScene(Engine& engine) {
-  if (!renderer_) return;
+bool Renderer::DrawScene(Engine& engine, bool force) {
+  if (!renderer_) return false;
   if (!window_ && (Screen::width() != width_ || Screen::height() != height_)) Resize(Screen::width(), Screen::height());
   if (window_) Resize(width_, height_);
-  if (!renderer_) return;
+  if (!renderer_) return false;
   LayoutAll(engine);
   if (++frames_ % 120 == 0) DropDeadTextures();
   // Texts whose size is animated open many font sizes and glyphs; start afresh past a bound.
@@ -561,17 +605,32 @@ void Renderer::DrawScene(Engine& engine) {
     for (auto& [k, g] : glyphs_)
       if (g.texture) SDL_DestroyTexture(g.texture);
     glyphs_.clear();
+    dirty_ = true;
   }
-  SDL_Color cc = ToSdl(clearColor);
-  SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
-  SDL_RenderClear(renderer_);
+  frame_.clear();
   for (auto* canvas : Canvas::InDrawOrder(engine)) {
     if (!canvas->IsVisible()) continue;
     ViewMapping view = canvas->View();
     view.screenSize = {static_cast<float>(width_), static_cast<float>(height_)};
     DrawTree(canvas->gameObject(), 1.f, view);
   }
+  if (!force && !dirty_ && width_ == lastWidth_ && height_ == lastHeight_ && clearColor == lastClear_ &&
+      frame_ == lastFrame_) {
+    ++framesSkipped_;
+    return false;
+  }
+  SDL_Color cc = ToSdl(clearColor);
+  SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
+  SDL_RenderClear(renderer_);
+  for (const auto& q : frame_) ExecuteQuad(q);
   SDL_RenderFlush(renderer_);
+  std::swap(frame_, lastFrame_);
+  dirty_ = false;
+  lastWidth_ = width_;
+  lastHeight_ = height_;
+  lastClear_ = clearColor;
+  ++framesDrawn_;
+  return true;
 }
 
 void Renderer::RenderFrame(Engine& engine) {
@@ -580,8 +639,7 @@ void Renderer::RenderFrame(Engine& engine) {
     stale_ = true;
     return;
   }
-  DrawScene(engine);
-  if (window_ && renderer_) SDL_RenderPresent(renderer_);
+  if (DrawScene(engine, false) && window_ && renderer_) SDL_RenderPresent(renderer_);
 }
 
 SDL_Surface* Renderer::ReadFrame() {

@@ -41,12 +41,22 @@ class FontSet {
   _TTF_Font* FontFor(uint32_t codepoint, int pixelSize, int* index = nullptr);
   _TTF_Font* Font(int index, int pixelSize);
   size_t openFonts() const { return open_.size(); }
+  // Times a font file was opened: each file once, however many sizes are used.
+  int fileOpens() const { return fileOpens_; }
   // Closes every opened size (they reopen on demand); never while a layout holds fonts.
   void CloseAll();
 
  private:
+  struct Mapped {
+    const void* data = nullptr;
+    size_t size = 0;
+    bool tried = false;
+  };
+  const Mapped& MappedFile(int index);
   std::vector<std::string> files_;
+  std::vector<Mapped> mapped_;  // one read-only mapping per file, shared by every size
   std::unordered_map<uint64_t, _TTF_Font*> open_;
+  int fileOpens_ = 0;
 };
 
 // One glyph placed by the text layout, in pixels from the text rectangle's top-left corner.
@@ -81,8 +91,15 @@ class Renderer {
 
   // Installs the render phase on the engine (removed with the renderer).
   void Attach(Engine& engine);
-  // Draws one frame of every visible canvas (runs the layout pass first) and presents it.
+  // Draws one frame of every visible canvas (runs the layout pass first) and presents it. A frame
+  // whose quads, textures, size and clear colour all equal the last drawn frame's is neither
+  // drawn nor presented: the target still shows it, and an idle screen costs next to nothing.
   void RenderFrame(Engine& engine);
+  // The next frame is drawn whatever it holds (the window was exposed, the target lost).
+  void Invalidate() { dirty_ = true; }
+  // Frames drawn (and presented, for a window) and frames left as they were.
+  int framesDrawn() const { return framesDrawn_; }
+  int framesSkipped() const { return framesSkipped_; }
   // The offscreen target follows the screen size; a window follows its own size.
   void Resize(int w, int h);
   int width() const { return width_; }
@@ -112,16 +129,32 @@ class Renderer {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
   };
+  // One quad of a frame, as DrawQuadScreen got it; a frame is their list in drawing order.
+  struct QuadCmd {
+    Vec2 p[4];
+    Color color;
+    SDL_Texture* tex;
+    float u0, v0, u1, v1;
+    bool operator==(const QuadCmd& o) const {
+      for (int i = 0; i < 4; ++i)
+        if (p[i].x != o.p[i].x || p[i].y != o.p[i].y) return false;
+      return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
+             tex == o.tex && u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1;
+    }
+  };
   SDL_Texture* TextureFor(const Sprite& sprite, bool grey, bool cutout = false);
   const Glyph* GlyphFor(int font, int pixelSize, uint32_t codepoint);
   void DrawTree(class GameObject* g, float alpha, const struct ViewMapping& view);
   void DrawImage(const class Image& img, float alpha, const struct ViewMapping& view);
   void DrawText(const Text& text, float alpha, const struct ViewMapping& view);
   void DrawQuadScreen(const Vec2 screen[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1);
+  void ExecuteQuad(const QuadCmd& q);
   void DrawCustom(const DrawQuad& q, float alpha, const struct ViewMapping& view);
   void DropDeadTextures();
   void ClearCaches();
-  void DrawScene(Engine& engine);
+  // Collects the frame's quads and draws them unless `force` is off and they equal the last
+  // drawn frame's; true when it drew.
+  bool DrawScene(Engine& engine, bool force = true);
   SDL_Surface* ReadFrame();  // the drawn frame as an RGBA surface (caller frees)
 
   SDL_Window* window_ = nullptr;
@@ -135,6 +168,11 @@ class Renderer {
   std::unordered_map<uint64_t, Glyph> glyphs_;
   int frames_ = 0;
   bool stale_ = false;  // a frame was stepped but not drawn (draw on demand)
+  std::vector<QuadCmd> frame_, lastFrame_;
+  bool dirty_ = true;  // textures came or went, or the target changed, since the last drawn frame
+  int lastWidth_ = 0, lastHeight_ = 0;
+  Color lastClear_{};
+  int framesDrawn_ = 0, framesSkipped_ = 0;
 };
 
 }  // namespace platform

@@ -271,6 +271,10 @@ bool GameShell::PumpEvents() {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer_->Resize(ev.window.data1, ev.window.data2);
+        // The window system may have dropped what the idle screen left on show.
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
+            ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          renderer_->Invalidate();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

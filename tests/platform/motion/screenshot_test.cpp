@@ -92,3 +92,22 @@ TEST_F(MotionScreenshotTest, PunchWidensTheBoxWhileItSwings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MotionScreenshotTest, ARunningFadeDrawsEveryFrameAndTheSettledScreenNone) {
+  ASSERT_TRUE(renderer);
+  renderer->Attach(*engine);
+  auto* box = Box("Box", {0, 0}, Color{1, 1, 1, 1});
+  Frames(2);
+  int before = renderer->framesDrawn();
+  DOFade(box->GetComponent<Image>(), 0, 0.25f);  // 15 frames at 60 Hz
+  Frames(10);
+  EXPECT_EQ(renderer->framesDrawn() - before, 10) << "every frame of the fade is drawn";
+  Frames(20);
+  before = renderer->framesDrawn();
+  Frames(20);
+  EXPECT_EQ(renderer->framesDrawn(), before) << "the faded-out screen is idle";
+}
+
+}  // namespace

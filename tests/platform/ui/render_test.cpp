@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/core/drawable.h"
 #include "platform/core/files.h"
@@ -244,6 +245,90 @@ TEST_F(RenderTest, CutOutImagesDrawEachPixelFullyOrNotAtAll) {
   img->color.a = 0.5f;  // a fade of the tint still shows through the cut-out
   Draw();
   ExpectColor(At({20, 0}), {128, 128, 128}, "cut out at half alpha", 6);
+}
+
+// Frames stepped through the engine with the renderer attached, as the game's window runs them.
+class IdleRenderTest : public RenderTest {
+ protected:
+  IdleRenderTest() {
+    if (renderer) renderer->Attach(*engine);
+  }
+  // Steps `n` frames; returns how many of them were drawn.
+  int DrawnOver(int n) {
+    int before = renderer->framesDrawn();
+    Frames(n);
+    return renderer->framesDrawn() - before;
+  }
+};
+
+TEST_F(IdleRenderTest, AStaticFrameIsNotRedrawnAndEveryKindOfChangeIs) {
+  ASSERT_TRUE(renderer);
+  Canvas* canvas = MakeCanvas();
+  GameObject* box = MakeImage(canvas->gameObject(), "Box", {0, 0}, {100, 100}, Color{1, 0, 0, 1});
+  auto* label = GameObject::Create("Label", canvas->gameObject());
+  label->rect().anchoredPosition = {300, 0};
+  label->rect().sizeDelta = {300, 80};
+  auto* text = label->AddComponent<Text>();
+  text->text = "Idle";
+  text->fontSize = 40;
+  EXPECT_EQ(DrawnOver(1), 1) << "the first frame is drawn";
+  EXPECT_EQ(DrawnOver(30), 0) << "nothing changed: nothing drawn";
+  EXPECT_EQ(renderer->framesSkipped(), 30);
+  ExpectColor(At({0, 0}), {255, 0, 0}, "a skipped frame still shows the last drawn one");
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"colour", [&] { box->GetComponent<Image>()->color = {0, 0, 1, 1}; }},
+      {"position", [&] { box->rect().anchoredPosition = {10, 0}; }},
+      {"size", [&] { box->rect().sizeDelta = {120, 100}; }},
+      {"hidden", [&] { box->SetActive(false); }},
+      {"shown", [&] { box->SetActive(true); }},
+      {"text", [&] { text->text = "Idle!"; }},
+      {"group alpha", [&] { canvas->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
+      {"clear colour", [&] { renderer->clearColor = {0.2f, 0.2f, 0.2f, 1}; }},
+  };
+  for (const auto& c : changes) {
+    c.apply();
+    EXPECT_EQ(DrawnOver(1), 1) << c.what << " changed: drawn";
+    EXPECT_EQ(DrawnOver(5), 0) << c.what << " settled: not drawn again";
+  }
+  // A change every frame draws every frame.
+  int drawn = 0;
+  for (int i = 0; i < 10; ++i) {
+    box->rect().anchoredPosition = {static_cast<float>(i), 0};
+    drawn += DrawnOver(1);
+  }
+  EXPECT_EQ(drawn, 10);
+  // The target was lost (a window exposed): drawn again though nothing moved.
+  renderer->Invalidate();
+  EXPECT_EQ(DrawnOver(1), 1);
+  // The skipped frames left the right picture: blue box at its last place, on the new clear colour.
+  box->GetComponent<Image>()->color = {0, 0, 1, 1};
+  Frames(1);
+  ExpectColor(At({9, 0}), {25, 25, 153}, "half-alpha blue over grey", 6);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FontSetTest, EachFontFileIsOpenedOnceForEverySize) {
+  FontSet fonts;
+  ASSERT_TRUE(fonts.ok());
+  for (int size : {12, 20, 33, 48, 96}) ASSERT_NE(fonts.Font(0, size), nullptr) << size;
+  EXPECT_EQ(fonts.openFonts(), 5u);
+  EXPECT_EQ(fonts.fileOpens(), 1);
+  int index = -1;
+  for (int size : {12, 48}) fonts.FontFor(0x4F60, size, &index);  // 你, from the fallback
+  ASSERT_GT(index, 0);
+  EXPECT_EQ(fonts.fileOpens(), 1 + index) << "the fallback file (and those before it) opened once";
+  // Sizes opened again after closing read the same mapping.
+  fonts.CloseAll();
+  ASSERT_NE(fonts.Font(0, 20), nullptr);
+  EXPECT_EQ(fonts.fileOpens(), 1 + index);
 }
 
 }  // namespace
