@@ -29,17 +29,17 @@ struct PieceSpec {
 class MultipleChildTest : public puzzle_testing::PlayFixture {
  protected:
   template <class F>
-  PuzzleBox Pieces(const std::vector<PieceSpec>& specs, F&& controller) {
+  PuzzleBox Pieces(const std::vector<PieceSpec>& defs, F&& controller) {
     return MakePuzzle("Flowers", [&](GameObject& g, PuzzleBox& b) {
       pieces.clear();
       children.clear();
-      for (size_t i = 0; i < specs.size(); ++i) {
+      for (size_t i = 0; i < defs.size(); ++i) {
         auto obj = GameObject::CreateDetached("Flower" + std::to_string(i));
         auto* piece = obj->AddComponent<MultipleChildObject>();
-        piece->_correctActiveChild = specs[i].correct;
-        piece->_alwaysShowOneChild = specs[i].oneChild;
+        piece->_correctActiveChild = defs[i].correct;
+        piece->_alwaysShowOneChild = defs[i].oneChild;
         children.emplace_back();
-        for (int c = 0; c < specs[i].children; ++c) {
+        for (int c = 0; c < defs[i].children; ++c) {
           auto child = GameObject::CreateDetached("Petal" + std::to_string(c));
           children.back().push_back(child.get());
           piece->_childs.emplace_back(child.get());

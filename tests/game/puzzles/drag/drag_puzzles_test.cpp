@@ -433,7 +433,7 @@ class ChessFixture : public DragFixture {
     PieceType type;
     int col, row;
   };
-  void Build(std::initializer_list<PieceSpec> specs, int answerPiece, int answerCol, int answerRow) {
+  void Build(std::initializer_list<PieceSpec> defs, int answerPiece, int answerCol, int answerRow) {
     box = MakePuzzle("Chess", [&](GameObject& root, puzzle_testing::PuzzleBox&) {
       chess = root.AddComponent<PuzzleChess>();
       board = root.AddComponent<ChessBoard>();
@@ -443,7 +443,7 @@ class ChessFixture : public DragFixture {
     board->_puzzleLogic = chess;
     board->_restartCover = GameObject::Create("Cover", box.root)->AddComponent<platform::Image>();
     int i = 0;
-    for (auto& s : specs) {
+    for (auto& s : defs) {
       auto* p = Rect<ChessPiece>("Piece" + std::to_string(i), {0, 0}, {12, 12}, box.root);
       p->_type = s.type;
       p->_index = i++;

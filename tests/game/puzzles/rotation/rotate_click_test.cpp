@@ -25,17 +25,17 @@ class RotateClickTest : public puzzle_testing::PlayFixture {
  protected:
   // A close-up with a group of pieces; `controller` adds the controller and returns it.
   template <class F>
-  PuzzleBox Group(const std::vector<PieceSpec>& specs, F&& controller) {
+  PuzzleBox Group(const std::vector<PieceSpec>& defs, F&& controller) {
     return MakePuzzle("Rotate", [&](GameObject& g, PuzzleBox& b) {
       pieces.clear();
-      for (size_t i = 0; i < specs.size(); ++i) {
+      for (size_t i = 0; i < defs.size(); ++i) {
         auto obj = GameObject::CreateDetached("Piece" + std::to_string(i));
         obj->AddComponent<Image>();
         auto* piece = obj->AddComponent<RotateClick>();
-        piece->_totalRotationIndex = specs[i].total;
-        piece->_answerRotationIndex = specs[i].answer;
-        piece->_initRotation = specs[i].init;
-        piece->_rotateTime = specs[i].rotateTime;
+        piece->_totalRotationIndex = defs[i].total;
+        piece->_answerRotationIndex = defs[i].answer;
+        piece->_initRotation = defs[i].init;
+        piece->_rotateTime = defs[i].rotateTime;
         pieces.push_back(piece);
         g.AdoptChild(std::move(obj));
       }
@@ -44,8 +44,8 @@ class RotateClickTest : public puzzle_testing::PlayFixture {
       group->_puzzleLogic = controller(g, b);
     });
   }
-  PuzzleBox Group(const std::vector<PieceSpec>& specs) {
-    return Group(specs, [](GameObject&, PuzzleBox&) -> Component* { return nullptr; });
+  PuzzleBox Group(const std::vector<PieceSpec>& defs) {
+    return Group(defs, [](GameObject&, PuzzleBox&) -> Component* { return nullptr; });
   }
   // A tap, then the turn's time.
   void TapAndTurn(RotateClick* p) {
