@@ -46,16 +46,7 @@ void PuzzlePieceTap::Awake() {
   if (!_view) _view = GetComponent<UIView>();
   if (!_uiSelection)
     if (auto* parent = gameObject()->parent()) _uiSelection = parent->GetComponentInParent<UISelection>();
-  platform::Ref<PuzzlePieceTap> self(this);
-  if (auto* button = GetComponent<platform::Button>()) {
-    button->onClick.AddListener([self] {
-      if (self) self->OnTap();
-    });
-  } else if (auto* trigger = GetComponent<platform::EventTrigger>()) {
-    trigger->AddListener(platform::EventTriggerType::PointerClick, [self](platform::PointerEventData&) {
-      if (self) self->OnTap();
-    });
-  }
+  ListenForTaps(*this, [](PuzzlePieceTap& p) { p.OnTap(); });
 }
 
 void PuzzlePieceTap::OnTap() {

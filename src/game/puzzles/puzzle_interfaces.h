@@ -11,6 +11,8 @@
 #include "game/ui/views.h"
 #include "platform/core/object.h"
 #include "platform/core/resources.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/events.h"
 
 class InventoryItem;
 class UISelection;
@@ -133,6 +135,21 @@ bool HasSolutionNote(EntryName note);
 // Closes the close-up and shows the game scene (ShowAnotherView does nothing when it already is
 // current; ShowView always runs the change).
 void ReturnToGameScene(bool onlyWhenNotCurrent = true);
+
+// Wires taps on `piece`'s object to `onTap(piece)`: its own Button or, without one, a click of an
+// EventTrigger on its object. A tap after the piece is gone does nothing.
+template <class T, class F>
+void ListenForTaps(T& piece, F onTap) {
+  platform::Ref<T> self(&piece);
+  auto call = [self, onTap] {
+    if (self) onTap(*self.get());
+  };
+  if (auto* button = piece.template GetComponent<platform::Button>()) {
+    button->onClick.AddListener(call);
+  } else if (auto* trigger = piece.template GetComponent<platform::EventTrigger>()) {
+    trigger->AddListener(platform::EventTriggerType::PointerClick, [call](platform::PointerEventData&) { call(); });
+  }
+}
 
 PLATFORM_ENUM(PieceTapAction, SWAP, TOGGLE)
 

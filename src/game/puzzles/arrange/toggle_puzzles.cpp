@@ -111,16 +111,7 @@ void ClickableToggleVisibility::reflect(platform::Reflector& r) {
 }
 
 void ClickableToggleVisibility::Awake() {
-  platform::Ref<ClickableToggleVisibility> self(this);
-  if (auto* button = GetComponent<platform::Button>()) {
-    button->onClick.AddListener([self] {
-      if (self) self->OnTap();
-    });
-  } else if (auto* trigger = GetComponent<platform::EventTrigger>()) {
-    trigger->AddListener(platform::EventTriggerType::PointerClick, [self](platform::PointerEventData&) {
-      if (self) self->OnTap();
-    });
-  }
+  ListenForTaps(*this, [](ClickableToggleVisibility& p) { p.OnTap(); });
 }
 
 void ClickableToggleVisibility::Start() {

@@ -23,16 +23,7 @@ void MultipleChildObject::reflect(platform::Reflector& r) {
 }
 
 void MultipleChildObject::Awake() {
-  platform::Ref<MultipleChildObject> self(this);
-  if (auto* button = GetComponent<platform::Button>()) {
-    button->onClick.AddListener([self] {
-      if (self) self->OnClick(self.get());
-    });
-  } else if (auto* trigger = GetComponent<platform::EventTrigger>()) {
-    trigger->AddListener(platform::EventTriggerType::PointerClick, [self](platform::PointerEventData&) {
-      if (self) self->OnClick(self.get());
-    });
-  }
+  ListenForTaps(*this, [](MultipleChildObject& p) { p.OnClick(&p); });
 }
 
 void MultipleChildObject::CheckContent(std::vector<std::string>& problems) const {

@@ -47,16 +47,7 @@ void RotateClick::reflect(platform::Reflector& r) {
 }
 
 void RotateClick::Awake() {
-  platform::Ref<RotateClick> self(this);
-  if (auto* button = GetComponent<platform::Button>()) {
-    button->onClick.AddListener([self] {
-      if (self) self->OnClick(self.get());
-    });
-  } else if (auto* trigger = GetComponent<platform::EventTrigger>()) {
-    trigger->AddListener(platform::EventTriggerType::PointerClick, [self](platform::PointerEventData&) {
-      if (self) self->OnClick(self.get());
-    });
-  }
+  ListenForTaps(*this, [](RotateClick& p) { p.OnClick(&p); });
 }
 
 void RotateClick::Setup(RotateClickObjectGroup* group) { _rotateObjectGroup = group; }

@@ -91,16 +91,7 @@ void StainedGlassPiece::reflect(platform::Reflector& r) {
 void StainedGlassPiece::Awake() {
   if (!_image) _image = GetComponent<platform::Image>();
   if (!_puzzleStainedGlass) _puzzleStainedGlass = GetComponentInParent<PuzzleStainedGlassS11>();
-  platform::Ref<StainedGlassPiece> self(this);
-  if (auto* button = GetComponent<platform::Button>()) {
-    button->onClick.AddListener([self] {
-      if (self) self->OnTap();
-    });
-  } else if (auto* trigger = GetComponent<platform::EventTrigger>()) {
-    trigger->AddListener(platform::EventTriggerType::PointerClick, [self](platform::PointerEventData&) {
-      if (self) self->OnTap();
-    });
-  }
+  ListenForTaps(*this, [](StainedGlassPiece& p) { p.OnTap(); });
 }
 
 void StainedGlassPiece::CheckContent(std::vector<std::string>& problems) const {
