@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/items_pool.h"
@@ -436,25 +437,51 @@ std::string Spent(const std::string& name, const std::string& prefab, const std:
   return "uniqueName=\"" + name + "\" prefabName=\"" + prefab + "\" containerType=\"" + type + "\" isInvalid=\"true\"";
 }
 
+// What the playthrough's segments say the rooms' files must hold after a door: the lines
+// "#! saved FROM>TO spent NAME PREFAB TYPE" and "#! saved FROM>TO text NEEDLE" of a script and of
+// the scripts it includes, in order.
+void ReadSavedExpectations(const std::string& file, std::map<std::string, std::vector<std::string>>& out, int depth = 0) {
+  ASSERT_LT(depth, 8) << file;
+  auto text = Files::ReadAllText(file);
+  ASSERT_TRUE(text) << "cannot read " << file;
+  std::istringstream in(*text);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string first, door, kind;
+    words >> first;
+    if (first == "include") {
+      std::string name;
+      words >> name;
+      ReadSavedExpectations(file.substr(0, file.rfind('/') + 1) + name, out, depth + 1);
+    } else if (first == "#!") {
+      words >> kind >> door;
+      ASSERT_EQ(kind, "saved") << file << ": " << line;
+      std::string what;
+      words >> what;
+      if (what == "spent") {
+        std::string name, prefab, type;
+        words >> name >> prefab >> type;
+        ASSERT_FALSE(type.empty()) << file << ": " << line;
+        out[door].push_back(Spent(name, prefab, type));
+      } else {
+        ASSERT_EQ(what, "text") << file << ": " << line;
+        std::string needle;
+        words >> needle;
+        ASSERT_FALSE(needle.empty()) << file << ": " << line;
+        out[door].push_back(needle);
+      }
+    }
+  }
+}
+
 TEST_F(Playthrough, FromTheTitleThroughEveryRoomToTheEndingAndBack) {
   lastScene = "Scene1";  // the intro hands over to the hall
-  expectedOnLeaving = {
-      {"Scene1>Scene3",
-       {Spent("Hall_Key_Brass", "PickableContainer", "PICKABLE"), Spent("Hall_Coin_Old", "PickableContainer", "PICKABLE"),
-        Spent("Hall_Diary_ManorGhost", "EntryContainer", "ENTRY")}},
-      {"Scene3>Scene4",
-       {Spent("Library_Lamp_Oil", "PickableContainer", "PICKABLE"), Spent("Library_Tiles", "Tiles", "PUZZLE"),
-        Spent("Library_Bookcase_CloseUp", "Bookcase", "PUZZLE")}},
-      {"Scene4>Scene6",
-       {Spent("Cellar_Candle", "PickableContainer", "PICKABLE"), Spent("Cellar_Rope", "PickableContainer", "PICKABLE"),
-        Spent("Cellar_Key_Chest", "PickableContainer", "PICKABLE")}},
-      {"Scene6>Scene4", {Spent("Crypt_Sarcophagus_CloseUp", "Sarcophagus", "PUZZLE"), Spent("Niche_Medallion", "Medallion", "PICKABLE")}},
-      {"Scene1>Scene2", {Spent("Hall_Lock_Garden", "HallGardenLock", "REQUIRE_INVENTORY")}},
-      {"Scene2>Scene1", {Spent("Garden_Diary_1", "EntryContainer", "ENTRY")}},
-      {"Scene2>Scene5", {Spent("Garden_Well", "RequireInventoryWithTextContainer", "REQUIRE_INVENTORY_WITH_TEXT"), "currentSolvedPuzzle=\"2\""}},
-      {"Scene5>Scene1", {Spent("Shed_Chest_CloseUp", "ShedChest", "PUZZLE"), "toGameScene=\"Scene1\""}},
-      {"Scene1>Scene85", {Spent("FrontDoorSeal", "FrontDoorSeal", "PUZZLE")}},
-  };
+  for (const char* part : {"content/playthrough_1.script", "content/playthrough_2.script"}) {
+    ReadSavedExpectations(testing_support::SourceDir() + "/" + part, expectedOnLeaving);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  ASSERT_GE(expectedOnLeaving.size(), 9u) << "the segments name what the doors save";
   Play("content/playthrough_1.script");
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(atRestart) << "the first part ends at a restart mark";

@@ -1,7 +1,9 @@
 // Parsing, playing and recording input scripts.
 #include "platform/ui/input_script.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <sstream>
 
@@ -43,7 +45,63 @@ std::string Fmt(float v) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kMaxIncludeDepth = 8;
+constexpr size_t kMaxScriptBytes = 16u << 20;
+
+std::optional<InputScript> ParseWith(std::string_view text, const std::string& file, std::string& error,
+                                     const std::function<bool(const std::string& name, int line, InputScript& into)>& include);
+
+}  // namespace
+
 std::optional<InputScript> InputScript::Parse(std::string_view text, const std::string& file, std::string& error) {
+  return ParseWith(text, file, error, nullptr);
+}
+
+std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+  std::vector<std::string> open;  // the scripts being read, outermost first
+  std::function<std::optional<InputScript>(const std::string&)> load = [&](const std::string& file) -> std::optional<InputScript> {
+    auto text = Files::ReadAllText(file, kMaxScriptBytes);
+    if (!text) {
+      error = "cannot read script '" + file + "'";
+      return std::nullopt;
+    }
+    open.push_back(file);
+    auto parsed = ParseWith(*text, file, error, [&](const std::string& name, int line, InputScript& into) {
+      const std::string where = file + ":" + std::to_string(line) + ": ";
+      if (!Files::IsSafeRelativePath(name) || name.find('/') != std::string::npos) {
+        error = where + "include needs a plain FILE name";
+        return false;
+      }
+      const auto slash = file.find_last_of('/');
+      const std::string inner = slash == std::string::npos ? name : file.substr(0, slash + 1) + name;
+      if (std::find(open.begin(), open.end(), inner) != open.end()) {
+        error = where + "'" + name + "' includes itself";
+        return false;
+      }
+      if (static_cast<int>(open.size()) >= kMaxIncludeDepth) {
+        error = where + "includes nested more than 8 deep";
+        return false;
+      }
+      auto steps = load(inner);
+      if (!steps) {
+        if (error.rfind("cannot read", 0) == 0) error = where + error;
+        return false;
+      }
+      for (auto& st : steps->steps) into.steps.push_back(std::move(st));
+      return true;
+    });
+    open.pop_back();
+    return parsed;
+  };
+  return load(path);
+}
+
+namespace {
+
+std::optional<InputScript> ParseWith(std::string_view text, const std::string& file, std::string& error,
+                                     const std::function<bool(const std::string& name, int line, InputScript& into)>& include) {
   InputScript s;
   s.file = file;
   int lineNo = 0;
@@ -66,7 +124,15 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
     };
     ScriptStep st;
     st.line = lineNo;
+    st.file = file;
     const std::string& cmd = w[0];
+    if (cmd == "include") {
+      if (!include) return fail("include works only in a script loaded from a file");
+      if (w.size() != 2) return fail("include needs a FILE");
+      if (!include(w[1], lineNo, s)) return std::nullopt;
+      if (end == text.size()) break;
+      continue;
+    }
     std::vector<float> nums;
     bool allNumbers = w.size() > 1;
     for (size_t i = 1; i < w.size(); ++i) {
@@ -125,6 +191,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, const std::
   return s;
 }
 
+}  // namespace
+
 Vec2 ScreenCenterOf(const GameObject* obj) {
   const auto& rt = obj->rect();
   Vec2 world = rt.LocalToWorld().Apply(rt.rect().center());
@@ -141,7 +209,7 @@ void ScriptPlayer::SetNameResolver(std::function<GameObject*(const std::string&)
 Vec2 ScriptPlayer::ToScreen(Vec2 p) const { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
 
 ScriptPlayer::Status ScriptPlayer::Fail(const ScriptStep& s, const std::string& msg) {
-  error_ = script_.file + ":" + std::to_string(s.line) + ": " + msg;
+  error_ = (s.file.empty() ? script_.file : s.file) + ":" + std::to_string(s.line) + ": " + msg;
   next_ = script_.steps.size();
   return Status::Failed;
 }

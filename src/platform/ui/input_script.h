@@ -9,6 +9,8 @@
 //   mark NAME                 hands NAME to the run's mark handler once the input before it has
 //                             taken effect (a test checks the game's state there); the script
 //                             fails when the handler says no
+//   include FILE              the steps of another script, in place (FILE is a plain name in
+//                             the including script's folder; only when loading from a file)
 //   # a comment
 //
 // Points are window pixels counted from the top-left corner, as in a screenshot. A recorder
@@ -30,6 +32,7 @@ struct ScriptStep {
   enum class Kind { TapPath, TapAt, Press, Release, Move, Drag, Wait, Frames, Screenshot, Mark } kind;
   int line = 0;
   std::string text;  // path, screenshot or mark name
+  std::string file;  // the script the step came from (an included one names its own file)
   Vec2 a, b;         // points in script pixels (y down)
   float seconds = 0;
   int frames = 0;
@@ -41,6 +44,9 @@ struct InputScript {
   // Parses a whole script; on the first bad line returns nullopt and sets `error` to
   // "FILE:LINE: message".
   static std::optional<InputScript> Parse(std::string_view text, const std::string& file, std::string& error);
+  // Reads and parses the script at `path`, with its `include` lines replaced by the steps of the
+  // scripts they name (nested up to 8 deep; a script that includes itself is an error).
+  static std::optional<InputScript> Load(const std::string& path, std::string& error);
 };
 
 // The screen point at the centre of an object's rectangle (bottom-left origin pixels).

@@ -167,10 +167,8 @@ int GameShell::Start() {
 
   std::optional<InputScript> script;
   if (!o_.script.empty()) {
-    auto text = Files::ReadAllText(o_.script, 16u << 20);
-    if (!text) return Fail("cannot read script '" + o_.script + "'");
     std::string error;
-    script = InputScript::Parse(*text, o_.script, error);
+    script = InputScript::Load(o_.script, error);
     if (!script) return Fail(error);
   }
 

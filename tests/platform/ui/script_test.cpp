@@ -3,6 +3,7 @@
 
 #include "platform/core/files.h"
 #include "platform/ui/input_script.h"
+#include "support/test_support.h"
 #include "ui_fixture.h"
 
 using namespace platform;
@@ -73,6 +74,47 @@ TEST(InputScriptParse, BadLinesFailWithTheirLineNumber) {
     EXPECT_FALSE(InputScript::Parse(c.text, "s", error)) << c.text;
     EXPECT_EQ(error, c.error);
   }
+}
+
+// A script read from a file takes the steps of the scripts it includes in place; a fault in an
+// included script names that script's file and line.
+TEST(InputScriptLoad, IncludesOtherScriptsInPlaceAndRefusesBadIncludes) {
+  testing_support::TempDir dir;
+  auto put = [&](const std::string& name, const std::string& text) {
+    ASSERT_TRUE(Files::WriteAllText(Files::Combine(dir.path(), name), text));
+  };
+  put("main.script", "wait 1\ninclude a.script\nmark end\n");
+  put("a.script", "# a segment\ntap 1 2\ninclude b.script\n");
+  put("b.script", "screenshot b\n");
+  std::string error;
+  auto s = InputScript::Load(Files::Combine(dir.path(), "main.script"), error);
+  ASSERT_TRUE(s) << error;
+  std::vector<ScriptStep::Kind> kinds;
+  for (auto& st : s->steps) kinds.push_back(st.kind);
+  EXPECT_EQ(kinds, (std::vector<ScriptStep::Kind>{ScriptStep::Kind::Wait, ScriptStep::Kind::TapAt, ScriptStep::Kind::Screenshot,
+                                                  ScriptStep::Kind::Mark}));
+  EXPECT_EQ(s->steps[2].file, Files::Combine(dir.path(), "b.script"));
+  EXPECT_EQ(s->steps[2].line, 1);
+
+  put("self.script", "include loop.script\n");
+  put("loop.script", "wait 1\ninclude self.script\n");
+  put("bad.script", "wait 1\ninclude b.script\nfly 3\n");
+  struct Case {
+    std::string script, text, error;
+  } cases[] = {
+      {"c1.script", "include missing.script\n", "c1.script:1: cannot read script"},
+      {"c2.script", "include ../b.script\n", "c2.script:1: include needs a plain FILE name"},
+      {"c3.script", "include\n", "c3.script:1: include needs a FILE"},
+      {"self.script", "", "loop.script:2: 'self.script' includes itself"},
+      {"c4.script", "include bad.script\n", "bad.script:3: unknown step 'fly'"},
+  };
+  for (auto& c : cases) {
+    if (!c.text.empty()) put(c.script, c.text);
+    error.clear();
+    EXPECT_FALSE(InputScript::Load(Files::Combine(dir.path(), c.script), error)) << c.script;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  EXPECT_FALSE(InputScript::Parse("include b.script\n", "s", error)) << "a script given as text has no folder to include from";
 }
 
 class ScriptRunTest : public UiTest {
