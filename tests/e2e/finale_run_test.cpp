@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <sstream>
 
 #include "game/audio/game_audio.h"
 #include "game/flow/effects.h"
@@ -46,21 +47,52 @@ bool HintSolved(const std::string& id) {
   return false;
 }
 
+// The wings' rewards go into their hollows of the seal before the house's two medallions: the
+// playthrough's steps for that, without their screenshots, and the items they tap.
+struct SealSteps {
+  std::string script;
+  std::vector<std::string> items;
+};
+SealSteps WingRewardSteps() {
+  SealSteps out;
+  auto text = Files::ReadAllText(testing_support::SourceDir() + "/content/playthrough_seal.script");
+  EXPECT_TRUE(text) << "content/playthrough_seal.script";
+  std::istringstream in(text.value_or(""));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("screenshot ", 0) == 0) continue;
+    if (line.rfind("tap item:", 0) == 0) out.items.push_back(line.substr(9));
+    out.script += line + "\n";
+  }
+  return out;
+}
+
+// The bar shows an item by its inventory picture where it has one of its own.
+std::string SpriteOf(const std::string& item) {
+  auto sheet = Files::ReadAllText(testing_support::SourceDir() + "/content/Resources/Sheets/Items.sheet.json");
+  const bool own = sheet && sheet->find("\"" + item + "_Inventory\"") != std::string::npos;
+  return own ? item + "_Inventory" : item;
+}
+
 class FinaleRun : public ::testing::Test {
  protected:
   FinaleRun() {
     shotsDir = demo_run::ShotsDir(shots.path());
-    // The player arrives in the hall with what the shed and the crypt gave: both medallions.
+    // The player arrives in the hall with what the shed and the crypt gave, both medallions, and
+    // with every wing's reward.
+    std::vector<std::string> withItems = seal.items;
+    withItems.push_back("Medallion_Sun");
+    withItems.push_back("Medallion_Moon");
     PlayerDataPersister player;
     player.Reset();
     player._currentScene = "Scene1";
     player._previousScene = "Scene6";
     player._hasPlayedIntro = true;
     player._inventories.clear();
-    for (const char* medallion : {"Medallion_Sun", "Medallion_Moon"}) {
+    for (const std::string& item : withItems) {
       player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
-        r._spriteName = std::string(medallion) + "_Inventory";
-        r._collectibleName = medallion;
+        r._spriteName = SpriteOf(item);
+        r._collectibleName = item;
       }));
     }
     player._openedScenes = {"Scene1"};
@@ -177,14 +209,26 @@ class FinaleRun : public ::testing::Test {
     return nullptr;
   }
 
-  testing_support::TempDir data, shots;
+  // A script of tests/e2e/scripts, after the wings' rewards have gone into the seal.
+  std::string AfterTheWingRewards(const std::string& script) {
+    auto text = Files::ReadAllText(testing_support::SourceDir() + "/tests/e2e/scripts/" + script);
+    EXPECT_TRUE(text) << script;
+    std::string path = Files::Combine(scripts.path(), script);
+    EXPECT_TRUE(Files::WriteAllText(path, "wait 1\n" + seal.script + text.value_or("")));
+    return path;
+  }
+
+  SealSteps seal = WingRewardSteps();
+  testing_support::TempDir data, shots, scripts;
   std::string shotsDir;
   Engine* engine = nullptr;
   std::vector<std::string> marks, loaded;
 };
 
 TEST_F(FinaleRun, BothMedallionsOpenTheDoorAndTheCreditsResetTheGameOnce) {
-  GameShell shell(Options("finale_door.script"));
+  auto options = Options("");
+  options.script = AfterTheWingRewards("finale_door.script");
+  GameShell shell(options);
   shell.onMark = [&](const std::string& name) { return Mark(name); };
   shell.onEngineReady = [&](Engine& e) {
     engine = &e;

@@ -1,11 +1,14 @@
 #include "game/flow/gameplay_controller.h"
 
+#include <charconv>
+
 #include "game/audio/game_audio.h"
 #include "game/extensions/game_extensions.h"
 #include "game/inventory/inventory.h"
 #include "game/journal/journal.h"
 #include "game/journal/story_text.h"
 #include "game/persistence/game_data.h"
+#include "game/play/scripted_answer.h"
 #include "platform/core/engine.h"
 #include "platform/core/methods.h"
 #include "platform/core/single_instance.h"
@@ -73,6 +76,20 @@ platform::GameObject* GameplaySubsceneController::FindLiveContainer(const std::s
       for (int i = 0; i < InventoryBar::MAX_INVENTORY_ITEM; ++i)
         if (auto* slot = bar->GetInventoryItemByIndex(i); slot && !slot->IsEmpty() && slot->_collectibleName == item)
           return slot->gameObject();
+    }
+    return nullptr;
+  }
+  // "answer:N": step N of the answer an open close-up waits for (see IScriptedAnswer).
+  if (uniqueName.rfind("answer:", 0) == 0) {
+    int step = -1;
+    const std::string n = uniqueName.substr(7);
+    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), step);
+    if (ec != std::errc() || end != n.data() + n.size()) return nullptr;
+    for (auto& s : SubsceneRefs) {
+      auto* p = dynamic_cast<PuzzleSubscene*>(s.get());
+      if (!p || !p->gameObject()->activeInHierarchy()) continue;
+      for (auto* answer : p->gameObject()->GetComponentsInChildren<IScriptedAnswer>())
+        if (auto* tap = answer->AnswerTap(step)) return tap;
     }
     return nullptr;
   }

@@ -385,6 +385,13 @@ void PuzzleDoorS6::ToggleSwitch() {
   PlayBells(0.1f);
 }
 
+platform::GameObject* PuzzleDoorS6::AnswerTap(int step) const {
+  if (step < 0 || step >= static_cast<int>(_bellSequence.size())) return nullptr;
+  const int bell = _bellSequence[static_cast<size_t>(step)];
+  if (bell < 0 || bell >= static_cast<int>(_bells.size()) || !_bells[static_cast<size_t>(bell)]) return nullptr;
+  return _bells[static_cast<size_t>(bell)]->gameObject();
+}
+
 void PuzzleDoorS6::GenerateBellSequence() {
   // A generator of its own, seeded from the game's random source, so a seeded run repeats.
   platform::Rng rng(platform::Random::Global().Next());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/play/scripted_answer.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 #include "platform/core/random.h"
@@ -109,8 +110,9 @@ class PuzzlePiano : public platform::Component, public IViewListener, public ICo
 };
 
 // The bell door: the switch rings a random sequence the player must ring back.
-class PuzzleDoorS6 : public platform::Component, public IViewListener, public IContentCheckable {
+class PuzzleDoorS6 : public platform::Component, public IViewListener, public IContentCheckable, public IScriptedAnswer {
  public:
+  platform::GameObject* AnswerTap(int step) const override;
   platform::Ref<Puzzleable> _puzzleable;
   bool _isPlaying = false;
   platform::Ref<platform::Button> _switch;

@@ -458,6 +458,26 @@ TEST_F(BellDoorTest, RingingTheSequenceBackSolvesAndTapsDuringALightAreIgnored) 
   EXPECT_FALSE(door->IsSwitchUsable()) << "the switch stays down";
 }
 
+// A script cannot listen: the door names the bell of each step of the answer it waits for, and
+// tapping them in turn solves it.
+TEST_F(BellDoorTest, TheAnswerItNamesForAScriptSolvesIt) {
+  auto box = MakeDoor();
+  Frames(1);
+  EXPECT_EQ(door->AnswerTap(0), nullptr) << "no answer before the switch is pulled";
+  PullAndListen();
+  const std::vector<int> sequence = door->_bellSequence;
+  for (size_t i = 0; i < sequence.size(); ++i)
+    EXPECT_EQ(door->AnswerTap(static_cast<int>(i)), bellObjs[static_cast<size_t>(sequence[i])]) << i;
+  EXPECT_EQ(door->AnswerTap(-1), nullptr);
+  EXPECT_EQ(door->AnswerTap(static_cast<int>(sequence.size())), nullptr);
+  for (size_t i = 0; i < sequence.size(); ++i) {
+    door->OnClickBell(door->AnswerTap(static_cast<int>(i))->GetComponent<UIButton>());
+    Seconds(1.05f);
+  }
+  Seconds(0.65f);
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+}
+
 TEST_F(BellDoorTest, AWrongBellFlashesTheWrongLightsAndTheNextPullDrawsANewSequence) {
   auto box = MakeDoor();
   Frames(1);
