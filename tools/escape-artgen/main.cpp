@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,37 +88,72 @@ bool Image(const Json& j, const std::string& out, const platform::CanvasFont* fo
 }
 
 bool Sheet(const Json& j, const std::string& out, const platform::CanvasFont* font) {
-  // Shelf packing, in manifest order, 2 pixels apart.
-  const int width = 1024;
-  int x = 0, y = 0, shelf = 0;
+  // Shelf packing, tallest first (manifest order among equals), 2 pixels apart, into pages of at
+  // most kPageWidth x kPageHeight: a texture every graphics driver and browser takes. A sheet
+  // that outgrows one page goes on in Foo.page1.png, Foo.page2.png, ...
+  constexpr int kPageWidth = 2048, kPageHeight = 4096, kGap = 2;
   struct Placed {
     const Json* sprite;
-    int x, y, w, h;
+    int page, x, y, w, h;
   };
   std::vector<Placed> placed;
   for (auto& sp : j["sprites"]) {
     int w = sp["size"][0].get<int>(), h = sp["size"][1].get<int>();
-    if (x + w > width) {
+    if (w <= 0 || h <= 0 || w > kPageWidth || h > kPageHeight) {
+      std::fprintf(stderr, "escape-artgen: sprite %s of %s is %d x %d; a sprite must fit one %d x %d page\n",
+                   sp.value("name", "?").c_str(), j["path"].get<std::string>().c_str(), w, h, kPageWidth, kPageHeight);
+      return false;
+    }
+    placed.push_back({&sp, 0, 0, 0, w, h});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.h > b.h; });
+  std::vector<int> heights{0};
+  int page = 0, x = 0, y = 0, shelf = 0;
+  for (auto& p : placed) {
+    if (x + p.w > kPageWidth) {
       x = 0;
-      y += shelf + 2;
+      y += shelf + kGap;
       shelf = 0;
     }
-    placed.push_back({&sp, x, y, w, h});
-    x += w + 2;
-    shelf = std::max(shelf, h);
+    if (y + p.h > kPageHeight) {
+      ++page;
+      heights.push_back(0);
+      x = y = shelf = 0;
+    }
+    p.page = page;
+    p.x = x;
+    p.y = y;
+    x += p.w + kGap;
+    shelf = std::max(shelf, p.h);
+    heights[static_cast<size_t>(page)] = std::max(heights[static_cast<size_t>(page)], y + p.h);
   }
-  int height = y + shelf;
-  PixelCanvas s(width, std::max(1, height));
+  // A page is only as wide as its sprites reach.
+  std::vector<int> widths(heights.size(), 1);
+  for (auto& p : placed) widths[static_cast<size_t>(p.page)] = std::max(widths[static_cast<size_t>(p.page)], p.x + p.w);
+  std::vector<std::unique_ptr<PixelCanvas>> pages;
+  for (size_t i = 0; i < heights.size(); ++i) pages.push_back(std::make_unique<PixelCanvas>(widths[i], std::max(1, heights[i])));
+  // The list keeps the manifest's order, whatever the packing.
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.sprite < b.sprite; });
   Json frames = Json::array();
   for (auto& p : placed) {
     const Json& sp = *p.sprite;
+    PixelCanvas& s = *pages[static_cast<size_t>(p.page)];
     if (sp.contains("shapes"))
       for (auto& sh : sp["shapes"]) DrawShape(s, sh, p.x, p.y);
     s.DrawLabel(font, sp.value("label", ""), p.x + 2, p.y + p.h / 3, p.w - 4, p.h / 3);
-    frames.push_back(Json{{"name", sp["name"]}, {"rect", Json::array({p.x, p.y, p.w, p.h})}});
+    Json frame{{"name", sp["name"]}, {"rect", Json::array({p.x, p.y, p.w, p.h})}};
+    if (p.page > 0) frame["page"] = p.page;
+    frames.push_back(frame);
   }
   std::string base = platform::Files::Combine(out, j["path"].get<std::string>());
-  bool ok = Save(s, base + ".png");
+  bool ok = true;
+  for (size_t i = 0; i < pages.size(); ++i)
+    ok = Save(*pages[i], i == 0 ? base + ".png" : base + ".page" + std::to_string(i) + ".png") && ok;
+  // Pages an earlier, larger sheet left behind would only be loaded for nothing.
+  for (size_t i = pages.size(); i < 64; ++i) {
+    std::string stale = base + ".page" + std::to_string(i) + ".png";
+    if (platform::Files::Exists(stale)) platform::Files::Delete(stale);
+  }
   Json meta{{"frames", frames}};
   return ok && platform::Files::WriteAllText(base + ".sheet.json", meta.dump(1) + "\n");
 }

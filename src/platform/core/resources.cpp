@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -68,6 +69,13 @@ std::string Ext(const std::string& name) {
   return dot == std::string::npos ? "" : name.substr(dot);
 }
 
+// "Foo.pageN": a further image of the sheet Foo, not a resource of its own.
+bool IsSheetPage(const std::string& stem) {
+  auto dot = stem.rfind(".page");
+  if (dot == std::string::npos || dot + 5 == stem.size()) return false;
+  return std::all_of(stem.begin() + static_cast<long>(dot) + 5, stem.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
 // A sheet: Foo.png with Foo.sheet.json listing frames, or a lone PNG as one frame.
 std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
   auto& c = C();
@@ -87,9 +95,31 @@ std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
   if (meta) {
     auto text = Files::ReadAllText(*meta, 16u << 20);
     if (!text) Log::Error(*meta + ": cannot be read");
-    for (auto& f : text ? ParseSheetFrames(*text, *meta, tex->width, tex->height) : std::vector<SheetFrame>{}) {
+    // Page 0 is the sheet's own image; the others are loaded when a frame first names them.
+    std::vector<std::shared_ptr<Texture>> pages{tex};
+    std::vector<bool> tried{true};
+    auto pageSize = [&](int page) -> std::optional<std::pair<int, int>> {
+      if (page < 0 || page >= kMaxSheetPages) return std::nullopt;
+      const auto i = static_cast<size_t>(page);
+      if (pages.size() <= i) {
+        pages.resize(i + 1);
+        tried.resize(i + 1, false);
+      }
+      if (!tried[i]) {
+        tried[i] = true;
+        std::string pagePath = std::string(path) + ".page" + std::to_string(page);
+        if (auto file = Resources::Locate(pagePath, {".png"})) {
+          std::string pageWhy;
+          pages[i] = Texture::Load(*file, &pageWhy);
+          if (!pages[i]) Log::Error("Could not decode image " + *file + ": " + pageWhy);
+        }
+      }
+      if (!pages[i]) return std::nullopt;
+      return std::make_pair(pages[i]->width, pages[i]->height);
+    };
+    for (auto& f : text ? ParseSheetFrames(*text, *meta, pageSize) : std::vector<SheetFrame>{}) {
       auto s = std::make_shared<Sprite>();
-      s->texture = tex;
+      s->texture = pages[static_cast<size_t>(f.page)];
       s->rect = f.rect;
       s->pivot = f.pivot;
       s->name = f.name;
@@ -111,6 +141,14 @@ std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
 }  // namespace
 
 std::vector<SheetFrame> ParseSheetFrames(std::string_view text, const std::string& file, int width, int height) {
+  return ParseSheetFrames(text, file, [&](int page) -> std::optional<std::pair<int, int>> {
+    if (page != 0) return std::nullopt;
+    return std::make_pair(width, height);
+  });
+}
+
+std::vector<SheetFrame> ParseSheetFrames(std::string_view text, const std::string& file,
+                                         const std::function<std::optional<std::pair<int, int>>(int page)>& pageSize) {
   std::vector<SheetFrame> out;
   auto j = ParseJson(text, file);
   if (!j) return out;
@@ -132,6 +170,21 @@ std::vector<SheetFrame> ParseSheetFrames(std::string_view text, const std::strin
       Log::Error(where + ": the rect's values must be numbers");
       continue;
     }
+    int page = 0;
+    if (auto p = f.find("page"); p != f.end()) {
+      auto v = JsonFloat(*p);
+      if (!v || *v < 0 || *v >= kMaxSheetPages || *v != std::floor(*v)) {
+        Log::Error(where + ": page must be a whole number from 0 to " + std::to_string(kMaxSheetPages - 1));
+        continue;
+      }
+      page = static_cast<int>(*v);
+    }
+    auto size = pageSize(page);
+    if (!size) {
+      Log::Error(where + ": the sheet has no page " + std::to_string(page));
+      continue;
+    }
+    const int width = size->first, height = size->second;
     // A frame outside its texture would sample memory past the pixels.
     if (*r[0] < 0 || *r[1] < 0 || *r[2] <= 0 || *r[3] <= 0 || *r[0] + *r[2] > static_cast<float>(width) ||
         *r[1] + *r[3] > static_cast<float>(height)) {
@@ -141,6 +194,7 @@ std::vector<SheetFrame> ParseSheetFrames(std::string_view text, const std::strin
     SheetFrame frame;
     frame.name = f["name"].get<std::string>();
     frame.rect = {*r[0], *r[1], *r[2], *r[3]};
+    frame.page = page;
     if (auto p = f.find("pivot"); p != f.end()) {
       auto px = p->is_array() && p->size() == 2 ? JsonFloat((*p)[0]) : std::nullopt;
       auto py = p->is_array() && p->size() == 2 ? JsonFloat((*p)[1]) : std::nullopt;
@@ -227,6 +281,7 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder, std::ini
     if (Files::IsDirectory(Files::Combine(dir, name))) continue;
     if (name.size() > 10 && name.ends_with(".sheet.json")) continue;
     std::string ext = Ext(name);
+    if (IsSheetPage(name.substr(0, name.size() - ext.size()))) continue;
     if (exts.size() && std::none_of(exts.begin(), exts.end(), [&](std::string_view e) { return e == ext; })) continue;
     std::string stem = name.substr(0, name.size() - ext.size());
     std::string p = folder.empty() ? stem : Files::Combine(folder, stem);
@@ -244,10 +299,13 @@ void Resources::UnloadUnusedAssets() {
   c.texts.clear();
   // A sheet is in use while any of its frames or its texture is held outside the cache.
   std::erase_if(c.sheets, [](auto& kv) {
-    for (auto& f : kv.second->frames)
+    std::map<const Texture*, long> framesOn;  // a sheet's pages and how many of its frames each holds
+    for (auto& f : kv.second->frames) {
       if (f.use_count() > 1) return false;
-    auto& frames = kv.second->frames;
-    if (!frames.empty() && frames.front()->texture.use_count() > static_cast<long>(frames.size())) return false;
+      ++framesOn[f->texture.get()];
+    }
+    for (auto& f : kv.second->frames)
+      if (f->texture.use_count() > framesOn[f->texture.get()]) return false;
     return true;
   });
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <optional>
+#include <utility>
 // Content resources by path, as the game names them: "Puzzles/Clock", "BG/Hall",
 // "localized_texts_en". Paths are relative to the content's Resources folder, without extension,
 // and never leave it. Platform scenes live beside it in Scenes/.
@@ -43,10 +46,16 @@ struct SheetFrame {
   std::string name;
   Rect rect;
   Vec2 pivot{0.5f, 0.5f};
+  int page = 0;  // which image of the sheet holds it: Foo.png is page 0, Foo.pageN.png page N
 };
 // Reads a sheet's list for a width x height texture; a bad frame, or one reaching outside the
 // texture, is left out with one log line.
 std::vector<SheetFrame> ParseSheetFrames(std::string_view text, const std::string& file, int width, int height);
+// The same for a sheet of several pages: `pageSize` gives the size of a page, or nothing when
+// the sheet has no such page (its frames are then left out, with one log line).
+constexpr int kMaxSheetPages = 64;
+std::vector<SheetFrame> ParseSheetFrames(std::string_view text, const std::string& file,
+                                         const std::function<std::optional<std::pair<int, int>>(int page)>& pageSize);
 
 class Resources {
  public:

@@ -75,6 +75,38 @@ TEST_F(ResourcesTest, BadFramesAreLeftOutWithOneLineEach) {
   EXPECT_TRUE(log.Contains("Odd.sheet.json: frame 6: pivot must be [x, y]"));
 }
 
+// A sheet that outgrew one image goes on in pages: Foo.png, Foo.page1.png, ... Each frame is cut
+// from the page it names; a page that is not there, or a bad page number, leaves the frame out.
+TEST_F(ResourcesTest, ASheetOfSeveralPagesCutsEachFrameFromItsPage) {
+  WritePng("Sheets/Big.png", 8, 4);
+  WritePng("Sheets/Big.page1.png", 2, 6);
+  WriteResource("Sheets/Big.sheet.json", R"({"frames": [
+      {"name": "first", "rect": [0, 0, 4, 4]},
+      {"name": "second", "rect": [0, 0, 2, 6], "page": 1},
+      {"name": "outside", "rect": [0, 0, 4, 4], "page": 1},
+      {"name": "missing", "rect": [0, 0, 1, 1], "page": 2},
+      {"name": "half", "rect": [0, 0, 1, 1], "page": 0.5},
+      {"name": "far", "rect": [0, 0, 1, 1], "page": 1e9}]})");
+  LogCapture log;
+  auto frames = Resources::LoadSpriteSheet("Sheets/Big");
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0]->texture->width, 8);
+  EXPECT_EQ(frames[1]->name, "second");
+  EXPECT_EQ(frames[1]->texture->height, 6) << "cut from its own page";
+  EXPECT_EQ(frames[1]->texture->PixelAt(1, 5), 0x0000FFFFu);
+  EXPECT_EQ(Resources::LoadSprite("Sheets/Big/second"), frames[1]);
+  EXPECT_TRUE(log.Contains("Big.sheet.json: frame 2: the rect lies outside the 2 x 6 image"));
+  EXPECT_TRUE(log.Contains("Big.sheet.json: frame 3: the sheet has no page 2"));
+  EXPECT_TRUE(log.Contains("Big.sheet.json: frame 4: page must be a whole number"));
+  EXPECT_TRUE(log.Contains("Big.sheet.json: frame 5: page must be a whole number"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 4);
+  EXPECT_EQ(Resources::ListFolder("Sheets"), std::vector<std::string>{"Sheets/Big"}) << "a page is part of its sheet";
+  frames.clear();
+  Resources::UnloadUnusedAssets();
+  auto again = Resources::LoadSpriteSheet("Sheets/Big");
+  EXPECT_EQ(again.size(), 2u) << "unloaded and loaded again whole";
+}
+
 TEST_F(ResourcesTest, UnloadReleasesOnlyWhatNothingHolds) {
   WritePng("BG/Kept.png", 2, 2);
   WritePng("BG/Dropped.png", 2, 2);
