@@ -31,7 +31,12 @@ void ChessTile::Setup(int row, int col, bool isDarkTile, int x, int y) {
   }
   SetDefaultColor();
   auto& rt = rectTransform();
-  rt.sizeDelta = {static_cast<float>(PuzzleChess::TILE_SIZE), static_cast<float>(PuzzleChess::TILE_SIZE)};
+  // The squares are laid out in world units, so their size is too: under a canvas that draws
+  // several pixels per world unit a square must still fill its 15-unit step.
+  Vec2 parentScale{1, 1};
+  if (auto* parent = rt.parent()) parentScale = parent->lossyScale();
+  auto tile = static_cast<float>(PuzzleChess::TILE_SIZE);
+  rt.sizeDelta = {parentScale.x != 0 ? tile / std::fabs(parentScale.x) : tile, parentScale.y != 0 ? tile / std::fabs(parentScale.y) : tile};
   rt.SetPosition({static_cast<float>(x), static_cast<float>(y)});
   _chessPiece = nullptr;
 }

@@ -442,6 +442,12 @@ class ChessFixture : public DragFixture {
     chess->_chessBoard = board;
     board->_puzzleLogic = chess;
     board->_restartCover = GameObject::Create("Cover", box.root)->AddComponent<platform::Image>();
+    if (tileScale != 1) {
+      // The squares' parent draws several pixels per world unit, as a game canvas does.
+      auto* scaled = GameObject::Create("Scaled", box.root);
+      scaled->rect().localScale = {tileScale, tileScale, 1};
+      board->_tileGroup = GameObject::Create("Tiles", scaled);
+    }
     int i = 0;
     for (auto& s : defs) {
       auto* p = Rect<ChessPiece>("Piece" + std::to_string(i), {0, 0}, {12, 12}, box.root);
@@ -471,6 +477,7 @@ class ChessFixture : public DragFixture {
   }
   Vec2 At(int col, int row) { return board->GetTile(col, row)->GetPosition(); }
 
+  float tileScale = 1;
   puzzle_testing::PuzzleBox box;
   PuzzleChess* chess = nullptr;
   ChessBoard* board = nullptr;
@@ -484,6 +491,20 @@ TEST_F(ChessFixture, TheBoardIsLaidOutWithDarkCornersAndPiecesOnTheirSquares) {
   EXPECT_FALSE(board->GetTile(1, 0)->IsDarkTile());
   EXPECT_EQ(board->GetTile(3, 4)->GetPieceIndex(), 0);
   EXPECT_EQ(P(0)->rectTransform().position(), At(3, 4));
+}
+
+TEST_F(ChessFixture, SquaresFillTheirStepInWorldUnitsWhateverTheCanvasScale) {
+  for (float scale : {1.f, 200.f / 768.f}) {
+    tileScale = scale;
+    Build({{PieceType::King, 3, 4}}, 0, 3, 3);
+    for (auto [col, row] : {std::pair{0, 0}, std::pair{5, 6}}) {
+      Vec2 c[4];
+      board->GetTile(col, row)->rectTransform().GetWorldCorners(c);
+      EXPECT_NEAR(c[2].x - c[0].x, 15, 1e-3f) << scale;
+      EXPECT_NEAR(c[2].y - c[0].y, 15, 1e-3f) << scale;
+      EXPECT_NEAR((c[0].x + c[2].x) / 2, At(col, row).x, 1e-3f) << scale;
+    }
+  }
 }
 
 TEST_F(ChessFixture, MarkedSquaresFollowEachPiecesRule) {
