@@ -50,7 +50,8 @@ class FinaleRun : public ::testing::Test {
  protected:
   FinaleRun() {
     shotsDir = demo_run::ShotsDir(shots.path());
-    // The player arrives in the hall with what the shed and the crypt gave: both medallions.
+    // The player arrives in the hall with what the shed and the crypt gave, both medallions, and
+    // with the rewards of the wings.
     PlayerDataPersister player;
     player.Reset();
     player._currentScene = "Scene1";
@@ -61,6 +62,12 @@ class FinaleRun : public ::testing::Test {
       player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
         r._spriteName = std::string(medallion) + "_Inventory";
         r._collectibleName = medallion;
+      }));
+    }
+    for (const char* reward : {"Gem_Green"}) {
+      player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
+        r._spriteName = reward;
+        r._collectibleName = reward;
       }));
     }
     player._openedScenes = {"Scene1"};

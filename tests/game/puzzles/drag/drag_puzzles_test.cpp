@@ -18,6 +18,15 @@ using puzzle_testing::PlayFixture;
 
 namespace {
 
+// The content faults a component reports, joined, so a case can look for a phrase.
+std::string Problems(const IContentRules& rules) {
+  std::vector<std::string> out;
+  rules.CheckContent(out);
+  std::string all;
+  for (auto& p : out) all += p + "\n";
+  return all;
+}
+
 class DragFixture : public PlayFixture {
  protected:
   DragFixture() { MakeCamera(); }
@@ -434,6 +443,9 @@ class ChessFixture : public DragFixture {
     int col, row;
   };
   void Build(std::initializer_list<PieceSpec> defs, int answerPiece, int answerCol, int answerRow) {
+    BuildFrom(std::vector<PieceSpec>(defs), answerPiece, answerCol, answerRow);
+  }
+  void BuildFrom(const std::vector<PieceSpec>& defs, int answerPiece, int answerCol, int answerRow) {
     box = MakePuzzle("Chess", [&](GameObject& root, puzzle_testing::PuzzleBox&) {
       chess = root.AddComponent<PuzzleChess>();
       board = root.AddComponent<ChessBoard>();
@@ -566,11 +578,69 @@ TEST_F(ChessFixture, ALegalWrongMoveIsUndoneBehindTheCoverAndTheRightOneSolves) 
 TEST_F(ChessFixture, BadPieceDataNeverLeavesAPieceOffTheBoard) {
   Build({{static_cast<PieceType>(7), 3, 3}, {PieceType::Pawns, 12, -2}}, 0, 3, 2);
   EXPECT_TRUE(P(0)->GetMovementDirection().empty());
+  EXPECT_NE(Problems(*P(0)).find("unknown piece type, it cannot move"), std::string::npos);
+  auto* loose = Rect<ChessPiece>("Loose", {0, 0}, {12, 12});  // as the template has it, before it is placed
+  loose->_col = 12;
+  loose->_row = -2;
+  EXPECT_NE(Problems(*loose).find("starting square (12, -2) is off the board"), std::string::npos);
   Drop(P(0), At(3, 2));
   EXPECT_EQ(P(0)->rectTransform().position(), At(3, 3));
   EXPECT_EQ(P(1)->GetCurrentCol(), 7);
   EXPECT_EQ(P(1)->GetCurrentRow(), 0);
   EXPECT_FALSE(chess->PlaySolution());
+}
+
+TEST_F(ChessFixture, TheCheckerRefusesABoardWhoseAnswerIsNoLegalMove) {
+  struct Case {
+    const char* what;
+    std::vector<PieceSpec> defs;
+    int answerPiece, col, row;
+    const char* fault;  // empty: sound content
+  } cases[] = {
+      {"a rook's free line", {{PieceType::Rook, 0, 5}, {PieceType::Pawns, 3, 1}}, 0, 0, 1, ""},
+      {"a rook's line through a pawn", {{PieceType::Rook, 0, 5}, {PieceType::Pawns, 0, 3}}, 0, 0, 1, "is not one move of 'Piece0' away"},
+      {"a pawn stepping down", {{PieceType::Pawns, 4, 4}}, 0, 4, 5, "is not one move of 'Piece0' away"},
+      {"a king two squares away", {{PieceType::King, 4, 4}}, 0, 6, 4, "is not one move of 'Piece0' away"},
+      {"a king onto a piece", {{PieceType::King, 4, 4}, {PieceType::Pawns, 5, 5}}, 0, 5, 5, "is not one move of 'Piece0' away"},
+      {"two pieces on one square", {{PieceType::King, 4, 4}, {PieceType::Pawns, 4, 4}}, 0, 4, 3, "start on the same square (4, 4)"},
+      {"an answer off the board", {{PieceType::Rook, 0, 0}}, 0, 8, 0, "the answer square (8, 0) is off the board"},
+  };
+  for (auto& c : cases) {
+    BuildFrom(c.defs, c.answerPiece, c.col, c.row);
+    std::string found = Problems(*board);
+    if (*c.fault) EXPECT_NE(found.find(c.fault), std::string::npos) << c.what << ": " << found;
+    else EXPECT_EQ(found, "") << c.what;
+  }
+  board->_pieceToMove = nullptr;
+  EXPECT_NE(Problems(*board).find("no piece to move"), std::string::npos);
+}
+
+TEST_F(GemFixture, TheCheckerNamesAGemTheBlocksCannotStopAndMissingSizes) {
+  auto rig = Make(20, 10);
+  EXPECT_EQ(Problems(*rig.slider), "");
+  EXPECT_EQ(Problems(*rig.panel), "");
+  rig.panel->_otherObject.clear();
+  EXPECT_NE(Problems(*rig.slider).find("is not among the panel's other objects"), std::string::npos);
+  rig.slider->_solutionPositions = {{1, 2}, {3, 4}};
+  EXPECT_NE(Problems(*rig.slider).find("2 solution positions for 1 blocks"), std::string::npos);
+  auto* bare = GameObject::Create("Bare", rig.box.root);
+  bare->rect().sizeDelta = {0, 10};
+  rig.panel->_blocks.emplace_back(bare->AddComponent<DragMovementCollisionDetection>());
+  std::string panel = Problems(*rig.panel);
+  EXPECT_NE(panel.find("block 'Bare' has no size"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("block 'Bare' has no DragMovement"), std::string::npos) << panel;
+  EXPECT_EQ(panel.find("'Block'"), std::string::npos) << panel;
+}
+
+TEST_F(TetrisFixture, TheCheckerNamesHeadStartPiecesThatAreNotPieces) {
+  Build(2);
+  EXPECT_EQ(Problems(*puzzle), "");
+  auto* stray = Rect<TetrisBlock>("Stray", {0, 0}, {20, 20}, box.root);
+  puzzle->_headStartBlocks = {stray};
+  puzzle->_tetrisBlocks.emplace_back(nullptr);
+  std::string found = Problems(*puzzle);
+  EXPECT_NE(found.find("head-start piece 'Stray' is not one of its pieces"), std::string::npos) << found;
+  EXPECT_NE(found.find("piece 2 is missing"), std::string::npos) << found;
 }
 
 }  // namespace
