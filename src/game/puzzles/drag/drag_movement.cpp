@@ -67,7 +67,10 @@ void DragMovement::OnBeginDrag(platform::PointerEventData& e) {
   if (!OwnsPointer(e) || _selected) return;
   _pointerHeld = true;
   _pointerId = e.pointerId;
-  BeginDragAt(e.position);
+  // The point pressed stays under the pointer: a drag begins only once the pointer has moved
+  // past the threshold, and on a long frame that first move is large, so a grab taken where the
+  // pointer is now would leave the element that far behind the finger.
+  BeginDragAt(e.position, e.pressPosition);
 }
 void DragMovement::OnDrag(platform::PointerEventData& e) {
   if (_selected && OwnsPointer(e)) DragAt(e.position);
@@ -80,9 +83,11 @@ void DragMovement::SetClickedPosition(Vec2 touchPosition) {
   _clickedPosition = ScreenUtil::ScreenToWorldPosition(rectTransform(), touchPosition) - rectTransform().position();
 }
 
-void DragMovement::BeginDragAt(Vec2 screen) {
+void DragMovement::BeginDragAt(Vec2 screen) { BeginDragAt(screen, screen); }
+
+void DragMovement::BeginDragAt(Vec2 screen, Vec2 grabbedAt) {
   _selected = true;
-  SetClickedPosition(screen);
+  SetClickedPosition(grabbedAt);
   PlaySoundable(_soundable);
   if (auto* cb = Callback()) cb->OnDragStart(screen);
 }

@@ -55,6 +55,8 @@ class DragMovement : public platform::Component,
 
   // The same steps for a pointer at a screen position (the event handlers and tools use them).
   void BeginDragAt(platform::Vec2 screen);
+  // A drag that begins at `screen` of a pointer pressed at `grabbedAt`.
+  void BeginDragAt(platform::Vec2 screen, platform::Vec2 grabbedAt);
   void DragAt(platform::Vec2 screen);
   void EndDragAt(platform::Vec2 screen);
 

@@ -167,10 +167,10 @@ TEST_F(DragFixture, LockedBlocksSecondPointersAndEmptyRectanglesLeaveBlocksInPla
   platform::PointerEventData first, second;
   first.pointerId = 1;
   second.pointerId = 2;
-  first.position = Screen({0, 0});
+  first.position = first.pressPosition = Screen({0, 0});
   drag->OnPointerDown(first);
   drag->OnBeginDrag(first);
-  second.position = Screen({-40, 0});
+  second.position = second.pressPosition = Screen({-40, 0});
   drag->OnPointerDown(second);
   drag->OnDrag(second);  // the second finger does not take the block
   first.position = Screen({30, 0});
@@ -201,12 +201,14 @@ TEST_F(DragFixture, RealPointerDragsMoveABlockAndASecondFingerCannotTakeIt) {
   Frames(1);
   events.PointerMove(-1, Screen({32, 5}));
   Frames(1);
-  EXPECT_NEAR(block->rectTransform().position().x, 30, 1e-3f);
+  // The point grabbed, 10 left of the centre, stays under the pointer: the move before the drag
+  // began counts too.
+  EXPECT_NEAR(block->rectTransform().position().x, 42, 1e-3f);
   events.PointerDown(4, Screen({30, 0}));  // a finger on the same block
   Frames(1);
   events.PointerMove(4, Screen({-200, 0}));
   Frames(1);
-  EXPECT_NEAR(block->rectTransform().position().x, 30, 1e-3f);
+  EXPECT_NEAR(block->rectTransform().position().x, 42, 1e-3f);
   events.PointerMove(-1, Screen({2000, 0}));  // out of the window
   Frames(1);
   events.PointerUp(-1, Screen({2000, 0}));
