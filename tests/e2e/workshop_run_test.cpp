@@ -7,6 +7,7 @@
 
 #include "game/flow/gameplay_controller.h"
 #include "game/persistence/game_data.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -63,6 +64,22 @@ class WorkshopRun : public ::testing::TestWithParam<float> {
         auto* reward = Engine::Get().Find("Canvas/Subscenes/Puzzle/DragTrunk/GemReward");
         ASSERT_NE(reward, nullptr);
         EXPECT_TRUE(reward->activeInHierarchy());
+      } else if (name.rfind("tool_", 0) == 0) {
+        // The close-up's own solving operation, as the content tools call it.
+        auto* closeUp = Engine::Get().Find("Canvas/Subscenes/Puzzle/" + name.substr(5));
+        ASSERT_NE(closeUp, nullptr) << name;
+        IToolSolvable* tool = nullptr;
+        for (auto* c : closeUp->GetComponentsInChildren<Component>())
+          if (!tool) tool = dynamic_cast<IToolSolvable*>(c);
+        ASSERT_NE(tool, nullptr) << name;
+        EXPECT_TRUE(tool->SolveByTool()) << name;
+      } else if (name.rfind("solved_", 0) == 0) {
+        const std::string closeUp = name.substr(7);
+        const char* holder = closeUp == "DragShapes" ? "" : closeUp == "DragChess" ? "/Drawer" : "/Slider";
+        auto* obj = Engine::Get().Find("Canvas/Subscenes/Puzzle/" + closeUp + holder);
+        ASSERT_NE(obj, nullptr) << name;
+        ASSERT_NE(obj->GetComponent<Puzzleable>(), nullptr) << name;
+        EXPECT_TRUE(obj->GetComponent<Puzzleable>()->_hasSolved) << name;
       } else if (name == "gem_taken") {
         auto& inv = GameData::Instance->GetPlayerData()._inventories;
         ASSERT_EQ(inv.size(), 1u);
@@ -83,6 +100,15 @@ TEST_P(WorkshopRun, TheGemRestsOnEachBlockAndDropsOutOnlyOnceTheWayIsClear) {
   shell.onMark = [&](const std::string& name) { return Mark(name); };
   ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
   EXPECT_EQ(marks, (std::vector<std::string>{"gem_on_first_block", "gem_on_second_block", "gem_dropped_out", "gem_taken"}));
+}
+
+TEST_P(WorkshopRun, TheToolSolvesEachCloseUpFromItsShippedSolution) {
+  ShellOptions o = demo_run::Options(data.path(), shots.path(), "workshop_tools.script", "Gameplay", 23);
+  o.fixedDt = GetParam();
+  GameShell shell(o);
+  shell.onMark = [&](const std::string& name) { return Mark(name); };
+  ASSERT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
+  EXPECT_EQ(marks.size(), 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameRates, WorkshopRun, ::testing::Values(1.f / 60, 1.f / 15),

@@ -8,6 +8,7 @@
 
 #include "game/puzzles/drag/drag_movement.h"
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 #include "platform/ui/graphics.h"
@@ -130,8 +131,9 @@ class ChessBoard : public platform::Component, public IContentRules {
   bool _undoing = false;
 };
 
-class PuzzleChess : public platform::Component, public IViewListener, public IPuzzleable {
+class PuzzleChess : public platform::Component, public IViewListener, public IPuzzleable, public IToolSolvable {
  public:
+  bool SolveByTool() override { return PlaySolution(); }
   static constexpr int TILE_SIZE = 15;
   static constexpr int CHESS_BOARD_TILE_ROW_COUNT = 8;
   static constexpr int CHESS_BOARD_TILE_COL_COUNT = 8;

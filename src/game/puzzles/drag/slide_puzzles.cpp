@@ -326,6 +326,12 @@ void PuzzleTetrisBlocks::CheckSolved() {
   }
 }
 
+bool PuzzleTetrisBlocks::SolveByTool() {
+  if (IsSolved() || _tetrisBlocks.empty()) return false;
+  PlaceAllPieces();
+  return IsSolved();
+}
+
 void PuzzleTetrisBlocks::PlaceAllPieces() {
   for (auto& b : _tetrisBlocks) {
     if (!b || b->HasBeenCorrectlyPlaced()) continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/puzzles/drag/drag_movement.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 #include "platform/motion/animator.h"
@@ -14,9 +15,10 @@ PLATFORM_ENUM(GEM_DIRECTION, BOUNCE_UP = 0, DOWN = 1)
 // The player slides blocks so that a gem, falling under a simple gravity rule, drops out through
 // the bottom. The gem's fall is swept over each frame's whole path, so a long frame cannot carry
 // it through a thin block.
-class PuzzleBlockSlider : public platform::Component, public IViewListener, public IDragCallback, public IContentRules {
+class PuzzleBlockSlider : public platform::Component, public IViewListener, public IDragCallback, public IContentRules, public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
+  bool SolveByTool() override { return SlideBlocksToSolution(); }
   static constexpr float DEFAULT_SPEED = -60;
   static constexpr float MINIMUM_SPEED_TO_BOUNCE = -90;
   static constexpr float DEFAULT_BOUNCE_SPEED = 40;
@@ -140,8 +142,9 @@ class TetrisBlock : public platform::Component, public IDragCallback, public ICo
   bool _hasBeenCorrectlyPlaced = false;
 };
 
-class PuzzleTetrisBlocks : public platform::Component, public IContentRules {
+class PuzzleTetrisBlocks : public platform::Component, public IContentRules, public IToolSolvable {
  public:
+  bool SolveByTool() override;
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<Puzzleable> _puzzleable;
   std::vector<platform::Ref<TetrisBlock>> _tetrisBlocks;
