@@ -129,6 +129,7 @@ class Playthrough : public ::testing::Test {
       else if (name == "niche_opening") CheckNicheOpening();
       else if (name == "medallion_ready") CheckMedallionReady();
       else if (name == "garden_door_open") CheckShows("Hall_Door_Garden_Open", "Door_Garden_Open");
+      else if (name == "drag_maze_started_over") CheckMazeStartedOver();
       else if (name == "well_still_there") CheckWellStillThere();
       else if (name == "sun_refused_by_the_moon_hollow") CheckSunRefused();
       else if (name == "finale_page") CheckFinalePage();
@@ -277,6 +278,21 @@ class Playthrough : public ::testing::Test {
     ASSERT_TRUE(image->sprite);
     EXPECT_EQ(image->sprite->name, sprite);
     EXPECT_NEAR(image->color.a, 1, 1e-3) << uniqueName << " is invisible";
+  }
+
+  // The trunk's maze, left unsolved and opened again, has started over: the first block is back
+  // under the shaft (the player had slid it aside) and the gem, dropped again from the top, rests
+  // on it.
+  void CheckMazeStartedOver() {
+    const std::string panel = "Canvas/Subscenes/Puzzle/DragTrunk/Slider/Panel/";
+    auto* block = engine->Find(panel + "BlockA");
+    auto* gem = engine->Find(panel + "Gem");
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(gem, nullptr);
+    EXPECT_NEAR(block->rect().anchoredPosition.x, 0, 1e-3);
+    EXPECT_NEAR(gem->rect().anchoredPosition.x, 0, 1e-3);
+    float blockTop = block->rect().anchoredPosition.y + block->rect().size().y / 2;
+    EXPECT_NEAR(gem->rect().anchoredPosition.y, blockTop + gem->rect().size().y / 2, 0.5f) << "the gem rests on the first block";
   }
 
   // The solved well stays in the garden after the player has left and come back.

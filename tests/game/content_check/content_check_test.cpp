@@ -342,6 +342,10 @@ const Case kCases[] = {
                                                                     "{\"type\": \"Puzzleable\"}, {\"type\": \"ClockAnimation\", "
                                                                     "\"_hourTargetList\": [0, 3], \"_minuteTargetList\": [0, 0, 5]}"); },
        "Clock/.: ClockAnimation: hour and minute presets differ in number", 3},
+      {"chess board with no pieces and its answer off the board",
+       [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}",
+                                                                    "{\"type\": \"Puzzleable\"}, {\"type\": \"ChessBoard\", \"_answerCol\": 9}"); },
+       "Clock/.: ChessBoard: the answer square (9, 0) is off the board", 4},
       {"broken tree", [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}", "{\"type\": \"Puzzle_able\"}"); },
        "unknown component type 'Puzzle_able'", 4},
 };

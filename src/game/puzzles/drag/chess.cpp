@@ -1,6 +1,8 @@
 #include "game/puzzles/drag/chess.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "game/ui/sprite_collection.h"
 #include "platform/core/log.h"
@@ -31,7 +33,12 @@ void ChessTile::Setup(int row, int col, bool isDarkTile, int x, int y) {
   }
   SetDefaultColor();
   auto& rt = rectTransform();
-  rt.sizeDelta = {static_cast<float>(PuzzleChess::TILE_SIZE), static_cast<float>(PuzzleChess::TILE_SIZE)};
+  // The squares are laid out in world units, so their size is too: under a canvas that draws
+  // several pixels per world unit a square must still fill its 15-unit step.
+  Vec2 parentScale{1, 1};
+  if (auto* parent = rt.parent()) parentScale = parent->lossyScale();
+  auto tile = static_cast<float>(PuzzleChess::TILE_SIZE);
+  rt.sizeDelta = {parentScale.x != 0 ? tile / std::fabs(parentScale.x) : tile, parentScale.y != 0 ? tile / std::fabs(parentScale.y) : tile};
   rt.SetPosition({static_cast<float>(x), static_cast<float>(y)});
   _chessPiece = nullptr;
 }
@@ -77,9 +84,8 @@ void ChessPiece::InitPiece() {
   _isLocked = false;
   _possibleTilesToMove.clear();
   InitMovementDirection();
+  LogContentProblems(*this, *this);
   if (_col < 0 || _col >= kCols || _row < 0 || _row >= kRows) {
-    platform::Log::Warning("ChessPiece on " + gameObject()->name() + ": starting square (" + std::to_string(_col) + ", " +
-                           std::to_string(_row) + ") is off the board, it starts on the nearest square");
     _col = std::clamp(_col, 0, kCols - 1);
     _row = std::clamp(_row, 0, kRows - 1);
   }
@@ -88,23 +94,45 @@ void ChessPiece::InitPiece() {
   MovePieceToTile(_col, _row);
 }
 
-void ChessPiece::InitMovementDirection() {
-  _movementDirection.clear();
-  _isUnlimited = false;
-  switch (_type) {
+std::vector<ChessPiece::PieceMovement> ChessPiece::DirectionsOf(PieceType type, bool& unlimited) {
+  unlimited = type == PieceType::Rook;
+  switch (type) {
     case PieceType::Pawns:
-      _movementDirection = {{0, -1}};
-      break;
+      return {{0, -1}};
     case PieceType::Rook:
-      _movementDirection = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-      _isUnlimited = true;
-      break;
+      return {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
     case PieceType::King:
-      _movementDirection = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
-      break;
-    default:
-      platform::Log::Warning("ChessPiece on " + gameObject()->name() + ": unknown piece type, it cannot move");
+      return {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
   }
+  return {};
+}
+
+std::vector<std::pair<int, int>> ChessPiece::Reach(PieceType type, int col, int row, const std::function<bool(int, int)>& occupied) {
+  bool unlimited = false;
+  std::vector<std::pair<int, int>> out;
+  for (const auto& dir : DirectionsOf(type, unlimited)) {
+    int c = col, r = row;
+    while (true) {
+      c += dir.x;
+      r += dir.y;
+      // Pieces never capture: a square holding one ends the way, as the board's edge does.
+      if (c < 0 || c >= kCols || r < 0 || r >= kRows || occupied(c, r)) break;
+      out.emplace_back(c, r);
+      if (!unlimited) break;
+    }
+  }
+  return out;
+}
+
+void ChessPiece::InitMovementDirection() { _movementDirection = DirectionsOf(_type, _isUnlimited); }
+
+void ChessPiece::CheckContent(std::vector<std::string>& problems) const {
+  bool unlimited = false;
+  if (DirectionsOf(_type, unlimited).empty()) problems.push_back("unknown piece type, it cannot move");
+  if (_col < 0 || _col >= kCols || _row < 0 || _row >= kRows)
+    problems.push_back("starting square (" + std::to_string(_col) + ", " + std::to_string(_row) +
+                       ") is off the board, it starts on the nearest square");
+  if (!GetComponent<DragMovement>()) problems.push_back("no DragMovement, the piece cannot be dragged");
 }
 
 void ChessPiece::Move(Vec2 position) { rectTransform().SetPosition(position); }
@@ -132,17 +160,11 @@ void ChessPiece::CheckMovementPosibility() {
   for (auto [c, r] : _possibleTilesToMove)
     if (auto* t = Tile(c, r)) t->SetDefaultColor();
   _possibleTilesToMove.clear();
-  for (const auto& dir : _movementDirection) {
-    int c = _col, r = _row;
-    while (true) {
-      c += dir.x;
-      r += dir.y;
-      ChessTile* tile = Tile(c, r);
-      if (!tile || tile->GetPiece()) break;
-      PossibleToMoveTile(c, r);
-      if (!_isUnlimited) break;
-    }
-  }
+  auto occupied = [this](int c, int r) {
+    ChessTile* tile = Tile(c, r);
+    return !tile || tile->GetPiece();
+  };
+  for (auto [c, r] : Reach(_type, _col, _row, occupied)) PossibleToMoveTile(c, r);
 }
 
 void ChessPiece::EndMovement() {
@@ -191,11 +213,45 @@ void ChessBoard::reflect(platform::Reflector& r) {
 
 void ChessBoard::CheckReferences() {
   _iPuzzleable.Reset(_puzzleLogic.get());
-  const std::string who = "ChessBoard on " + gameObject()->name();
-  if (!_iPuzzleable) platform::Log::Warning(who + ": the puzzle logic is missing, the board cannot be solved");
-  if (!_pieceToMove) platform::Log::Warning(who + ": no piece to move, the board cannot be solved");
-  if (_answerCol < 0 || _answerCol >= kCols || _answerRow < 0 || _answerRow >= kRows)
-    platform::Log::Warning(who + ": the answer square is off the board");
+  LogContentProblems(*this, *this);
+}
+
+void ChessBoard::CheckContent(std::vector<std::string>& problems) const {
+  auto square = [](int c, int r) { return "(" + std::to_string(c) + ", " + std::to_string(r) + ")"; };
+  if (!_puzzleLogic) problems.push_back("the puzzle logic is missing, the board cannot be solved");
+  else if (!dynamic_cast<IPuzzleable*>(_puzzleLogic.get())) problems.push_back("its puzzle logic is not a puzzle controller");
+  if (_piece.empty()) problems.push_back("no pieces");
+  // Where the pieces start, as the board places them (off-board squares move to the nearest).
+  std::map<std::pair<int, int>, const ChessPiece*> start;
+  bool listed = false;
+  for (size_t i = 0; i < _piece.size(); ++i) {
+    const ChessPiece* p = _piece[i].get();
+    if (!p) {
+      problems.push_back("piece " + std::to_string(i) + " is missing");
+      continue;
+    }
+    listed = listed || p == _pieceToMove.get();
+    std::pair<int, int> at{std::clamp(p->_col, 0, kCols - 1), std::clamp(p->_row, 0, kRows - 1)};
+    auto [it, fresh] = start.emplace(at, p);
+    if (!fresh)
+      problems.push_back("pieces '" + it->second->gameObject()->name() + "' and '" + p->gameObject()->name() + "' start on the same square " +
+                         square(at.first, at.second));
+  }
+  bool answerOnBoard = _answerCol >= 0 && _answerCol < kCols && _answerRow >= 0 && _answerRow < kRows;
+  if (!answerOnBoard) problems.push_back("the answer square " + square(_answerCol, _answerRow) + " is off the board");
+  const ChessPiece* mover = _pieceToMove.get();
+  if (!mover) {
+    problems.push_back("no piece to move, the board cannot be solved");
+  } else if (!listed) {
+    problems.push_back("the piece to move '" + mover->gameObject()->name() + "' is not one of its pieces");
+  } else if (answerOnBoard) {
+    // The one solving move must be a legal move from the starting position.
+    auto reach = ChessPiece::Reach(mover->_type, std::clamp(mover->_col, 0, kCols - 1), std::clamp(mover->_row, 0, kRows - 1),
+                                   [&](int c, int r) { return start.count({c, r}) > 0; });
+    if (std::find(reach.begin(), reach.end(), std::pair{_answerCol, _answerRow}) == reach.end())
+      problems.push_back("the answer square " + square(_answerCol, _answerRow) + " is not one move of '" + mover->gameObject()->name() +
+                         "' away, the board cannot be solved");
+  }
 }
 
 void ChessBoard::SetTile() {
@@ -216,10 +272,7 @@ void ChessBoard::SetTile() {
     cover->color.a = 0;
   }
   for (auto& p : _piece) {
-    if (!p) {
-      platform::Log::Warning("ChessBoard on " + gameObject()->name() + ": a piece reference is missing");
-      continue;
-    }
+    if (!p) continue;
     if (!p->_group) p->_group = this;
     p->SetTileReference(_tiles);
     p->InitPiece();

@@ -2,10 +2,13 @@
 // A one-move chess problem: the squares a piece may reach light up while it is held, the piece
 // snaps to the nearest of them when let go, and any move but the solution is undone behind a
 // cover.
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "game/puzzles/drag/drag_movement.h"
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 #include "platform/ui/graphics.h"
@@ -37,8 +40,9 @@ class ChessTile : public platform::Component {
   bool _isDarkTile = false;
 };
 
-class ChessPiece : public platform::Component, public IDragCallback {
+class ChessPiece : public platform::Component, public IDragCallback, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr float DISTANCE_LIMIT = 10;
   // One step of a move direction; a negative y goes towards row 0, the top row.
   struct PieceMovement {
@@ -60,6 +64,12 @@ class ChessPiece : public platform::Component, public IDragCallback {
   void Move(platform::Vec2 position);
   void MovePieceToTile(int targetCol, int targetRow);
   void InitMovementDirection();
+  // The move directions of a piece type (none for an unknown type); `unlimited` says whether it
+  // slides any number of free squares.
+  static std::vector<PieceMovement> DirectionsOf(PieceType type, bool& unlimited);
+  // The squares (column, row) a piece of `type` on (col, row) may reach in one move, where
+  // `occupied(col, row)` says whether a square holds a piece.
+  static std::vector<std::pair<int, int>> Reach(PieceType type, int col, int row, const std::function<bool(int, int)>& occupied);
   void CheckMovementPosibility();
   void EndMovement();
   void PossibleToMoveTile(int x, int y);
@@ -93,8 +103,9 @@ class ChessPiece : public platform::Component, public IDragCallback {
   bool _initialised = false;
 };
 
-class ChessBoard : public platform::Component {
+class ChessBoard : public platform::Component, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<platform::Component> _puzzleLogic;
   std::vector<platform::Ref<ChessPiece>> _piece;
   platform::Ref<platform::GameObject> _tileGroup;
@@ -120,8 +131,9 @@ class ChessBoard : public platform::Component {
   bool _undoing = false;
 };
 
-class PuzzleChess : public platform::Component, public IViewListener, public IPuzzleable {
+class PuzzleChess : public platform::Component, public IViewListener, public IPuzzleable, public IToolSolvable {
  public:
+  bool SolveByTool() override { return PlaySolution(); }
   static constexpr int TILE_SIZE = 15;
   static constexpr int CHESS_BOARD_TILE_ROW_COUNT = 8;
   static constexpr int CHESS_BOARD_TILE_COL_COUNT = 8;

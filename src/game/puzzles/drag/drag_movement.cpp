@@ -67,7 +67,10 @@ void DragMovement::OnBeginDrag(platform::PointerEventData& e) {
   if (!OwnsPointer(e) || _selected) return;
   _pointerHeld = true;
   _pointerId = e.pointerId;
-  BeginDragAt(e.position);
+  // The point pressed stays under the pointer: a drag begins only once the pointer has moved
+  // past the threshold, and on a long frame that first move is large, so a grab taken where the
+  // pointer is now would leave the element that far behind the finger.
+  BeginDragAt(e.position, e.pressPosition);
 }
 void DragMovement::OnDrag(platform::PointerEventData& e) {
   if (_selected && OwnsPointer(e)) DragAt(e.position);
@@ -80,9 +83,11 @@ void DragMovement::SetClickedPosition(Vec2 touchPosition) {
   _clickedPosition = ScreenUtil::ScreenToWorldPosition(rectTransform(), touchPosition) - rectTransform().position();
 }
 
-void DragMovement::BeginDragAt(Vec2 screen) {
+void DragMovement::BeginDragAt(Vec2 screen) { BeginDragAt(screen, screen); }
+
+void DragMovement::BeginDragAt(Vec2 screen, Vec2 grabbedAt) {
   _selected = true;
-  SetClickedPosition(screen);
+  SetClickedPosition(grabbedAt);
   PlaySoundable(_soundable);
   if (auto* cb = Callback()) cb->OnDragStart(screen);
 }
@@ -146,8 +151,6 @@ void ManualCollisionDetection::Measure() {
     std::swap(_size[0], _size[1]);
     std::swap(_size[2], _size[3]);
   }
-  if (_size[2] <= 0 || _size[3] <= 0)
-    platform::Log::Warning("ManualCollisionDetection on " + gameObject()->name() + ": the rectangle has no size, it collides as a point");
 }
 
 void ManualCollisionDetection::AddObjectToCollided(ManualCollisionDetection* obj) {
@@ -216,7 +219,6 @@ void DragMovementCollisionDetection::reflect(platform::Reflector& r) {
 void DragMovementCollisionDetection::Awake() {
   ManualCollisionDetection::Awake();
   if (!_dragMovement) _dragMovement = GetComponent<DragMovement>();
-  if (!_dragMovement) platform::Log::Warning("DragMovementCollisionDetection on " + gameObject()->name() + ": no DragMovement, the block cannot move");
 }
 
 // A block slides on one axis only: along its length as it stands on screen.
@@ -308,20 +310,41 @@ void SlideBlockPanel::reflect(platform::Reflector& r) {
 
 void SlideBlockPanel::Awake() {}
 
+void SlideBlockPanel::CheckContent(std::vector<std::string>& problems) const {
+  if (_blocks.empty()) problems.push_back("no blocks");
+  auto listCheck = [&](const char* what, const auto& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      auto* o = list[i].get();
+      if (!o) {
+        problems.push_back(std::string(what) + " " + std::to_string(i) + " is missing");
+        continue;
+      }
+      platform::Vec2 size = o->rectTransform().size();
+      if (size.x <= 0 || size.y <= 0)
+        problems.push_back(std::string(what) + " '" + o->gameObject()->name() + "' has no size, it collides as a point");
+    }
+  };
+  listCheck("block", _blocks);
+  listCheck("wall", _walls);
+  listCheck("other object", _otherObject);
+  for (auto& b : _blocks)
+    if (b && !b->_dragMovement && !b->GetComponent<DragMovement>())
+      problems.push_back("block '" + b->gameObject()->name() + "' has no DragMovement, it cannot slide");
+  if (_puzzleLogic && !dynamic_cast<IDragCallback*>(_puzzleLogic.get())) problems.push_back("the puzzle logic does not take drag ends");
+}
+
 void SlideBlockPanel::ResolvePuzzleLogic() {
   _puzzleLogicDragCallback = _puzzleLogic ? dynamic_cast<IDragCallback*>(_puzzleLogic.get()) : nullptr;
-  if (_puzzleLogic && !_puzzleLogicDragCallback)
-    platform::Log::Warning("SlideBlockPanel on " + gameObject()->name() + ": the puzzle logic does not take drag ends");
 }
 
 void SlideBlockPanel::Start() {
   if (_setUp) return;
   _setUp = true;
   ResolvePuzzleLogic();
+  LogContentProblems(*this, *this);
   std::vector<platform::Ref<ManualCollisionDetection>> blocks;
   for (auto& b : _blocks)
     if (b) blocks.emplace_back(b.get());
-    else platform::Log::Warning("SlideBlockPanel on " + gameObject()->name() + ": a block reference is missing");
   for (auto& b : _blocks) {
     if (!b) continue;
     b->Setup(this);

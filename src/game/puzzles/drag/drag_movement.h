@@ -3,6 +3,7 @@
 // on one axis and stop just before the first obstacle, however far one drag step goes.
 #include <vector>
 
+#include "game/puzzles/content_rules.h"
 #include "game/scene/ambient/sound_composites.h"
 #include "platform/core/object.h"
 #include "platform/ui/events.h"
@@ -54,6 +55,8 @@ class DragMovement : public platform::Component,
 
   // The same steps for a pointer at a screen position (the event handlers and tools use them).
   void BeginDragAt(platform::Vec2 screen);
+  // A drag that begins at `screen` of a pointer pressed at `grabbedAt`.
+  void BeginDragAt(platform::Vec2 screen, platform::Vec2 grabbedAt);
   void DragAt(platform::Vec2 screen);
   void EndDragAt(platform::Vec2 screen);
 
@@ -153,8 +156,9 @@ class DragMovementCollisionDetection : public ManualCollisionDetection, public I
 
 // The blocks, walls and other objects (the gem) of a slide puzzle: walls stop blocks, blocks and
 // other objects stop each other. Drag ends go on to the puzzle logic.
-class SlideBlockPanel : public platform::Component, public IDragCallback {
+class SlideBlockPanel : public platform::Component, public IDragCallback, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   using _OnFadeBlockFadeFinish = std::function<void()>;
 
   std::vector<platform::Ref<DragMovementCollisionDetection>> _blocks;

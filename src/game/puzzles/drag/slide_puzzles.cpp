@@ -1,5 +1,6 @@
 #include "game/puzzles/drag/slide_puzzles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/play/gameplay_hub.h"
@@ -33,9 +34,7 @@ void PuzzleBlockSlider::reflect(platform::Reflector& r) {
 
 void PuzzleBlockSlider::Start() {
   _started = true;
-  const std::string who = "PuzzleBlockSlider on " + gameObject()->name();
-  if (!_slideBlockPanel) platform::Log::Warning(who + ": no slide block panel");
-  if (!_greenGemStone) platform::Log::Warning(who + ": no gem");
+  LogContentProblems(*this, *this);
   _greenGemStoneRectTransform = _greenGemStone ? &_greenGemStone->rectTransform() : nullptr;
   InitPuzzle();
   _blocksPosition.clear();
@@ -51,6 +50,24 @@ void PuzzleBlockSlider::Start() {
         if (b)
           if (auto* img = b->GetComponent<platform::Image>()) img->color.a = 0;
   }
+}
+
+void PuzzleBlockSlider::CheckContent(std::vector<std::string>& problems) const {
+  if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
+  auto* panel = _slideBlockPanel.get();
+  if (!panel) problems.push_back("no slide block panel");
+  if (!_greenGemStone) {
+    problems.push_back("no gem");
+  } else {
+    platform::Vec2 size = _greenGemStone->rectTransform().size();
+    if (size.x <= 0 || size.y <= 0) problems.push_back("the gem has no size");
+    // Only the panel's other objects are stopped by the blocks: any other gem falls through them.
+    if (panel && std::none_of(panel->_otherObject.begin(), panel->_otherObject.end(),
+                              [&](const auto& o) { return o.get() == _greenGemStone.get(); }))
+      problems.push_back("the gem '" + _greenGemStone->gameObject()->name() + "' is not among the panel's other objects, it falls through the blocks");
+  }
+  if (panel && !_solutionPositions.empty() && _solutionPositions.size() != panel->_blocks.size())
+    problems.push_back(std::to_string(_solutionPositions.size()) + " solution positions for " + std::to_string(panel->_blocks.size()) + " blocks");
 }
 
 void PuzzleBlockSlider::InitPuzzle() {
@@ -165,10 +182,11 @@ void PuzzleTrunkDiamond::reflect(platform::Reflector& r) {
   r.field("_trunkAnim", _trunkAnim);
 }
 
-void PuzzleTrunkDiamond::Awake() {
-  const std::string who = "PuzzleTrunkDiamond on " + gameObject()->name();
-  if (!_requireInventory) platform::Log::Warning(who + ": no RequireInventory, the trunk never opens");
-  if (!_blockSliderCanvasGroup) platform::Log::Warning(who + ": no block slider canvas group");
+void PuzzleTrunkDiamond::Awake() { LogContentProblems(*this, *this); }
+
+void PuzzleTrunkDiamond::CheckContent(std::vector<std::string>& problems) const {
+  if (!_requireInventory) problems.push_back("no RequireInventory, the trunk never opens");
+  if (!_blockSliderCanvasGroup) problems.push_back("no block slider canvas group");
 }
 
 // The slider waits behind the trunk until the player opens it.
@@ -220,7 +238,11 @@ void TetrisBlock::Awake() {
   _initialPos = rectTransform().anchoredPosition;
   _initialScale = rectTransform().localScale;
   if (!_dragMovement) _dragMovement = GetComponent<DragMovement>();
-  if (!_dragMovement) platform::Log::Warning("TetrisBlock on " + gameObject()->name() + ": no DragMovement, the piece cannot move");
+  LogContentProblems(*this, *this);
+}
+
+void TetrisBlock::CheckContent(std::vector<std::string>& problems) const {
+  if (!_dragMovement && !GetComponent<DragMovement>()) problems.push_back("no DragMovement, the piece cannot move");
 }
 
 void TetrisBlock::OnDragStart(Vec2) {
@@ -264,8 +286,20 @@ void PuzzleTetrisBlocks::reflect(platform::Reflector& r) {
   r.field("_headStartBlocks", _headStartBlocks);
 }
 
+void PuzzleTetrisBlocks::CheckContent(std::vector<std::string>& problems) const {
+  if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
+  if (_tetrisBlocks.empty()) problems.push_back("no pieces, it cannot be solved");
+  for (size_t i = 0; i < _tetrisBlocks.size(); ++i)
+    if (!_tetrisBlocks[i]) problems.push_back("piece " + std::to_string(i) + " is missing, it cannot be solved");
+  for (auto& h : _headStartBlocks) {
+    if (!h) continue;
+    if (std::none_of(_tetrisBlocks.begin(), _tetrisBlocks.end(), [&](const auto& b) { return b.get() == h.get(); }))
+      problems.push_back("head-start piece '" + h->gameObject()->name() + "' is not one of its pieces");
+  }
+}
+
 void PuzzleTetrisBlocks::Start() {
-  if (_tetrisBlocks.empty()) platform::Log::Warning("PuzzleTetrisBlocks on " + gameObject()->name() + ": no pieces, it cannot be solved");
+  LogContentProblems(*this, *this);
   for (auto& b : _tetrisBlocks)
     if (b && !b->_puzzleTetrisBlock) b->_puzzleTetrisBlock = this;
   if (IsSolved()) {
@@ -290,6 +324,12 @@ void PuzzleTetrisBlocks::CheckSolved() {
       if (ref) ref->blocksRaycasts = false;
     });
   }
+}
+
+bool PuzzleTetrisBlocks::SolveByTool() {
+  if (IsSolved() || _tetrisBlocks.empty()) return false;
+  PlaceAllPieces();
+  return IsSolved();
 }
 
 void PuzzleTetrisBlocks::PlaceAllPieces() {

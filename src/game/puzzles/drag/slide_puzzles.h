@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/puzzles/drag/drag_movement.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 #include "platform/motion/animator.h"
@@ -14,8 +15,10 @@ PLATFORM_ENUM(GEM_DIRECTION, BOUNCE_UP = 0, DOWN = 1)
 // The player slides blocks so that a gem, falling under a simple gravity rule, drops out through
 // the bottom. The gem's fall is swept over each frame's whole path, so a long frame cannot carry
 // it through a thin block.
-class PuzzleBlockSlider : public platform::Component, public IViewListener, public IDragCallback {
+class PuzzleBlockSlider : public platform::Component, public IViewListener, public IDragCallback, public IContentRules, public IToolSolvable {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
+  bool SolveByTool() override { return SlideBlocksToSolution(); }
   static constexpr float DEFAULT_SPEED = -60;
   static constexpr float MINIMUM_SPEED_TO_BOUNCE = -90;
   static constexpr float DEFAULT_BOUNCE_SPEED = 40;
@@ -75,8 +78,9 @@ class PuzzleBlockSlider : public platform::Component, public IViewListener, publ
 
 // The trunk in front of the block slider: once its item has been used, a tap on it brings the
 // slider in.
-class PuzzleTrunkDiamond : public platform::Component, public IViewListener {
+class PuzzleTrunkDiamond : public platform::Component, public IViewListener, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<RequireInventory> _requireInventory;
   platform::Ref<platform::CanvasGroup> _blockSliderCanvasGroup;
   platform::Ref<platform::Image> _trunkImg;
@@ -105,8 +109,9 @@ class PuzzleTrunkDiamond : public platform::Component, public IViewListener {
 class PuzzleTetrisBlocks;
 
 // A shape piece: dragged freely, it snaps into its place when let go close enough.
-class TetrisBlock : public platform::Component, public IDragCallback {
+class TetrisBlock : public platform::Component, public IDragCallback, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr float DISTANCE_LIMIT = 25;
 
   platform::Ref<PuzzleTetrisBlocks> _puzzleTetrisBlock;
@@ -137,8 +142,10 @@ class TetrisBlock : public platform::Component, public IDragCallback {
   bool _hasBeenCorrectlyPlaced = false;
 };
 
-class PuzzleTetrisBlocks : public platform::Component {
+class PuzzleTetrisBlocks : public platform::Component, public IContentRules, public IToolSolvable {
  public:
+  bool SolveByTool() override;
+  void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<Puzzleable> _puzzleable;
   std::vector<platform::Ref<TetrisBlock>> _tetrisBlocks;
   platform::Ref<platform::CanvasGroup> _coverCanvasGroup;

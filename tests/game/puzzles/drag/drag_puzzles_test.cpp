@@ -18,6 +18,15 @@ using puzzle_testing::PlayFixture;
 
 namespace {
 
+// The content faults a component reports, joined, so a case can look for a phrase.
+std::string Problems(const IContentRules& rules) {
+  std::vector<std::string> out;
+  rules.CheckContent(out);
+  std::string all;
+  for (auto& p : out) all += p + "\n";
+  return all;
+}
+
 class DragFixture : public PlayFixture {
  protected:
   DragFixture() { MakeCamera(); }
@@ -158,10 +167,10 @@ TEST_F(DragFixture, LockedBlocksSecondPointersAndEmptyRectanglesLeaveBlocksInPla
   platform::PointerEventData first, second;
   first.pointerId = 1;
   second.pointerId = 2;
-  first.position = Screen({0, 0});
+  first.position = first.pressPosition = Screen({0, 0});
   drag->OnPointerDown(first);
   drag->OnBeginDrag(first);
-  second.position = Screen({-40, 0});
+  second.position = second.pressPosition = Screen({-40, 0});
   drag->OnPointerDown(second);
   drag->OnDrag(second);  // the second finger does not take the block
   first.position = Screen({30, 0});
@@ -192,12 +201,14 @@ TEST_F(DragFixture, RealPointerDragsMoveABlockAndASecondFingerCannotTakeIt) {
   Frames(1);
   events.PointerMove(-1, Screen({32, 5}));
   Frames(1);
-  EXPECT_NEAR(block->rectTransform().position().x, 30, 1e-3f);
+  // The point grabbed, 10 left of the centre, stays under the pointer: the move before the drag
+  // began counts too.
+  EXPECT_NEAR(block->rectTransform().position().x, 42, 1e-3f);
   events.PointerDown(4, Screen({30, 0}));  // a finger on the same block
   Frames(1);
   events.PointerMove(4, Screen({-200, 0}));
   Frames(1);
-  EXPECT_NEAR(block->rectTransform().position().x, 30, 1e-3f);
+  EXPECT_NEAR(block->rectTransform().position().x, 42, 1e-3f);
   events.PointerMove(-1, Screen({2000, 0}));  // out of the window
   Frames(1);
   events.PointerUp(-1, Screen({2000, 0}));
@@ -434,6 +445,9 @@ class ChessFixture : public DragFixture {
     int col, row;
   };
   void Build(std::initializer_list<PieceSpec> defs, int answerPiece, int answerCol, int answerRow) {
+    BuildFrom(std::vector<PieceSpec>(defs), answerPiece, answerCol, answerRow);
+  }
+  void BuildFrom(const std::vector<PieceSpec>& defs, int answerPiece, int answerCol, int answerRow) {
     box = MakePuzzle("Chess", [&](GameObject& root, puzzle_testing::PuzzleBox&) {
       chess = root.AddComponent<PuzzleChess>();
       board = root.AddComponent<ChessBoard>();
@@ -442,6 +456,12 @@ class ChessFixture : public DragFixture {
     chess->_chessBoard = board;
     board->_puzzleLogic = chess;
     board->_restartCover = GameObject::Create("Cover", box.root)->AddComponent<platform::Image>();
+    if (tileScale != 1) {
+      // The squares' parent draws several pixels per world unit, as a game canvas does.
+      auto* scaled = GameObject::Create("Scaled", box.root);
+      scaled->rect().localScale = {tileScale, tileScale, 1};
+      board->_tileGroup = GameObject::Create("Tiles", scaled);
+    }
     int i = 0;
     for (auto& s : defs) {
       auto* p = Rect<ChessPiece>("Piece" + std::to_string(i), {0, 0}, {12, 12}, box.root);
@@ -471,6 +491,7 @@ class ChessFixture : public DragFixture {
   }
   Vec2 At(int col, int row) { return board->GetTile(col, row)->GetPosition(); }
 
+  float tileScale = 1;
   puzzle_testing::PuzzleBox box;
   PuzzleChess* chess = nullptr;
   ChessBoard* board = nullptr;
@@ -484,6 +505,20 @@ TEST_F(ChessFixture, TheBoardIsLaidOutWithDarkCornersAndPiecesOnTheirSquares) {
   EXPECT_FALSE(board->GetTile(1, 0)->IsDarkTile());
   EXPECT_EQ(board->GetTile(3, 4)->GetPieceIndex(), 0);
   EXPECT_EQ(P(0)->rectTransform().position(), At(3, 4));
+}
+
+TEST_F(ChessFixture, SquaresFillTheirStepInWorldUnitsWhateverTheCanvasScale) {
+  for (float scale : {1.f, 200.f / 768.f}) {
+    tileScale = scale;
+    Build({{PieceType::King, 3, 4}}, 0, 3, 3);
+    for (auto [col, row] : {std::pair{0, 0}, std::pair{5, 6}}) {
+      Vec2 c[4];
+      board->GetTile(col, row)->rectTransform().GetWorldCorners(c);
+      EXPECT_NEAR(c[2].x - c[0].x, 15, 1e-3f) << scale;
+      EXPECT_NEAR(c[2].y - c[0].y, 15, 1e-3f) << scale;
+      EXPECT_NEAR((c[0].x + c[2].x) / 2, At(col, row).x, 1e-3f) << scale;
+    }
+  }
 }
 
 TEST_F(ChessFixture, MarkedSquaresFollowEachPiecesRule) {
@@ -545,11 +580,69 @@ TEST_F(ChessFixture, ALegalWrongMoveIsUndoneBehindTheCoverAndTheRightOneSolves) 
 TEST_F(ChessFixture, BadPieceDataNeverLeavesAPieceOffTheBoard) {
   Build({{static_cast<PieceType>(7), 3, 3}, {PieceType::Pawns, 12, -2}}, 0, 3, 2);
   EXPECT_TRUE(P(0)->GetMovementDirection().empty());
+  EXPECT_NE(Problems(*P(0)).find("unknown piece type, it cannot move"), std::string::npos);
+  auto* loose = Rect<ChessPiece>("Loose", {0, 0}, {12, 12});  // as the template has it, before it is placed
+  loose->_col = 12;
+  loose->_row = -2;
+  EXPECT_NE(Problems(*loose).find("starting square (12, -2) is off the board"), std::string::npos);
   Drop(P(0), At(3, 2));
   EXPECT_EQ(P(0)->rectTransform().position(), At(3, 3));
   EXPECT_EQ(P(1)->GetCurrentCol(), 7);
   EXPECT_EQ(P(1)->GetCurrentRow(), 0);
   EXPECT_FALSE(chess->PlaySolution());
+}
+
+TEST_F(ChessFixture, TheCheckerRefusesABoardWhoseAnswerIsNoLegalMove) {
+  struct Case {
+    const char* what;
+    std::vector<PieceSpec> defs;
+    int answerPiece, col, row;
+    const char* fault;  // empty: sound content
+  } cases[] = {
+      {"a rook's free line", {{PieceType::Rook, 0, 5}, {PieceType::Pawns, 3, 1}}, 0, 0, 1, ""},
+      {"a rook's line through a pawn", {{PieceType::Rook, 0, 5}, {PieceType::Pawns, 0, 3}}, 0, 0, 1, "is not one move of 'Piece0' away"},
+      {"a pawn stepping down", {{PieceType::Pawns, 4, 4}}, 0, 4, 5, "is not one move of 'Piece0' away"},
+      {"a king two squares away", {{PieceType::King, 4, 4}}, 0, 6, 4, "is not one move of 'Piece0' away"},
+      {"a king onto a piece", {{PieceType::King, 4, 4}, {PieceType::Pawns, 5, 5}}, 0, 5, 5, "is not one move of 'Piece0' away"},
+      {"two pieces on one square", {{PieceType::King, 4, 4}, {PieceType::Pawns, 4, 4}}, 0, 4, 3, "start on the same square (4, 4)"},
+      {"an answer off the board", {{PieceType::Rook, 0, 0}}, 0, 8, 0, "the answer square (8, 0) is off the board"},
+  };
+  for (auto& c : cases) {
+    BuildFrom(c.defs, c.answerPiece, c.col, c.row);
+    std::string found = Problems(*board);
+    if (*c.fault) EXPECT_NE(found.find(c.fault), std::string::npos) << c.what << ": " << found;
+    else EXPECT_EQ(found, "") << c.what;
+  }
+  board->_pieceToMove = nullptr;
+  EXPECT_NE(Problems(*board).find("no piece to move"), std::string::npos);
+}
+
+TEST_F(GemFixture, TheCheckerNamesAGemTheBlocksCannotStopAndMissingSizes) {
+  auto rig = Make(20, 10);
+  EXPECT_EQ(Problems(*rig.slider), "");
+  EXPECT_EQ(Problems(*rig.panel), "");
+  rig.panel->_otherObject.clear();
+  EXPECT_NE(Problems(*rig.slider).find("is not among the panel's other objects"), std::string::npos);
+  rig.slider->_solutionPositions = {{1, 2}, {3, 4}};
+  EXPECT_NE(Problems(*rig.slider).find("2 solution positions for 1 blocks"), std::string::npos);
+  auto* bare = GameObject::Create("Bare", rig.box.root);
+  bare->rect().sizeDelta = {0, 10};
+  rig.panel->_blocks.emplace_back(bare->AddComponent<DragMovementCollisionDetection>());
+  std::string panel = Problems(*rig.panel);
+  EXPECT_NE(panel.find("block 'Bare' has no size"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("block 'Bare' has no DragMovement"), std::string::npos) << panel;
+  EXPECT_EQ(panel.find("'Block'"), std::string::npos) << panel;
+}
+
+TEST_F(TetrisFixture, TheCheckerNamesHeadStartPiecesThatAreNotPieces) {
+  Build(2);
+  EXPECT_EQ(Problems(*puzzle), "");
+  auto* stray = Rect<TetrisBlock>("Stray", {0, 0}, {20, 20}, box.root);
+  puzzle->_headStartBlocks = {stray};
+  puzzle->_tetrisBlocks.emplace_back(nullptr);
+  std::string found = Problems(*puzzle);
+  EXPECT_NE(found.find("head-start piece 'Stray' is not one of its pieces"), std::string::npos) << found;
+  EXPECT_NE(found.find("piece 2 is missing"), std::string::npos) << found;
 }
 
 }  // namespace
