@@ -2,6 +2,7 @@
 // bytes, and writing one large scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <pugixml.hpp>
 #include <random>
@@ -168,6 +169,43 @@ void BM_SaveScene200ContainersToDisk(benchmark::State& state) {
   platform::Files::Delete(path);
 }
 BENCHMARK(BM_SaveScene200ContainersToDisk)->Unit(benchmark::kMicrosecond);
+
+// A door's whole save moment as the game makes it: the room's file (a 60-container scene, about
+// the size of the demo's hall), the player and the hints serialised, then written as one set that
+// lands whole (six fsyncs and four renames) in a folder on disk. Repeated so that the median and
+// the 95th percentile of single moments show.
+void BM_DoorSaveMoment(benchmark::State& state) {
+  auto scene = MakeScene(60, 11);
+  PlayerDataPersister player;
+  player._currentScene = "Scene3";
+  player._previousScene = "Scene1";
+  HintsPersister hints;
+  const std::string dir = std::string(ESCAPE_SOURCE_DIR) + "/build/bench-save-moment";
+  platform::Files::CreateDirectories(dir);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<platform::Files::FileWrite> set{
+        {platform::Files::Combine(dir, "Scene1_Editable.xml"), XMLDataSerializer::Write(*scene)},
+        {platform::Files::Combine(dir, "PlayerData.xml"), XMLDataSerializer::Write(player)},
+        {platform::Files::Combine(dir, "HintsData.xml"), XMLDataSerializer::Write(hints)}};
+    bytes = 0;
+    for (auto& f : set) bytes += f.text.size();
+    if (!platform::Files::WriteAllTextSet(set)) state.SkipWithError("the set was not written");
+  }
+  state.counters["set_bytes"] = static_cast<double>(bytes);
+  for (auto& name : platform::Files::ListDirectory(dir)) platform::Files::Delete(platform::Files::Combine(dir, name));
+}
+BENCHMARK(BM_DoorSaveMoment)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(15)
+    ->ComputeStatistics("p95", [](const std::vector<double>& v) {
+      std::vector<double> s(v);
+      std::sort(s.begin(), s.end());
+      return s[static_cast<size_t>(0.95 * static_cast<double>(s.size() - 1) + 0.5)];
+    })
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

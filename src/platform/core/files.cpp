@@ -264,7 +264,18 @@ bool Files::WriteAllTextSet(const std::vector<FileWrite>& files) {
   written.pop_back();
   SyncFolder(dir);
   written.clear();  // from here on the set is completed, now or at the next start
-  return RecoverWriteSets(dir);
+  for (auto& f : files) {
+    std::string tmp = f.path + ".tmp-" + id;
+    if (::rename(tmp.c_str(), f.path.c_str()) != 0) {
+      Log::Error("Could not complete the save of " + f.path + ": " + std::strerror(errno));
+      return false;  // the record stays: the next save or start completes the set
+    }
+  }
+  // The names are durable before the record goes. Its removal needs no sync of its own: a record
+  // that comes back after a crash finds every file of its set in place and is removed again.
+  SyncFolder(dir);
+  ::unlink(commit.c_str());
+  return true;
 }
 
 bool Files::RecoverWriteSets(const std::string& folder) {

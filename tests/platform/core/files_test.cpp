@@ -102,6 +102,24 @@ TEST_F(WriteSetTest, StartUpCompletesACommittedSetAndDropsAnUncommittedOne) {
   EXPECT_EQ(Names(), expected);
 }
 
+// A save removes its commit record without waiting for the removal to be durable: after a crash
+// the record may come back, naming a set that is already in place. It changes nothing then.
+TEST_F(WriteSetTest, ARecordThatComesBackAfterItsSetLandedChangesNothing) {
+  ASSERT_TRUE(Files::WriteAllTextSet(Set("new")));
+  dir.Write("SaveMoment.commit",
+            "escape-write-set 1\nScene1_Editable.xml.tmp-0000abcd\tScene1_Editable.xml\n"
+            "PlayerData.xml.tmp-0000abcd\tPlayerData.xml\nHintsData.xml.tmp-0000abcd\tHintsData.xml\nend\n");
+  EXPECT_TRUE(Files::RecoverWriteSets(dir.path()));
+  EXPECT_EQ(Generation(), "new");
+  EXPECT_EQ(Names(), kTargets);
+  // The same when the next save is the first to find it.
+  dir.Write("SaveMoment.commit",
+            "escape-write-set 1\nPlayerData.xml.tmp-0000abcd\tPlayerData.xml\nend\n");
+  EXPECT_TRUE(Files::WriteAllTextSet(Set("newer")));
+  EXPECT_EQ(Generation(), "newer");
+  EXPECT_EQ(Names(), kTargets);
+}
+
 TEST_F(WriteSetTest, ACommitRecordThatIsNotWholeOrNamesOtherFilesIsDropped) {
   ASSERT_TRUE(Files::WriteAllTextSet(Set("old")));
   const char* records[] = {
