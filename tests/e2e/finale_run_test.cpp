@@ -50,14 +50,14 @@ class FinaleRun : public ::testing::Test {
  protected:
   FinaleRun() {
     shotsDir = demo_run::ShotsDir(shots.path());
-    // The player arrives in the hall with what the shed and the crypt gave: both medallions.
+    // The player arrives in the hall with what the shed, the crypt and the workshop gave: the medallions.
     PlayerDataPersister player;
     player.Reset();
     player._currentScene = "Scene1";
     player._previousScene = "Scene6";
     player._hasPlayedIntro = true;
     player._inventories.clear();
-    for (const char* medallion : {"Medallion_Sun", "Medallion_Moon"}) {
+    for (const char* medallion : {"Medallion_Sun", "Medallion_Moon", "Medallion_Star"}) {
       player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
         r._spriteName = std::string(medallion) + "_Inventory";
         r._collectibleName = medallion;
@@ -86,7 +86,7 @@ class FinaleRun : public ::testing::Test {
       EXPECT_TRUE(Playing("fire_crackle"));
       EXPECT_TRUE(ParticleOn(ParticleType::FIREPLACE));
       EXPECT_TRUE(ParticleOn(ParticleType::DIARY_GLOW)) << "the page on the mantelpiece glows";
-      EXPECT_EQ(GameData::Instance->GetPlayerData()._inventories.size(), 2u) << "nothing was used";
+      EXPECT_EQ(GameData::Instance->GetPlayerData()._inventories.size(), 3u) << "nothing was used";
       ASSERT_NE(BGMManager::Instance, nullptr);
       EXPECT_EQ(BGMManager::Instance->_bgmIndex, 1) << "the gameplay level's music";
       EXPECT_FALSE(BGMManager::Instance->_isMute);

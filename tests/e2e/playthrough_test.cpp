@@ -26,6 +26,8 @@
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
+#include "game/scene/interaction/interaction_composites.h"
+#include "game/ui/views.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
@@ -134,6 +136,9 @@ class Playthrough : public ::testing::Test {
       else if (name == "finale_page") CheckFinalePage();
       else if (name == "credits_at_rest") CheckCreditsAtRest();
       else if (name == "coffin_lid_open") CheckCoffinLid();
+      else if (name == "arrange_candles_in_order_unsolved") CheckPieces("Workshop_Candles_CloseUp", "2 4 1 5 3", false);
+      else if (name == "arrange_candles_started_over") CheckPieces("Workshop_Candles_CloseUp", "3 5 1 4 2", false);
+      else if (name == "arrange_sungate_waits_for_its_note") CheckSunGateWaits();
       // any other mark only names a moment for the screenshots and the list of marks
     });
   }
@@ -280,6 +285,43 @@ class Playthrough : public ::testing::Test {
   }
 
   // The solved well stays in the garden after the player has left and come back.
+  // The pieces of a close-up's selection, by tag in their order (a toggle piece that is on is
+  // marked with a star), and whether the close-up counts as solved.
+  struct Pieces {
+    std::string order;
+    bool solved = false;
+  };
+  Pieces PiecesOf(const std::string& closeUp) {
+    Pieces out;
+    auto* obj = GameplaySubsceneController::Instance->FindLiveContainer(closeUp);
+    if (!obj) {
+      ADD_FAILURE() << "no live close-up " << closeUp;
+      return out;
+    }
+    auto* selection = obj->GetComponentInChildren<UISelection>(true);
+    if (!selection) {
+      ADD_FAILURE() << closeUp << " has no pieces";
+      return out;
+    }
+    for (auto& view : selection->UIChildren) {
+      if (!out.order.empty()) out.order += " ";
+      out.order += view ? view->_viewTag + (view->IsEnabled() ? "*" : "") : "?";
+    }
+    auto* puzzle = obj->GetComponent<Puzzleable>();
+    out.solved = puzzle && puzzle->_hasSolved;
+    return out;
+  }
+  void CheckPieces(const std::string& closeUp, const std::string& order, bool solved) {
+    auto pieces = PiecesOf(closeUp);
+    EXPECT_EQ(pieces.order, order) << closeUp;
+    EXPECT_EQ(pieces.solved, solved) << closeUp;
+  }
+  // The sun gate's rays are in the fire's pattern, but the fire has not been lit: no note, no gate.
+  void CheckSunGateWaits() {
+    EXPECT_FALSE(GameplaySubsceneController::Instance->DoesNoteExist(EntryName::FIREPLACE));
+    CheckPieces("Workshop_SunGate_CloseUp", "1* 2 3* 4 5* 6", false);
+  }
+
   void CheckWellStillThere() {
     CheckShows("Garden_Well_Solved", "Well_Rope");
     EXPECT_EQ(GameplaySubsceneController::Instance->FindLiveContainer("Garden_Well"), nullptr) << "its rope is spent";
