@@ -2,6 +2,7 @@
 
 #include "game/play/gameplay_hub.h"
 #include "game/puzzles/arrange/content_rules.h"
+#include "game/ui/sprite_collection.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"
 #include "platform/motion/tween.h"
@@ -130,6 +131,15 @@ void PuzzleJewelryBox::HasPlayedAnimCallback() {
   }
   chain->_disabledOnAwake = false;
   chain->_unclickable = false;
+  // A chain kept hidden since the room was shown was never given its sprite: showing its image
+  // alone would show a blank rectangle.
+  if (!chain->GetSprite()) {
+    auto* sprites = SpriteCollection::Instance;
+    auto sprite = sprites ? sprites->GetSprite(chain->_spriteName) : nullptr;
+    if (sprite) chain->SetSprite(sprite);
+    else platform::Log::Warning("PuzzleJewelryBox on " + gameObject()->name() + ": no sprite " + chain->_spriteName +
+                                " for the lamp chain");
+  }
   chain->SetVisible(true);
 }
 
