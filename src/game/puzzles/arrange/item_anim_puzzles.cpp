@@ -115,9 +115,7 @@ void PuzzleJewelryBox::Start() {
   PuzzleRequireWithAnim::Start();
   ShowImage(_chestOpen.get(), IsSolved());
   if (auto* a = _animator.get()) a->gameObject()->SetActive(!IsSolved());
-  if (!_lampChainDrawable && _lampChainUniqueName.empty())
-    platform::Log::Warning("PuzzleJewelryBox on " + gameObject()->name() +
-                           ": no lamp chain (_lampChainDrawable or _lampChainUniqueName)");
+  LogArrangeContentProblems(*this);
 }
 
 void PuzzleJewelryBox::HasPlayedAnimCallback() {
