@@ -139,6 +139,8 @@ class Playthrough : public ::testing::Test {
       else if (name == "arrange_candles_in_order_unsolved") CheckPieces("Workshop_Candles_CloseUp", "2 4 1 5 3", false);
       else if (name == "arrange_candles_started_over") CheckPieces("Workshop_Candles_CloseUp", "3 5 1 4 2", false);
       else if (name == "arrange_sungate_waits_for_its_note") CheckSunGateWaits();
+      else if (name == "arrange_wing_start") burnAtWingStart = GameData::Instance->GetPlayerData()._burnManorCounter;
+      else if (name == "arrange_wing_done") CheckArrangeWingDone();
       // any other mark only names a moment for the screenshots and the list of marks
     });
   }
@@ -322,6 +324,19 @@ class Playthrough : public ::testing::Test {
     CheckPieces("Workshop_SunGate_CloseUp", "1* 2 3* 4 5* 6", false);
   }
 
+  // Back in the hall from the workshop wing: its notes are in the journal (the mirror's is the one
+  // the library's lever bookcase needs), its reward is in the bar, and the burning manor's count
+  // went up by the wing's counted solves.
+  void CheckArrangeWingDone() {
+    auto* ctl = GameplaySubsceneController::Instance;
+    for (auto note : {EntryName::CRANK_LIBRARY, EntryName::FIREPLACE, EntryName::PICTURE_CANDLE, EntryName::ASYLUM_DOOR})
+      EXPECT_TRUE(ctl->DoesNoteExist(note)) << static_cast<int>(note);
+    auto items = LiveProgress().items;
+    EXPECT_NE(std::find(items.begin(), items.end(), "Medallion_Star"), items.end());
+    ASSERT_TRUE(burnAtWingStart);
+    EXPECT_GE(GameData::Instance->GetPlayerData()._burnManorCounter, std::min(*burnAtWingStart + 3, GameConstant::MAX_BURN_MANOR));
+  }
+
   void CheckWellStillThere() {
     CheckShows("Garden_Well_Solved", "Well_Rope");
     EXPECT_EQ(GameplaySubsceneController::Instance->FindLiveContainer("Garden_Well"), nullptr) << "its rope is spent";
@@ -469,6 +484,7 @@ class Playthrough : public ::testing::Test {
   std::string lastScene;
   int doors = 0;
   std::optional<Progress> atRestart;
+  std::optional<int> burnAtWingStart;
   // "Left>Entered" -> texts the left scene's file must hold by then.
   std::map<std::string, std::vector<std::string>> expectedOnLeaving;
   std::set<std::string> checkedLeaving;
