@@ -26,6 +26,8 @@
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
+#include "game/scene/interaction/interaction_composites.h"
+#include "game/ui/views.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
@@ -135,6 +137,11 @@ class Playthrough : public ::testing::Test {
       else if (name == "finale_page") CheckFinalePage();
       else if (name == "credits_at_rest") CheckCreditsAtRest();
       else if (name == "coffin_lid_open") CheckCoffinLid();
+      else if (name == "arrange_candles_in_order_unsolved") CheckPieces("Workshop_Candles_CloseUp", "2 4 1 5 3", false);
+      else if (name == "arrange_candles_started_over") CheckPieces("Workshop_Candles_CloseUp", "3 5 1 4 2", false);
+      else if (name == "arrange_sungate_waits_for_its_note") CheckSunGateWaits();
+      else if (name == "arrange_wing_start") burnAtWingStart = GameData::Instance->GetPlayerData()._burnManorCounter;
+      else if (name == "arrange_wing_done") CheckArrangeWingDone();
       // any other mark only names a moment for the screenshots and the list of marks
     });
   }
@@ -296,6 +303,56 @@ class Playthrough : public ::testing::Test {
   }
 
   // The solved well stays in the garden after the player has left and come back.
+  // The pieces of a close-up's selection, by tag in their order (a toggle piece that is on is
+  // marked with a star), and whether the close-up counts as solved.
+  struct Pieces {
+    std::string order;
+    bool solved = false;
+  };
+  Pieces PiecesOf(const std::string& closeUp) {
+    Pieces out;
+    auto* obj = GameplaySubsceneController::Instance->FindLiveContainer(closeUp);
+    if (!obj) {
+      ADD_FAILURE() << "no live close-up " << closeUp;
+      return out;
+    }
+    auto* selection = obj->GetComponentInChildren<UISelection>(true);
+    if (!selection) {
+      ADD_FAILURE() << closeUp << " has no pieces";
+      return out;
+    }
+    for (auto& view : selection->UIChildren) {
+      if (!out.order.empty()) out.order += " ";
+      out.order += view ? view->_viewTag + (view->IsEnabled() ? "*" : "") : "?";
+    }
+    auto* puzzle = obj->GetComponent<Puzzleable>();
+    out.solved = puzzle && puzzle->_hasSolved;
+    return out;
+  }
+  void CheckPieces(const std::string& closeUp, const std::string& order, bool solved) {
+    auto pieces = PiecesOf(closeUp);
+    EXPECT_EQ(pieces.order, order) << closeUp;
+    EXPECT_EQ(pieces.solved, solved) << closeUp;
+  }
+  // The sun gate's rays are in the fire's pattern, but the fire has not been lit: no note, no gate.
+  void CheckSunGateWaits() {
+    EXPECT_FALSE(GameplaySubsceneController::Instance->DoesNoteExist(EntryName::FIREPLACE));
+    CheckPieces("Workshop_SunGate_CloseUp", "1* 2 3* 4 5* 6", false);
+  }
+
+  // Back in the hall from the workshop wing: its notes are in the journal (the mirror's is the one
+  // the library's lever bookcase needs), its reward is in the bar, and the burning manor's count
+  // went up by the wing's counted solves.
+  void CheckArrangeWingDone() {
+    auto* ctl = GameplaySubsceneController::Instance;
+    for (auto note : {EntryName::CRANK_LIBRARY, EntryName::FIREPLACE, EntryName::PICTURE_CANDLE, EntryName::ASYLUM_DOOR})
+      EXPECT_TRUE(ctl->DoesNoteExist(note)) << static_cast<int>(note);
+    auto items = LiveProgress().items;
+    EXPECT_NE(std::find(items.begin(), items.end(), "Medallion_Star"), items.end());
+    ASSERT_TRUE(burnAtWingStart);
+    EXPECT_GE(GameData::Instance->GetPlayerData()._burnManorCounter, std::min(*burnAtWingStart + 3, GameConstant::MAX_BURN_MANOR));
+  }
+
   void CheckWellStillThere() {
     CheckShows("Garden_Well_Solved", "Well_Rope");
     EXPECT_EQ(GameplaySubsceneController::Instance->FindLiveContainer("Garden_Well"), nullptr) << "its rope is spent";
@@ -443,6 +500,7 @@ class Playthrough : public ::testing::Test {
   std::string lastScene;
   int doors = 0;
   std::optional<Progress> atRestart;
+  std::optional<int> burnAtWingStart;
   // "Left>Entered" -> texts the left scene's file must hold by then.
   std::map<std::string, std::vector<std::string>> expectedOnLeaving;
   std::set<std::string> checkedLeaving;

@@ -67,15 +67,20 @@ platform::GameObject* FindLive(const SaveableContainerObject& s, const std::stri
 }  // namespace
 
 platform::GameObject* GameplaySubsceneController::FindLiveContainer(const std::string& uniqueName) const {
-  // "item:NAME": the bar's slot that holds that item, on whichever page it is.
+  // "item:NAME": the bar's slot that holds that item, on whichever page it is; a page that is
+  // not on view is turned to first, as the player would with the bar's arrows.
   if (uniqueName.rfind("item:", 0) == 0) {
     const std::string item = uniqueName.substr(5);
-    if (!InventoryBarControllerRef) return nullptr;
-    for (auto& bar : InventoryBarControllerRef->_inventoryBars) {
+    auto* bars = InventoryBarControllerRef.get();
+    if (!bars) return nullptr;
+    for (size_t page = 0; page < bars->_inventoryBars.size(); ++page) {
+      auto& bar = bars->_inventoryBars[page];
       if (!bar) continue;
       for (int i = 0; i < InventoryBar::MAX_INVENTORY_ITEM; ++i)
-        if (auto* slot = bar->GetInventoryItemByIndex(i); slot && !slot->IsEmpty() && slot->_collectibleName == item)
+        if (auto* slot = bar->GetInventoryItemByIndex(i); slot && !slot->IsEmpty() && slot->_collectibleName == item) {
+          if (static_cast<int>(page) != bars->_curShownInventoryBar) bars->SwapVisibilityBars(static_cast<int>(page));
           return slot->gameObject();
+        }
     }
     return nullptr;
   }

@@ -59,6 +59,9 @@ std::vector<std::string> ArrangeContentProblems(platform::Component& component) 
   if (auto* vial = dynamic_cast<PuzzleVial*>(&component); vial && !vial->_liquidRectTrans)
     out.push_back("no drop (_liquidRectTrans)");
   if (auto* group = dynamic_cast<ToggleObjectGroup*>(&component)) SolverListProblems(*group, out);
+  if (auto* box = dynamic_cast<PuzzleJewelryBox*>(&component);
+      box && !box->_lampChainDrawable && box->_lampChainUniqueName.empty())
+    out.push_back("no lamp chain (_lampChainDrawable or _lampChainUniqueName)");
   if (auto* mirror = dynamic_cast<RagMirrorArea*>(&component); mirror && !mirror->_mirrorMask)
     out.push_back("no mirror mask (_mirrorMask)");
   return out;

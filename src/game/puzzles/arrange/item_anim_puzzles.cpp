@@ -2,6 +2,7 @@
 
 #include "game/play/gameplay_hub.h"
 #include "game/puzzles/arrange/content_rules.h"
+#include "game/ui/sprite_collection.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"
 #include "platform/motion/tween.h"
@@ -97,24 +98,47 @@ void PuzzleGramophone::OnStartPlayingAnimCallback() {
 void PuzzleJewelryBox::reflect(platform::Reflector& r) {
   PuzzleRequireWithAnim::reflect(r);
   r.field("_lampChainDrawable", _lampChainDrawable);
+  r.field("_lampChainContainerType", _lampChainContainerType);
+  r.field("_lampChainUniqueName", _lampChainUniqueName);
   r.field("_chestOpen", _chestOpen);
+}
+
+Drawable* PuzzleJewelryBox::FindLampChain() const {
+  if (auto* chain = _lampChainDrawable.get()) return chain;
+  auto* hub = GameplayHub::Instance;
+  if (!hub || _lampChainUniqueName.empty()) return nullptr;
+  auto* container = hub->GetGameContainer(_lampChainContainerType, _lampChainUniqueName);
+  return container ? container->GetComponent<Drawable>() : nullptr;
 }
 
 void PuzzleJewelryBox::Start() {
   PuzzleRequireWithAnim::Start();
   ShowImage(_chestOpen.get(), IsSolved());
   if (auto* a = _animator.get()) a->gameObject()->SetActive(!IsSolved());
-  if (!_lampChainDrawable)
-    platform::Log::Warning("PuzzleJewelryBox on " + gameObject()->name() + ": no lamp chain (_lampChainDrawable)");
+  LogArrangeContentProblems(*this);
 }
 
 void PuzzleJewelryBox::HasPlayedAnimCallback() {
   PuzzleRequireWithAnim::HasPlayedAnimCallback();
-  if (auto* chain = _lampChainDrawable.get()) {
-    chain->_disabledOnAwake = false;
-    chain->_unclickable = false;
-    chain->SetVisible(true);
+  auto* chain = FindLampChain();
+  if (!chain) {
+    if (!_lampChainUniqueName.empty())
+      platform::Log::Warning("PuzzleJewelryBox on " + gameObject()->name() + ": the room has no lamp chain " +
+                             _lampChainUniqueName);
+    return;
   }
+  chain->_disabledOnAwake = false;
+  chain->_unclickable = false;
+  // A chain kept hidden since the room was shown was never given its sprite: showing its image
+  // alone would show a blank rectangle.
+  if (!chain->GetSprite()) {
+    auto* sprites = SpriteCollection::Instance;
+    auto sprite = sprites ? sprites->GetSprite(chain->_spriteName) : nullptr;
+    if (sprite) chain->SetSprite(sprite);
+    else platform::Log::Warning("PuzzleJewelryBox on " + gameObject()->name() + ": no sprite " + chain->_spriteName +
+                                " for the lamp chain");
+  }
+  chain->SetVisible(true);
 }
 
 // ---- RequireAnimHarpCoin ---------------------------------------------------------------------

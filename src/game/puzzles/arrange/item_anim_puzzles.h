@@ -62,9 +62,16 @@ class PuzzleGramophone : public PuzzleRequireWithAnim {
 
 class PuzzleJewelryBox : public PuzzleRequireWithAnim {
  public:
-  platform::Ref<Drawable> _lampChainDrawable;  // in the game scene
+  // The lamp chain lives in the room, which a close-up template cannot point into: the chain is
+  // named by its container, and found through the hub when the box opens (a direct reference,
+  // when set, is used as it is).
+  platform::Ref<Drawable> _lampChainDrawable;
+  ContainerType _lampChainContainerType = ContainerType::TO_PUZZLE_SCENE;
+  std::string _lampChainUniqueName;
   platform::Ref<platform::Image> _chestOpen;
   void reflect(platform::Reflector& r) override;
+  // The chain's picture: the reference, or the Drawable of the named container of the room.
+  Drawable* FindLampChain() const;
 
  protected:
   void Start() override;

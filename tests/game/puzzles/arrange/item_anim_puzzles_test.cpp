@@ -111,6 +111,7 @@ TEST_F(ItemAnimTest, TheJewelryBoxFreesTheGameScenesLampChainAtTheEnd) {
     chain->_image = obj->AddComponent<Image>();
     chain->_disabledOnAwake = true;
     chain->_unclickable = true;
+    chain->_spriteName = "key";
     b.container->_components.emplace_back(chain);
     g.AdoptChild(std::move(obj));
   });
@@ -128,6 +129,8 @@ TEST_F(ItemAnimTest, TheJewelryBoxFreesTheGameScenesLampChainAtTheEnd) {
   Seconds(0.4f);
   EXPECT_TRUE(chain->gameObject()->activeSelf());
   EXPECT_TRUE(chain->GetImage()->enabled());
+  ASSERT_NE(chain->GetImage()->sprite, nullptr) << "a chain hidden since the room was shown gets its picture";
+  EXPECT_EQ(chain->GetImage()->sprite->name, "key");
   EXPECT_FALSE(chain->_unclickable);
   EXPECT_FALSE(chain->_disabledOnAwake);
 

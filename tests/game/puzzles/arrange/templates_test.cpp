@@ -75,7 +75,8 @@ const char* kBad = R"({"name": "ArrangeBad", "components": [
   {"type": "SwappablePuzzleLogic", "_correctViewTag": ["1"]},
   {"type": "ToggleObjectGroup", "_solverList": [2, 1],
    "_clickedObjects": [{"ref": "S1", "component": "ClickableToggleVisibility"}, {"ref": "S2", "component": "ClickableToggleVisibility"}]},
-  {"type": "RagMirrorArea"}],
+  {"type": "RagMirrorArea"},
+  {"type": "PuzzleJewelryBox"}],
  "children": [
    {"name": "Board", "components": [{"type": "UISelection",
      "UIChildren": [{"ref": "Board/A", "component": "UIView"}, {"ref": "Board/B", "component": "UIView"}]}],
@@ -101,6 +102,7 @@ TEST_F(TemplateTest, TheContentCheckerReportsTheFamilysFaultsAndTheCloseUpStillR
   EXPECT_TRUE(has("PuzzleVial: no drop (_liquidRectTrans)"));
   EXPECT_TRUE(has("ToggleObjectGroup: solver list is not ascending at entry 2"));
   EXPECT_TRUE(has("RagMirrorArea: no mirror mask (_mirrorMask)"));
+  EXPECT_TRUE(has("PuzzleJewelryBox: no lamp chain (_lampChainDrawable or _lampChainUniqueName)"));
 
   LogCapture log;
   auto* obj = Instantiate(Resources::LoadTemplate("Puzzles/ArrangeBad"));
