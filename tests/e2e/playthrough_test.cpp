@@ -26,6 +26,9 @@
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
+#include "game/puzzles/birds/birds_and_seeds.h"
+#include "game/puzzles/single/single_action_puzzles.h"
+#include "game/puzzles/swipe/swipe_controls.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
@@ -134,6 +137,11 @@ class Playthrough : public ::testing::Test {
       else if (name == "finale_page") CheckFinalePage();
       else if (name == "credits_at_rest") CheckCreditsAtRest();
       else if (name == "coffin_lid_open") CheckCoffinLid();
+      else if (name == "scrape_refused_without_the_tool") CheckScrapeRefused();
+      else if (name == "truck_coughed") CheckTruckCoughed();
+      else if (name == "portraits_reset") CheckPortraitsReset();
+      else if (name == "feeder_kept_its_gem") CheckFeederKeptItsGem();
+      else if (name == "bird_in_flight") CheckBirdInFlight();
       // any other mark only names a moment for the screenshots and the list of marks
     });
   }
@@ -277,6 +285,64 @@ class Playthrough : public ::testing::Test {
     ASSERT_TRUE(image->sprite);
     EXPECT_EQ(image->sprite->name, sprite);
     EXPECT_NEAR(image->color.a, 1, 1e-3) << uniqueName << " is invisible";
+  }
+
+  // A component of the open close-up, by its path below the puzzle subscene.
+  template <class T>
+  T* InCloseUp(const std::string& path) {
+    auto* obj = engine->Find("Canvas/Subscenes/Puzzle/" + path);
+    return obj ? obj->GetComponent<T>() : nullptr;
+  }
+
+  void ExpectStoryLine(const std::string& textId) {
+    auto* line = StoryLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->_curMessage, LocalizedTextManager::Get(textId));
+  }
+
+  // A cover tapped without the scraper selected says why and stays whole.
+  void CheckScrapeRefused() {
+    auto* wall = InCloseUp<PuzzleScrapeWall>("SingleScrapeWall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->ScrapedCount(), 0);
+    ExpectStoryLine("text_ScrapeWall_NeedTool");
+  }
+
+  // Two quick taps on the key made one try: the engine coughed, and the truck still waits.
+  void CheckTruckCoughed() {
+    auto* truck = InCloseUp<PuzzleIgniteTruck>("SingleIgniteTruck");
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->_igniteCounter, 1);
+    EXPECT_FALSE(truck->_isPlayingAnim);
+    ASSERT_TRUE(truck->_puzzleable);
+    EXPECT_FALSE(truck->_puzzleable->_hasSolved);
+    ExpectStoryLine(PuzzleIgniteTruck::KEY_TEXT_ID);
+  }
+
+  // The first portrait was stretched on the last visit; the room built anew hangs them as at first.
+  void CheckPortraitsReset() {
+    for (int i = 0; i < 3; ++i) {
+      auto* p = InCloseUp<StretchablePortrait>("SwipePortraits/Portraits/P" + std::to_string(i));
+      ASSERT_NE(p, nullptr) << i;
+      EXPECT_FLOAT_EQ(p->GetFillAmount(), p->_initialFillAmount) << "portrait " << i;
+    }
+  }
+
+  // The bird table left with one gem in it still holds that gem, and only that one.
+  void CheckFeederKeptItsGem() {
+    auto* left = InCloseUp<RequireInventory>("BirdsFeeder/GemLock/SocketL");
+    auto* right = InCloseUp<RequireInventory>("BirdsFeeder/GemLock/SocketR");
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->_hasInventoryUsed);
+    EXPECT_FALSE(right->_hasInventoryUsed);
+  }
+
+  // The sloes on the first dish have called the blue bird, which is on its way there.
+  void CheckBirdInFlight() {
+    auto* bird = InCloseUp<Bird>("BirdsFeeder/Bird2");
+    ASSERT_NE(bird, nullptr);
+    EXPECT_TRUE(bird->_isMoving);
+    EXPECT_EQ(bird->_currentStandIndex, 0);
   }
 
   // The solved well stays in the garden after the player has left and come back.
