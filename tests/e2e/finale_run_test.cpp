@@ -50,7 +50,8 @@ class FinaleRun : public ::testing::Test {
  protected:
   FinaleRun() {
     shotsDir = demo_run::ShotsDir(shots.path());
-    // The player arrives in the hall with what the shed and the crypt gave: both medallions.
+    // The player arrives in the hall with what the shed and the crypt gave, both medallions, and
+    // the conservatory wing's ember seal.
     PlayerDataPersister player;
     player.Reset();
     player._currentScene = "Scene1";
@@ -63,6 +64,10 @@ class FinaleRun : public ::testing::Test {
         r._collectibleName = medallion;
       }));
     }
+    player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
+      r._spriteName = "Seal_Ember";
+      r._collectibleName = "Seal_Ember";
+    }));
     player._openedScenes = {"Scene1"};
     EXPECT_TRUE(Files::WriteAllText(Files::Combine(data.path(), "PlayerData.xml"), XMLDataSerializer::Write(player)));
   }

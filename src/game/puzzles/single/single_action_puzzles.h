@@ -10,7 +10,9 @@
 #include "platform/motion/animator.h"
 #include "platform/ui/graphics.h"
 
-// Once the player's burn counter is full, the manor burns when its close-up first opens.
+// Once the player's burn counter is full, the manor burns when its close-up opens. A close-up
+// lives as long as the player stays in its room, so it looks again each time it is opened: the
+// counter may have filled since, with a puzzle solved in the same room.
 class PuzzleBurnManor : public platform::Component, public IContentRules {
  public:
   static constexpr const char* STORY_TEXT_ID = "story_after_burn_manor";
@@ -28,6 +30,7 @@ class PuzzleBurnManor : public platform::Component, public IContentRules {
 
  protected:
   void Start() override;
+  void OnEnable() override { Burn(); }
 
  private:
   bool _started = false;

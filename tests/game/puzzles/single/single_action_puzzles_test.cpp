@@ -60,6 +60,31 @@ TEST_F(SingleActionTest, TheManorBurnsOnlyOnceTheCounterIsFull) {
   EXPECT_EQ(full.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
 }
 
+// The close-up stays alive while the player is in its room: opened at 11, closed, and opened
+// again once a puzzle next to it has filled the counter, the manor burns then.
+TEST_F(SingleActionTest, TheManorOpenedAgainBurnsOnceTheCounterHasFilledMeanwhile) {
+  GameData::Instance->GetPlayerData()._burnManorCounter = 11;
+  auto box = MakePuzzle("Manor", [&](GameObject& g, PuzzleBox& b) { g.AddComponent<PuzzleBurnManor>()->_puzzleable = b.puzzleable; });
+  Frames(1);
+  auto* closeUp = box.root;
+  closeUp->SetActive(false);
+  Seconds(8);
+  EXPECT_FALSE(box.puzzleable->_hasSolved);
+  GameData::Instance->GetPlayerData()._burnManorCounter = 12;
+  Seconds(1);
+  EXPECT_FALSE(box.puzzleable->_hasSolved) << "nothing burns while the close-up is shut";
+  closeUp->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
+  Seconds(7.3f);
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+  closeUp->SetActive(false);
+  closeUp->SetActive(true);
+  Seconds(8);
+  EXPECT_EQ(box.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1) << "and only once";
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
+}
+
 TEST_F(SingleActionTest, TheTruckStartsOnTheSecondTurnAndFastTapsCountOnce) {
   PuzzleIgniteTruck* truck = nullptr;
   auto box = MakePuzzle("Truck", [&](GameObject& g, PuzzleBox& b) {
