@@ -63,6 +63,7 @@ bool HasAnimator(const platform::Component* c, const platform::Ref<platform::Ani
 void PuzzleBurnManor::reflect(platform::Reflector& r) {
   r.field("_puzzleable", _puzzleable);
   r.field("_manorFireSound", _manorFireSound);
+  r.field("_animator", _animator);
 }
 
 void PuzzleBurnManor::CheckContent(std::vector<std::string>& faults) const {
@@ -71,6 +72,7 @@ void PuzzleBurnManor::CheckContent(std::vector<std::string>& faults) const {
 
 void PuzzleBurnManor::Start() {
   LogContentFaults(this);
+  _opened = true;
   Burn();
 }
 
@@ -80,6 +82,7 @@ bool PuzzleBurnManor::Burn() {
   if (_puzzleable && _puzzleable->_hasSolved) return false;
   _started = true;
   PlaySoundable(_manorFireSound);
+  Trigger(_animator, PLAY_ANIM_NAME);
   Shake(5.5f, 0.8f);
   SetState(GameState::SHOWING_ANIMATION);
   platform::Ref<Puzzleable> puzzleable = _puzzleable;

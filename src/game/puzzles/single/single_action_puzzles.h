@@ -19,8 +19,12 @@ class PuzzleBurnManor : public platform::Component, public IContentRules, public
   static constexpr const char* STORY_TEXT_ID = "story_after_burn_manor";
   static constexpr const char* FIRE_LOOP_NAME = "SoundFireLoop2";
 
+  static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
+
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<Soundable> _manorFireSound;
+  // Optional: told "OnPlay" as the fire starts, so the flames show while the scene shakes.
+  platform::Ref<platform::Animator> _animator;
 
   void reflect(platform::Reflector& r) override;
   void CheckContent(std::vector<std::string>& faults) const override;
@@ -31,10 +35,14 @@ class PuzzleBurnManor : public platform::Component, public IContentRules, public
 
  protected:
   void Start() override;
-  void OnEnable() override { Burn(); }
+  // Opened again: the first opening is Start's, once the animator next to it is ready too.
+  void OnEnable() override {
+    if (_opened) Burn();
+  }
 
  private:
   bool _started = false;
+  bool _opened = false;
 };
 
 class PuzzleGlobeHead : public platform::Component, public IViewListener, public IContentRules, public IToolSolvable {

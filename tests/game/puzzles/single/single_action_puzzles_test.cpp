@@ -4,6 +4,7 @@
 
 #include "game/puzzles/puzzle_fixture.h"
 #include "game/puzzles/single/single_action_puzzles.h"
+#include "game/ui/animator_state.h"
 #include "platform/core/log.h"
 
 using namespace platform;
@@ -38,19 +39,24 @@ TEST_F(SingleActionTest, TheManorBurnsOnlyOnceTheCounterIsFull) {
   auto early = MakePuzzle("Manor", [&](GameObject& g, PuzzleBox& b) {
     manor = g.AddComponent<PuzzleBurnManor>();
     manor->_puzzleable = b.puzzleable;
+    manor->_animator = AddAnimator(g);
   });
   Seconds(8);
   EXPECT_FALSE(early.puzzleable->_hasSolved) << "a counter of 11 shows nothing";
+  EXPECT_FALSE(HasFinishedState(manor->_animator.get(), "OnPlay")) << "no flames either";
   EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 
   GameData::Instance->GetPlayerData()._burnManorCounter = 12;
   auto full = MakePuzzle("Manor2", [&](GameObject& g, PuzzleBox& b) {
     manor = g.AddComponent<PuzzleBurnManor>();
     manor->_puzzleable = b.puzzleable;
+    manor->_animator = AddAnimator(g);
   });
   Frames(1);
   EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
-  Seconds(7.1f);
+  Seconds(0.6f);
+  EXPECT_TRUE(HasFinishedState(manor->_animator.get(), "OnPlay")) << "the flames start with the shaking";
+  Seconds(6.5f);  // 7.1 s in
   EXPECT_FALSE(full.puzzleable->_hasSolved) << "solved only after 7.2 s";
   Seconds(0.2f);
   EXPECT_TRUE(full.puzzleable->_hasSolved);
