@@ -141,6 +141,7 @@ class Playthrough : public ::testing::Test {
       else if (name == "truck_coughed") CheckTruckCoughed();
       else if (name == "portraits_reset") CheckPortraitsReset();
       else if (name == "feeder_kept_its_gem") CheckFeederKeptItsGem();
+      else if (name == "gem_refused_by_the_wrong_hollow") CheckGemRefused();
       else if (name == "bird_in_flight") CheckBirdInFlight();
       // any other mark only names a moment for the screenshots and the list of marks
     });
@@ -335,6 +336,16 @@ class Playthrough : public ::testing::Test {
     ASSERT_TRUE(left && right);
     EXPECT_TRUE(left->_hasInventoryUsed);
     EXPECT_FALSE(right->_hasInventoryUsed);
+  }
+
+  // The green gem in the blue gem's hollow: refused, kept in hand, and the hollow says why.
+  void CheckGemRefused() {
+    auto* right = InCloseUp<RequireInventory>("BirdsFeeder/GemLock/SocketR");
+    ASSERT_NE(right, nullptr);
+    EXPECT_FALSE(right->_hasInventoryUsed);
+    auto items = LiveProgress().items;
+    EXPECT_NE(std::find(items.begin(), items.end(), "Gem_Green"), items.end()) << "the green gem stays in the bar";
+    ExpectStoryLine("text_Feeder_WantsBlue");
   }
 
   // The sloes on the first dish have called the blue bird, which is on its way there.
