@@ -26,6 +26,9 @@
 #include "game/localisation/localized_texts.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
+#include "game/puzzles/birds/birds_and_seeds.h"
+#include "game/puzzles/single/single_action_puzzles.h"
+#include "game/puzzles/swipe/swipe_controls.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 #include "platform/core/engine.h"
@@ -142,6 +145,12 @@ class Playthrough : public ::testing::Test {
       else if (name == "arrange_sungate_waits_for_its_note") CheckSunGateWaits();
       else if (name == "arrange_wing_start") burnAtWingStart = GameData::Instance->GetPlayerData()._burnManorCounter;
       else if (name == "arrange_wing_done") CheckArrangeWingDone();
+      else if (name == "scrape_refused_without_the_tool") CheckScrapeRefused();
+      else if (name == "truck_coughed") CheckTruckCoughed();
+      else if (name == "portraits_reset") CheckPortraitsReset();
+      else if (name == "feeder_kept_its_gem") CheckFeederKeptItsGem();
+      else if (name == "gem_refused_by_the_wrong_hollow") CheckGemRefused();
+      else if (name == "bird_in_flight") CheckBirdInFlight();
       // any other mark only names a moment for the screenshots and the list of marks
     });
   }
@@ -300,6 +309,74 @@ class Playthrough : public ::testing::Test {
     EXPECT_NEAR(gem->rect().anchoredPosition.x, 0, 1e-3);
     float blockTop = block->rect().anchoredPosition.y + block->rect().size().y / 2;
     EXPECT_NEAR(gem->rect().anchoredPosition.y, blockTop + gem->rect().size().y / 2, 0.5f) << "the gem rests on the first block";
+  }
+
+  // A component of the open close-up, by its path below the puzzle subscene.
+  template <class T>
+  T* InCloseUp(const std::string& path) {
+    auto* obj = engine->Find("Canvas/Subscenes/Puzzle/" + path);
+    return obj ? obj->GetComponent<T>() : nullptr;
+  }
+
+  void ExpectStoryLine(const std::string& textId) {
+    auto* line = StoryLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->_curMessage, LocalizedTextManager::Get(textId));
+  }
+
+  // A cover tapped without the scraper selected says why and stays whole.
+  void CheckScrapeRefused() {
+    auto* wall = InCloseUp<PuzzleScrapeWall>("SingleScrapeWall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->ScrapedCount(), 0);
+    ExpectStoryLine("text_ScrapeWall_NeedTool");
+  }
+
+  // Two quick taps on the key made one try: the engine coughed, and the truck still waits.
+  void CheckTruckCoughed() {
+    auto* truck = InCloseUp<PuzzleIgniteTruck>("SingleIgniteTruck");
+    ASSERT_NE(truck, nullptr);
+    EXPECT_EQ(truck->_igniteCounter, 1);
+    EXPECT_FALSE(truck->_isPlayingAnim);
+    ASSERT_TRUE(truck->_puzzleable);
+    EXPECT_FALSE(truck->_puzzleable->_hasSolved);
+    ExpectStoryLine(PuzzleIgniteTruck::KEY_TEXT_ID);
+  }
+
+  // The first portrait was stretched on the last visit; the room built anew hangs them as at first.
+  void CheckPortraitsReset() {
+    for (int i = 0; i < 3; ++i) {
+      auto* p = InCloseUp<StretchablePortrait>("SwipePortraits/Portraits/P" + std::to_string(i));
+      ASSERT_NE(p, nullptr) << i;
+      EXPECT_FLOAT_EQ(p->GetFillAmount(), p->_initialFillAmount) << "portrait " << i;
+    }
+  }
+
+  // The bird table left with one gem in it still holds that gem, and only that one.
+  void CheckFeederKeptItsGem() {
+    auto* left = InCloseUp<RequireInventory>("BirdsFeeder/GemLock/SocketL");
+    auto* right = InCloseUp<RequireInventory>("BirdsFeeder/GemLock/SocketR");
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->_hasInventoryUsed);
+    EXPECT_FALSE(right->_hasInventoryUsed);
+  }
+
+  // The green gem in the blue gem's hollow: refused, kept in hand, and the hollow says why.
+  void CheckGemRefused() {
+    auto* right = InCloseUp<RequireInventory>("BirdsFeeder/GemLock/SocketR");
+    ASSERT_NE(right, nullptr);
+    EXPECT_FALSE(right->_hasInventoryUsed);
+    auto items = LiveProgress().items;
+    EXPECT_NE(std::find(items.begin(), items.end(), "Gem_Jade"), items.end()) << "the green gem stays in the bar";
+    ExpectStoryLine("text_Feeder_WantsBlue");
+  }
+
+  // The sloes on the first dish have called the blue bird, which is on its way there.
+  void CheckBirdInFlight() {
+    auto* bird = InCloseUp<Bird>("BirdsFeeder/Bird2");
+    ASSERT_NE(bird, nullptr);
+    EXPECT_TRUE(bird->_isMoving);
+    EXPECT_EQ(bird->_currentStandIndex, 0);
   }
 
   // The solved well stays in the garden after the player has left and come back.

@@ -159,11 +159,15 @@ std::optional<InputScript> ParseWith(std::string_view text, const std::string& f
       st.kind = cmd == "press" ? ScriptStep::Kind::Press : cmd == "release" ? ScriptStep::Kind::Release : ScriptStep::Kind::Move;
       st.a = {nums[0], nums[1]};
     } else if (cmd == "drag") {
-      if (!needNumbers(5) || nums[4] < 0 || nums[4] > kMaxStepSeconds) return fail("drag needs X1 Y1 X2 Y2 SECONDS (up to 3600)");
+      bool hold = needNumbers(6);
+      if ((!needNumbers(5) && !hold) || nums[4] < 0 || nums[4] > kMaxStepSeconds ||
+          (hold && (nums[5] < 0 || nums[5] > kMaxStepSeconds)))
+        return fail("drag needs X1 Y1 X2 Y2 SECONDS [HOLD] (up to 3600)");
       st.kind = ScriptStep::Kind::Drag;
       st.a = {nums[0], nums[1]};
       st.b = {nums[2], nums[3]};
       st.seconds = nums[4];
+      st.hold = hold ? nums[5] : 0;
     } else if (cmd == "wait") {
       if (!needNumbers(1) || nums[0] < 0 || nums[0] > kMaxStepSeconds) return fail("wait needs SECONDS (up to 3600)");
       st.kind = ScriptStep::Kind::Wait;
@@ -231,9 +235,20 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame() {
       return Status::Running;
     }
     feed_(1, p);
-    feed_(2, p);
-    inputPending_ = true;
     dragStep_ = -1;
+    inputPending_ = true;
+    if (holdFrames_ > 0) {
+      // The pointer stays down on the end point: a still finger sends nothing until it lifts.
+      holdPoint_ = p;
+      holdLeft_ = holdFrames_;
+      return Status::Running;
+    }
+    feed_(2, p);
+  }
+  if (holdLeft_ > 0) {
+    if (--holdLeft_ > 0) return Status::Running;
+    feed_(2, holdPoint_);
+    inputPending_ = true;
   }
   if (framesLeft_ > 0) {
     --framesLeft_;
@@ -296,6 +311,7 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame() {
         ++next_;
         float dt = engine_.fixedDeltaTime() > 0 ? engine_.fixedDeltaTime() : 1.f / 60.f;
         dragSteps_ = std::max(1, static_cast<int>(std::lround(std::min(1e7, static_cast<double>(s.seconds) / dt))));
+        holdFrames_ = static_cast<int>(std::lround(std::min(1e7, static_cast<double>(s.hold) / dt)));
         dragStep_ = 0;
         feed_(0, ToScreen(s.a));
         inputPending_ = true;

@@ -4,7 +4,9 @@
 //   tap PATH                  an object by its path in the scene tree (or a name the game
 //                             resolves, such as a container's unique name): taps its centre
 //   tap X Y | press X Y | release X Y | move X Y
-//   drag X1 Y1 X2 Y2 SECONDS  press, move in a straight line over SECONDS, release
+//   drag X1 Y1 X2 Y2 SECONDS [HOLD]
+//                             press, move in a straight line over SECONDS, keep the pointer
+//                             still on the end point for HOLD seconds (none by default), release
 //   wait SECONDS | frames N | screenshot NAME
 //   mark NAME                 hands NAME to the run's mark handler once the input before it has
 //                             taken effect (a test checks the game's state there); the script
@@ -35,6 +37,7 @@ struct ScriptStep {
   std::string file;  // the script the step came from (an included one names its own file)
   Vec2 a, b;         // points in script pixels (y down)
   float seconds = 0;
+  float hold = 0;  // a drag's still time before its release
   int frames = 0;
 };
 
@@ -87,6 +90,8 @@ class ScriptPlayer {
   int framesLeft_ = 0;
   float waitUntil_ = -1;
   int dragStep_ = -1, dragSteps_ = 0;
+  int holdFrames_ = 0, holdLeft_ = 0;  // a drag's still frames before its release
+  Vec2 holdPoint_;
   bool tapRelease_ = false;
   Vec2 tapPoint_;
   std::string error_;

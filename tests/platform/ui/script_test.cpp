@@ -54,14 +54,17 @@ TEST(InputScriptParse, BadLinesFailWithTheirLineNumber) {
       {"tap\n", "s:1: tap needs an object path or X Y"},
       {"tap 1 2 3\n", "s:1: tap needs an object path or X Y"},
       {"press a b\n", "s:1: press needs X Y"},
-      {"drag 1 2 3 4\n", "s:1: drag needs X1 Y1 X2 Y2 SECONDS (up to 3600)"},
+      {"drag 1 2 3 4\n", "s:1: drag needs X1 Y1 X2 Y2 SECONDS [HOLD] (up to 3600)"},
+      {"drag 1 2 3 4 0.5 -1\n", "s:1: drag needs X1 Y1 X2 Y2 SECONDS [HOLD] (up to 3600)"},
+      {"drag 1 2 3 4 0.5 1 2\n", "s:1: drag needs X1 Y1 X2 Y2 SECONDS [HOLD] (up to 3600)"},
       {"\nwait -1\n", "s:2: wait needs SECONDS (up to 3600)"},
       {"frames 1.5\n", "s:1: frames needs a whole number up to 1000000"},
       // Numbers are range-checked before they become counts or points: no overflow, no endless run.
       {"frames 1e23\n", "s:1: frames needs a whole number up to 1000000"},
       {"frames 2000000\n", "s:1: frames needs a whole number up to 1000000"},
       {"wait 1e30\n", "s:1: wait needs SECONDS (up to 3600)"},
-      {"drag 0 0 9 9 3601\n", "s:1: drag needs X1 Y1 X2 Y2 SECONDS (up to 3600)"},
+      {"drag 0 0 9 9 3601\n", "s:1: drag needs X1 Y1 X2 Y2 SECONDS [HOLD] (up to 3600)"},
+      {"drag 0 0 9 9 1 3601\n", "s:1: drag needs X1 Y1 X2 Y2 SECONDS [HOLD] (up to 3600)"},
       {"tap 3e38 1\n", "s:1: tap needs an object path or X Y"},
       {"move 1 -1e7\n", "s:1: move needs X Y"},
       {"screenshot ../escape\n", "s:1: screenshot needs a plain NAME"},
@@ -181,6 +184,30 @@ TEST_F(ScriptRunTest, TapsDragsWaitsAndScreenshotsAfterTheInputTookEffect) {
   EXPECT_NEAR(slider->value(), 0.75f, 1e-4f);
   // 2 (tap) + 30 (wait) + 15 (drag) + 2 frames.
   EXPECT_EQ(engine->frameCount() - start, 2 + 30 + 15 + 2);
+}
+
+// A drag with a hold keeps the pointer down and still on its end point before it lifts, as a
+// finger held on a control would: the release comes HOLD seconds after the last move.
+TEST_F(ScriptRunTest, ADragWithAHoldLiftsThePointerOnlyAfterTheHold) {
+  int start = engine->frameCount();
+  ASSERT_EQ(Play("drag 268 384 300 384 0.1\n"), ScriptPlayer::Status::Done);
+  int plainFrames = engine->frameCount() - start;
+  auto plainLog = log;
+  ASSERT_EQ(plainLog.back(), "Button:EndDrag");
+
+  log.clear();
+  std::string file = content.File("hold.script");
+  start = engine->frameCount();
+  {
+    ScriptRecorder rec(file, *engine);
+    ASSERT_EQ(Play("drag 268 384 300 384 0.1 0.5\n", &rec), ScriptPlayer::Status::Done);
+    EXPECT_TRUE(rec.Finish());
+  }
+  EXPECT_EQ(engine->frameCount() - start, plainFrames + 30) << "the same drag, then 30 frames held still";
+  EXPECT_EQ(log, plainLog) << "a still finger sends no events of its own";
+  auto text = Files::ReadAllText(file);
+  ASSERT_TRUE(text);
+  EXPECT_NE(text->find("move 300 384\nframes 30\nrelease 300 384"), std::string::npos) << *text;
 }
 
 TEST_F(ScriptRunTest, MarksSeeTheInputBeforeThemAndARefusedMarkFailsTheScript) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/puzzles/item_slots.h"
+#include "game/puzzles/tool_solvable.h"
 #include "platform/motion/animator.h"
 
 class Bird : public platform::Component, public IContentRules {
@@ -59,7 +60,10 @@ class Bird : public platform::Component, public IContentRules {
   bool ValidPlace(int place) const;
 };
 
-class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle, public IViewListener, public IContentRules {
+class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle,
+                            public IViewListener,
+                            public IContentRules,
+                            public IToolSolvable {
  public:
   std::vector<platform::Ref<Bird>> _bird;
   std::vector<std::string> placedSeedsIndex;
@@ -78,6 +82,10 @@ class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle, public IViewList
   int BirdOfSeed(const std::string& item) const;
   // The tool's move: puts the selected seed on the place that wants it, as a tap there would.
   bool PlaceSelectedSeed();
+  // Puts every place's own seed on it from the solution, no seed in hand needed: a wrong seed
+  // goes back to the bar first (its bird leaves), and each seed calls its bird as when put by
+  // the player. False before the gems are in, once solved, or while a place is busy.
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

@@ -63,6 +63,7 @@ bool HasAnimator(const platform::Component* c, const platform::Ref<platform::Ani
 void PuzzleBurnManor::reflect(platform::Reflector& r) {
   r.field("_puzzleable", _puzzleable);
   r.field("_manorFireSound", _manorFireSound);
+  r.field("_animator", _animator);
 }
 
 void PuzzleBurnManor::CheckContent(std::vector<std::string>& faults) const {
@@ -71,6 +72,7 @@ void PuzzleBurnManor::CheckContent(std::vector<std::string>& faults) const {
 
 void PuzzleBurnManor::Start() {
   LogContentFaults(this);
+  _opened = true;
   Burn();
 }
 
@@ -80,6 +82,7 @@ bool PuzzleBurnManor::Burn() {
   if (_puzzleable && _puzzleable->_hasSolved) return false;
   _started = true;
   PlaySoundable(_manorFireSound);
+  Trigger(_animator, PLAY_ANIM_NAME);
   Shake(5.5f, 0.8f);
   SetState(GameState::SHOWING_ANIMATION);
   platform::Ref<Puzzleable> puzzleable = _puzzleable;
@@ -180,7 +183,7 @@ void PuzzleGlobeHead::AnimateAppleGem() {
   platform::DOPunchAnchorPos(gem->gameObject()->rect(), {0, 1.5f}, 1, 0, 1).SetLoops(-1);
 }
 
-bool PuzzleGlobeHead::SolveWithTool() {
+bool PuzzleGlobeHead::SolveByTool() {
   if (IsSolved() || _isClicked) return false;
   OnClickTapArea();
   return _isClicked;
@@ -234,7 +237,7 @@ void PuzzleIgniteTruck::OnClickKey() {
       0.5f);
 }
 
-bool PuzzleIgniteTruck::SolveWithTool() {
+bool PuzzleIgniteTruck::SolveByTool() {
   if (_isPlayingAnim || _igniteCounter >= IGNITE_MAX_TRIES) return false;
   _igniteCounter = IGNITE_MAX_TRIES - 1;
   OnClickKey();
@@ -291,7 +294,7 @@ void PuzzleScrapeWall::CheckScrapingCovers() {
       0.5f);
 }
 
-bool PuzzleScrapeWall::SolveWithTool() {
+bool PuzzleScrapeWall::SolveByTool() {
   if (_scrapingCovers.empty()) return false;
   for (auto& c : _scrapingCovers) {
     if (!c || c->_hasBeenScraped) continue;
@@ -372,7 +375,7 @@ void PuzzleTelescope::Update(float) {
   SetState(GameState::PLAY);
 }
 
-bool PuzzleTelescope::SolveWithTool() {
+bool PuzzleTelescope::SolveByTool() {
   if (_puzzleable && _puzzleable->_hasSolved) return false;
   if (!_playing) {
     SetState(GameState::SHOWING_ANIMATION);

@@ -6,34 +6,46 @@
 #include <vector>
 
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "platform/motion/animator.h"
 #include "platform/ui/graphics.h"
 
-// Once the player's burn counter is full, the manor burns when its close-up first opens.
-class PuzzleBurnManor : public platform::Component, public IContentRules {
+// Once the player's burn counter is full, the manor burns when its close-up opens. A close-up
+// lives as long as the player stays in its room, so it looks again each time it is opened: the
+// counter may have filled since, with a puzzle solved in the same room.
+class PuzzleBurnManor : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   static constexpr const char* STORY_TEXT_ID = "story_after_burn_manor";
   static constexpr const char* FIRE_LOOP_NAME = "SoundFireLoop2";
 
+  static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
+
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<Soundable> _manorFireSound;
+  // Optional: told "OnPlay" as the fire starts, so the flames show while the scene shakes.
+  platform::Ref<platform::Animator> _animator;
 
   void reflect(platform::Reflector& r) override;
   void CheckContent(std::vector<std::string>& faults) const override;
   // Runs the burning scene when the counter is full; false (nothing happens) otherwise.
   bool Burn();
   // The tool's way to the solved state: the same as opening the close-up.
-  bool SolveWithTool() { return Burn(); }
+  bool SolveByTool() override { return Burn(); }
 
  protected:
   void Start() override;
+  // Opened again: the first opening is Start's, once the animator next to it is ready too.
+  void OnEnable() override {
+    if (_opened) Burn();
+  }
 
  private:
   bool _started = false;
+  bool _opened = false;
 };
 
-class PuzzleGlobeHead : public platform::Component, public IViewListener, public IContentRules {
+class PuzzleGlobeHead : public platform::Component, public IViewListener, public IContentRules, public IToolSolvable {
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
 
@@ -55,7 +67,7 @@ class PuzzleGlobeHead : public platform::Component, public IViewListener, public
   void PlayGlassBreakSound() { PlaySoundable(_glassBreakSound); }
   void AnimateAppleGem();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
-  bool SolveWithTool();
+  bool SolveByTool() override;
 
  protected:
   void Start() override;
@@ -66,7 +78,7 @@ class PuzzleGlobeHead : public platform::Component, public IViewListener, public
   bool _bobbing = false;
 };
 
-class PuzzleIgniteTruck : public platform::Component, public IContentRules {
+class PuzzleIgniteTruck : public platform::Component, public IContentRules, public IToolSolvable {
  protected:
   void Start() override;
 
@@ -87,12 +99,12 @@ class PuzzleIgniteTruck : public platform::Component, public IContentRules {
   void CheckContent(std::vector<std::string>& faults) const override;
   void OnClickKey();
   // Turns the key the second time (the first try counted as done).
-  bool SolveWithTool();
+  bool SolveByTool() override;
 };
 
 class ScrapingCover;
 
-class PuzzleScrapeWall : public platform::Component, public IContentRules {
+class PuzzleScrapeWall : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   std::vector<platform::Ref<ScrapingCover>> _scrapingCovers;
@@ -105,7 +117,7 @@ class PuzzleScrapeWall : public platform::Component, public IContentRules {
   void CheckScrapingCovers();
   int ScrapedCount() const;
   // Scrapes every whole cover; the tool must be selected, as for the player.
-  bool SolveWithTool();
+  bool SolveByTool() override;
 
  protected:
   void Start() override;
@@ -128,7 +140,7 @@ class ScrapingCover : public platform::Component, public IContentRules {
 };
 
 // The telescope plays its view once when first opened and then gives the note FATE.
-class PuzzleTelescope : public platform::Component, public IContentRules {
+class PuzzleTelescope : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
   static constexpr const char* IDLE_ANIM_NAME = "OnIdle";
@@ -138,7 +150,7 @@ class PuzzleTelescope : public platform::Component, public IContentRules {
 
   void reflect(platform::Reflector& r) override;
   void CheckContent(std::vector<std::string>& faults) const override;
-  bool SolveWithTool();
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

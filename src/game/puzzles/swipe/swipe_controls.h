@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/scene/structural_composites.h"
 #include "game/ui/views.h"
@@ -136,7 +137,7 @@ class StretchablePortrait : public UIView, public IContentRules {
   float _fillAmount = 1;
 };
 
-class PuzzleStretchPortraits : public platform::Component, public IContentRules {
+class PuzzleStretchPortraits : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   static constexpr float SOLVED_THRESHOLD = 0.12f;
   static constexpr float SOLVED_DELAY = 2;
@@ -157,6 +158,7 @@ class PuzzleStretchPortraits : public platform::Component, public IContentRules 
   void CheckPortraits();
   // The tool's move: stretches every portrait to its target, as the stretcher would.
   bool StretchAllToTargets();
+  bool SolveByTool() override { return StretchAllToTargets(); }
 
  protected:
   void Start() override;

@@ -167,6 +167,31 @@ TEST_F(BirdsTest, SeedsWaitForTheGemsAndAllPlacedSolvesIt) {
   EXPECT_FALSE(puzzle->_toggleRequireContainer->_canToggleChildren) << "shut once solved, gems or not";
 }
 
+// The tool needs no seed in hand: it takes a wrong seed back (its bird leaves) and puts each
+// place's own seed, whose birds fly in and eat as when the player puts them.
+TEST_F(BirdsTest, TheToolPutsEverySeedWithNoneInHandAndSendsAWrongBirdAwayFirst) {
+  auto box = Build({"", "", ""}, false);
+  for (auto& s : seeds) Give(s);
+  Frames(1);
+  EXPECT_FALSE(puzzle->SolveByTool()) << "not before the gems";
+  EXPECT_TRUE(slots[0]->GetCurrentItem().empty());
+  gem->_hasInventoryUsed = true;
+  Frames(1);
+  Put("rope", 0);
+  Seconds(1.1f);
+  ASSERT_EQ(birds[2]->lastState, "Stand") << "rope's bird stands on the wrong place";
+  EXPECT_TRUE(puzzle->SolveByTool());
+  EXPECT_TRUE(birds[2]->_isMoving) << "sent away first";
+  Seconds(3);
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(slots[i]->GetCurrentItem(), seeds[i]);
+    EXPECT_EQ(birds[i]->lastState, "Eat") << "bird " << i;
+    ExpectNear(Pos(i), Stand(i, i), "each bird on its own place");
+  }
+  EXPECT_FALSE(puzzle->SolveByTool()) << "once solved";
+}
+
 TEST_F(BirdsTest, RestoredSeedsPutTheBirdsStraightOnTheirPlaces) {
   Build({"key", "rope", "nothing"});
   Frames(1);

@@ -4,6 +4,7 @@
 
 #include "game/puzzles/puzzle_fixture.h"
 #include "game/puzzles/single/single_action_puzzles.h"
+#include "game/ui/animator_state.h"
 #include "platform/core/log.h"
 
 using namespace platform;
@@ -38,19 +39,24 @@ TEST_F(SingleActionTest, TheManorBurnsOnlyOnceTheCounterIsFull) {
   auto early = MakePuzzle("Manor", [&](GameObject& g, PuzzleBox& b) {
     manor = g.AddComponent<PuzzleBurnManor>();
     manor->_puzzleable = b.puzzleable;
+    manor->_animator = AddAnimator(g);
   });
   Seconds(8);
   EXPECT_FALSE(early.puzzleable->_hasSolved) << "a counter of 11 shows nothing";
+  EXPECT_FALSE(HasFinishedState(manor->_animator.get(), "OnPlay")) << "no flames either";
   EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 
   GameData::Instance->GetPlayerData()._burnManorCounter = 12;
   auto full = MakePuzzle("Manor2", [&](GameObject& g, PuzzleBox& b) {
     manor = g.AddComponent<PuzzleBurnManor>();
     manor->_puzzleable = b.puzzleable;
+    manor->_animator = AddAnimator(g);
   });
   Frames(1);
   EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
-  Seconds(7.1f);
+  Seconds(0.6f);
+  EXPECT_TRUE(HasFinishedState(manor->_animator.get(), "OnPlay")) << "the flames start with the shaking";
+  Seconds(6.5f);  // 7.1 s in
   EXPECT_FALSE(full.puzzleable->_hasSolved) << "solved only after 7.2 s";
   Seconds(0.2f);
   EXPECT_TRUE(full.puzzleable->_hasSolved);
@@ -58,6 +64,31 @@ TEST_F(SingleActionTest, TheManorBurnsOnlyOnceTheCounterIsFull) {
   EXPECT_FALSE(manor->Burn()) << "it burns once";
   Seconds(1);  // the fire loop's container is missing: nothing happens
   EXPECT_EQ(full.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
+}
+
+// The close-up stays alive while the player is in its room: opened at 11, closed, and opened
+// again once a puzzle next to it has filled the counter, the manor burns then.
+TEST_F(SingleActionTest, TheManorOpenedAgainBurnsOnceTheCounterHasFilledMeanwhile) {
+  GameData::Instance->GetPlayerData()._burnManorCounter = 11;
+  auto box = MakePuzzle("Manor", [&](GameObject& g, PuzzleBox& b) { g.AddComponent<PuzzleBurnManor>()->_puzzleable = b.puzzleable; });
+  Frames(1);
+  auto* closeUp = box.root;
+  closeUp->SetActive(false);
+  Seconds(8);
+  EXPECT_FALSE(box.puzzleable->_hasSolved);
+  GameData::Instance->GetPlayerData()._burnManorCounter = 12;
+  Seconds(1);
+  EXPECT_FALSE(box.puzzleable->_hasSolved) << "nothing burns while the close-up is shut";
+  closeUp->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
+  Seconds(7.3f);
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+  closeUp->SetActive(false);
+  closeUp->SetActive(true);
+  Seconds(8);
+  EXPECT_EQ(box.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1) << "and only once";
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
 }
 
 TEST_F(SingleActionTest, TheTruckStartsOnTheSecondTurnAndFastTapsCountOnce) {
@@ -95,7 +126,7 @@ TEST_F(SingleActionTest, TheTruckToolTurnsTheSecondTime) {
     truck->_puzzleable = b.puzzleable;
   });
   Frames(1);
-  EXPECT_TRUE(truck->SolveWithTool());
+  EXPECT_TRUE(truck->SolveByTool());
   Seconds(2.2f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
@@ -158,7 +189,7 @@ TEST_F(ScrapeWallTest, AnEmptyCoverListLogsAndNeverSolves) {
   Frames(1);
   Select("key");
   wall->CheckScrapingCovers();
-  EXPECT_FALSE(wall->SolveWithTool());
+  EXPECT_FALSE(wall->SolveByTool());
   EXPECT_FALSE(box.puzzleable->_hasSolved);
   EXPECT_TRUE(log.Contains("Wall: _scrapingCovers is empty"));
 }
@@ -167,9 +198,9 @@ TEST_F(ScrapeWallTest, TheToolScrapesEveryCoverWhenTheToolIsSelected) {
   auto box = Wall(2);
   Give("key");
   Frames(1);
-  EXPECT_FALSE(wall->SolveWithTool()) << "not without the tool";
+  EXPECT_FALSE(wall->SolveByTool()) << "not without the tool";
   Select("key");
-  EXPECT_TRUE(wall->SolveWithTool());
+  EXPECT_TRUE(wall->SolveByTool());
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
 
