@@ -50,14 +50,15 @@ class FinaleRun : public ::testing::Test {
  protected:
   FinaleRun() {
     shotsDir = demo_run::ShotsDir(shots.path());
-    // The player arrives in the hall with what the shed and the crypt gave: both medallions.
+    // The player arrives in the hall with what the shed and the crypt gave, both medallions, and
+    // the rewards of the wings.
     PlayerDataPersister player;
     player.Reset();
     player._currentScene = "Scene1";
     player._previousScene = "Scene6";
     player._hasPlayedIntro = true;
     player._inventories.clear();
-    for (const char* medallion : {"Medallion_Sun", "Medallion_Moon"}) {
+    for (const char* medallion : {"Medallion_Sun", "Medallion_Moon", "Medallion_Star"}) {
       player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
         r._spriteName = std::string(medallion) + "_Inventory";
         r._collectibleName = medallion;
