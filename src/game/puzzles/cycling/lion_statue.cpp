@@ -31,6 +31,12 @@ int ClockAnimation::PresetCount() const {
   return static_cast<int>(std::min(_hourTargetList.size(), _minuteTargetList.size()));
 }
 
+bool ClockAnimation::HasPreset(int hour, int minute) const {
+  for (int i = 0; i < PresetCount(); ++i)
+    if ((_hourTargetList[i] % 12 + 12) % 12 == hour && (_minuteTargetList[i] % 60 + 60) % 60 == minute) return true;
+  return false;
+}
+
 void ClockAnimation::CheckContent(std::vector<std::string>& problems) const {
   int n = PresetCount();
   if (n == 0) problems.push_back("no preset times, its button does nothing");
@@ -208,15 +214,39 @@ void PuzzleLionStatue::PuzzleSolved() {
 void PuzzleLionStatue::SolveByTaps() {
   auto* group = _objectGroup.get();
   if (!group) return;
+  auto press = [](MultipleChildObject* button, ClockAnimation* clock) {
+    button->OnClick(button);
+    // Twelve hours at 6 minutes a frame: at most 120 frames.
+    for (int frame = 0; frame <= 120 && clock->IsAnimating(); ++frame) clock->StepSweep();
+  };
   for (size_t i = 0; i < _clocks.size() && i < group->_objects.size(); ++i) {
     auto* clock = _clocks[i].get();
     auto* button = group->_objects[i].get();
     if (!clock || !button || i >= _hourAnswer.size() || i >= _minuteAnswer.size()) continue;
     for (int presses = 0; presses < clock->PresetCount() && !clock->IsCorrectClock(_hourAnswer[i], _minuteAnswer[i]);
-         ++presses) {
-      button->OnClick(button);
-      // Twelve hours at 6 minutes a frame: at most 120 frames.
-      for (int frame = 0; frame <= 120 && clock->IsAnimating(); ++frame) clock->StepSweep();
-    }
+         ++presses)
+      press(button, clock);
   }
+  // Clocks that already showed their answers are tested only after a sweep: one clock sent once
+  // round its presets comes back to its answer and sets the test off.
+  if (!_isSolving && !IsSolved() && !_clocks.empty() && !group->_objects.empty())
+    if (auto* clock = _clocks[0].get(); clock)
+      if (auto* button = group->_objects[0].get(); button)
+        for (int presses = 0; presses < clock->PresetCount() && !_isSolving && !IsSolved(); ++presses) press(button, clock);
+}
+
+bool PuzzleLionStatue::SolveByTool() {
+  auto* group = _objectGroup.get();
+  if (!group || _isSolving || IsSolved() || !_puzzleable || _clocks.empty() || !CanClick() ||
+      !HasSolutionNote(EntryName::NIXIE_CLOCK))
+    return false;
+  if (_hourAnswer.size() < _clocks.size() || _minuteAnswer.size() < _clocks.size() || group->_objects.size() < _clocks.size())
+    return false;
+  for (size_t i = 0; i < _clocks.size(); ++i) {
+    auto* clock = _clocks[i].get();
+    auto* button = group->_objects[i].get();
+    if (!clock || !button || !button->CanTapNow() || !clock->HasPreset(_hourAnswer[i], _minuteAnswer[i])) return false;
+  }
+  SolveByTaps();
+  return _isSolving || IsSolved();
 }
