@@ -145,6 +145,13 @@ void PuzzleLionStatue::CheckContent(std::vector<std::string>& problems) const {
     if (!_clocks[i]) problems.push_back("clock " + std::to_string(i) + " is missing");
   if (_hourAnswer.size() < _clocks.size() || _minuteAnswer.size() < _clocks.size())
     problems.push_back("fewer answers than clocks, it cannot be solved");
+  // The buttons only step through the presets: an answer that is none of them is never shown.
+  for (size_t i = 0; i < _clocks.size() && i < _hourAnswer.size() && i < _minuteAnswer.size(); ++i)
+    if (auto* clock = _clocks[i].get(); clock && clock->PresetCount() > 0 && !clock->HasPreset(_hourAnswer[i], _minuteAnswer[i])) {
+      std::string minute = std::to_string(_minuteAnswer[i]);
+      problems.push_back("clock " + std::to_string(i) + " never shows its answer " + std::to_string(_hourAnswer[i]) + ":" +
+                         (minute.size() < 2 ? "0" : "") + minute + ", it cannot be solved");
+    }
   if (auto* g = _objectGroup.get(); g && g->_objects.size() < _clocks.size()) problems.push_back("fewer buttons than clocks");
   if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
 }

@@ -183,8 +183,12 @@ TEST_F(LionStatueTest, TheToolOpensTheStatueOnlyWhenPressingCould) {
   EXPECT_TRUE(clocks[0]->IsCorrectClock(0, 0)) << "nothing pressed";
   ctl->AddNewNoteSolution(EntryName::NIXIE_CLOCK);
 
-  Statue({{{0, 0}, {3, 0}}}, {{4, 0}});
-  Frames(1);
+  {
+    LogCapture log;
+    Statue({{{0, 0}, {3, 0}}}, {{4, 0}});
+    Frames(1);
+    EXPECT_TRUE(log.Contains("PuzzleLionStatue on Lion: clock 0 never shows its answer 4:00, it cannot be solved"));
+  }
   EXPECT_FALSE(statue->SolveByTool()) << "4:00 is none of the clock's times";
   EXPECT_TRUE(clocks[0]->IsCorrectClock(0, 0));
 
