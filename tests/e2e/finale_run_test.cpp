@@ -58,7 +58,7 @@ class FinaleRun : public ::testing::Test {
     player._previousScene = "Scene6";
     player._hasPlayedIntro = true;
     player._inventories.clear();
-    for (const char* medallion : {"Medallion_Sun", "Medallion_Moon", "Medallion_Star"}) {
+    for (const char* medallion : {"Medallion_Sun", "Medallion_Moon", "Medallion_Lion"}) {
       player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
         r._spriteName = std::string(medallion) + "_Inventory";
         r._collectibleName = medallion;
