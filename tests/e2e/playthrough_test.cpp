@@ -27,6 +27,8 @@
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
 #include "game/puzzles/birds/birds_and_seeds.h"
+#include "game/puzzles/cycling/lion_statue.h"
+#include "game/puzzles/rotation/rotate_click.h"
 #include "game/puzzles/single/single_action_puzzles.h"
 #include "game/puzzles/swipe/swipe_controls.h"
 #include "game/scene/interaction/interaction_composites.h"
@@ -151,6 +153,8 @@ class Playthrough : public ::testing::Test {
       else if (name == "feeder_kept_its_gem") CheckFeederKeptItsGem();
       else if (name == "gem_refused_by_the_wrong_hollow") CheckGemRefused();
       else if (name == "bird_in_flight") CheckBirdInFlight();
+      else if (name == "rotation_blocks_kept") CheckRotationBlocksKept();
+      else if (name == "rotation_clocks_reset") CheckRotationClocksReset();
       // any other mark only names a moment for the screenshots and the list of marks
     });
   }
@@ -209,6 +213,33 @@ class Playthrough : public ::testing::Test {
     }
     lastScene = scene;
     ++doors;
+  }
+
+  // The box of stones, closed half-done and opened again: its blocks stand (and are drawn) where
+  // they were left, as long as the room is not left.
+  void CheckRotationBlocksKept() {
+    const std::string blocks = "Canvas/Subscenes/Puzzle/RotationNatureSymbols/Lid/Blocks/";
+    for (auto [piece, position] : {std::pair{"A", 1}, std::pair{"B", 4}, std::pair{"C", 2}}) {
+      auto* obj = engine->Find(blocks + piece);
+      ASSERT_NE(obj, nullptr) << piece;
+      auto* block = obj->GetComponent<RotateClick>();
+      ASSERT_NE(block, nullptr) << piece;
+      EXPECT_EQ(block->_rotationIndex, position) << piece;
+      EXPECT_NEAR(NormalizeAngle(obj->rect().localEulerAngles.z), NormalizeAngle(-90.0f * position), 0.01f) << piece;
+    }
+  }
+
+  // The lion statue, closed with a clock moved on and opened again: both clocks show twelve.
+  void CheckRotationClocksReset() {
+    for (const char* name : {"ClockL", "ClockR"}) {
+      auto* obj = engine->Find(std::string("Canvas/Subscenes/Puzzle/CyclingLionStatue/") + name);
+      ASSERT_NE(obj, nullptr) << name;
+      auto* clock = obj->GetComponent<ClockAnimation>();
+      ASSERT_NE(clock, nullptr) << name;
+      EXPECT_TRUE(clock->IsCorrectClock(0, 0)) << name << " shows " << clock->_currentHour << ":" << clock->_currentMinute;
+      EXPECT_FALSE(clock->IsAnimating()) << name;
+      EXPECT_EQ(clock->MinuteHandAngle(), 0) << name;
+    }
   }
 
   // A page that has just opened shows no close control: it would not answer yet.

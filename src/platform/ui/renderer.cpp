@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <numbers>
 #include <filesystem>
 
 #include "platform/core/drawable.h"
@@ -487,6 +488,33 @@ void Renderer::ExecuteQuad(const QuadCmd& q) {
       SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
       SDL_SetTextureAlphaMod(tex, c.a);
       SDL_RenderCopyF(renderer_, tex, &src, &dst);
+      return;
+    }
+  }
+  // A texture turned by a quarter, a half or three quarters, or mirrored, still covers an
+  // axis-aligned rectangle; SDL's software geometry takes such quads for plain rectangles and
+  // loses the turn (and the sprite's place in its sheet), so they are copied turned instead.
+  bool alongAxes = (same(bl.x, tl.x) && same(tr.x, br.x) && same(tl.y, tr.y) && same(bl.y, br.y)) ||
+                   (same(bl.y, tl.y) && same(tr.y, br.y) && same(tl.x, tr.x) && same(bl.x, br.x));
+  if (tex && alongAxes) {
+    float ux = br.x - bl.x, uy = br.y - bl.y;  // the texture's u axis on screen
+    float vx = tl.x - bl.x, vy = tl.y - bl.y;  // its upward axis
+    float w = std::hypot(ux, uy), h = std::hypot(vx, vy);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0, 0};
+    src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
+    src.h = static_cast<int>(std::lround(v1 * th)) - src.y;
+    if (w > 0 && h > 0 && src.w > 0 && src.h > 0) {
+      // Upright, the u axis runs right and the upward axis up (-y on screen): their cross product
+      // is negative; a positive one is a mirror image.
+      bool mirrored = ux * vy - uy * vx > 0;
+      double angle = std::atan2(mirrored ? -uy : uy, mirrored ? -ux : ux) * 180.0 / std::numbers::pi;
+      float cx = (bl.x + tr.x) * 0.5f, cy = (bl.y + tr.y) * 0.5f;
+      SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
       return;
     }
   }

@@ -247,6 +247,46 @@ TEST_F(RenderTest, CutOutImagesDrawEachPixelFullyOrNotAtAll) {
   ExpectColor(At({20, 0}), {128, 128, 128}, "cut out at half alpha", 6);
 }
 
+// A sprite from a sheet, turned by quarters or mirrored, shows its own pixels turned with it:
+// such quads still cover an axis-aligned rectangle, where the sheet's neighbour must not show.
+TEST_F(RenderTest, ASheetSpriteTurnedByQuartersOrMirroredIsDrawnTurned) {
+  renderer->clearColor = Color::Black();
+  Canvas* canvas = MakeCanvas();
+  // A sheet 16 x 8: the sprite is its left 8 x 8 (red, green over blue, white), the right half
+  // is a yellow neighbour.
+  std::vector<uint8_t> rgba(16 * 8 * 4, 255);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      uint8_t* px = &rgba[static_cast<size_t>((y * 16 + x) * 4)];
+      Rgb c = x >= 8 ? Rgb{255, 255, 0} : y < 4 ? (x < 4 ? Rgb{255, 0, 0} : Rgb{0, 255, 0}) : (x < 4 ? Rgb{0, 0, 255} : Rgb{255, 255, 255});
+      px[0] = uint8_t(c.r), px[1] = uint8_t(c.g), px[2] = uint8_t(c.b);
+    }
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = Texture::FromPixels(16, 8, rgba);
+  sprite->rect = {0, 0, 8, 8};
+  GameObject* obj = MakeImage(canvas->gameObject(), "Piece", {0, 0}, {80, 80}, Color::White());
+  obj->GetComponent<Image>()->sprite = sprite;
+  const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+  struct Case {
+    float z;
+    Vec2 scale;
+    Rgb topLeft, topRight, bottomLeft, bottomRight;
+  };
+  for (const Case& c : {Case{0, {1, 1}, red, green, blue, white}, Case{90, {1, 1}, green, white, red, blue},
+                        Case{180, {1, 1}, white, blue, green, red}, Case{-90, {1, 1}, blue, red, white, green},
+                        Case{270, {1, 1}, blue, red, white, green}, Case{0, {-1, 1}, green, red, white, blue},
+                        Case{90, {-1, 1}, red, blue, green, white}}) {
+    obj->rect().localEulerAngles.z = c.z;
+    obj->rect().localScale = {c.scale.x, c.scale.y, 1};
+    Draw();
+    std::string what = "turned " + std::to_string(int(c.z)) + (c.scale.x < 0 ? " mirrored" : "");
+    ExpectColor(At({-20, 20}), c.topLeft, (what + ", top left").c_str(), 8);
+    ExpectColor(At({20, 20}), c.topRight, (what + ", top right").c_str(), 8);
+    ExpectColor(At({-20, -20}), c.bottomLeft, (what + ", bottom left").c_str(), 8);
+    ExpectColor(At({20, -20}), c.bottomRight, (what + ", bottom right").c_str(), 8);
+  }
+}
+
 // Frames stepped through the engine with the renderer attached, as the game's window runs them.
 class IdleRenderTest : public RenderTest {
  protected:

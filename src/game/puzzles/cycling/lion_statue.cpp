@@ -31,6 +31,12 @@ int ClockAnimation::PresetCount() const {
   return static_cast<int>(std::min(_hourTargetList.size(), _minuteTargetList.size()));
 }
 
+bool ClockAnimation::HasPreset(int hour, int minute) const {
+  for (int i = 0; i < PresetCount(); ++i)
+    if ((_hourTargetList[i] % 12 + 12) % 12 == hour && (_minuteTargetList[i] % 60 + 60) % 60 == minute) return true;
+  return false;
+}
+
 void ClockAnimation::CheckContent(std::vector<std::string>& problems) const {
   int n = PresetCount();
   if (n == 0) problems.push_back("no preset times, its button does nothing");
@@ -139,6 +145,13 @@ void PuzzleLionStatue::CheckContent(std::vector<std::string>& problems) const {
     if (!_clocks[i]) problems.push_back("clock " + std::to_string(i) + " is missing");
   if (_hourAnswer.size() < _clocks.size() || _minuteAnswer.size() < _clocks.size())
     problems.push_back("fewer answers than clocks, it cannot be solved");
+  // The buttons only step through the presets: an answer that is none of them is never shown.
+  for (size_t i = 0; i < _clocks.size() && i < _hourAnswer.size() && i < _minuteAnswer.size(); ++i)
+    if (auto* clock = _clocks[i].get(); clock && clock->PresetCount() > 0 && !clock->HasPreset(_hourAnswer[i], _minuteAnswer[i])) {
+      std::string minute = std::to_string(_minuteAnswer[i]);
+      problems.push_back("clock " + std::to_string(i) + " never shows its answer " + std::to_string(_hourAnswer[i]) + ":" +
+                         (minute.size() < 2 ? "0" : "") + minute + ", it cannot be solved");
+    }
   if (auto* g = _objectGroup.get(); g && g->_objects.size() < _clocks.size()) problems.push_back("fewer buttons than clocks");
   if (!_puzzleable) problems.push_back("no Puzzleable, it cannot be solved");
 }
@@ -208,15 +221,39 @@ void PuzzleLionStatue::PuzzleSolved() {
 void PuzzleLionStatue::SolveByTaps() {
   auto* group = _objectGroup.get();
   if (!group) return;
+  auto press = [](MultipleChildObject* button, ClockAnimation* clock) {
+    button->OnClick(button);
+    // Twelve hours at 6 minutes a frame: at most 120 frames.
+    for (int frame = 0; frame <= 120 && clock->IsAnimating(); ++frame) clock->StepSweep();
+  };
   for (size_t i = 0; i < _clocks.size() && i < group->_objects.size(); ++i) {
     auto* clock = _clocks[i].get();
     auto* button = group->_objects[i].get();
     if (!clock || !button || i >= _hourAnswer.size() || i >= _minuteAnswer.size()) continue;
     for (int presses = 0; presses < clock->PresetCount() && !clock->IsCorrectClock(_hourAnswer[i], _minuteAnswer[i]);
-         ++presses) {
-      button->OnClick(button);
-      // Twelve hours at 6 minutes a frame: at most 120 frames.
-      for (int frame = 0; frame <= 120 && clock->IsAnimating(); ++frame) clock->StepSweep();
-    }
+         ++presses)
+      press(button, clock);
   }
+  // Clocks that already showed their answers are tested only after a sweep: one clock sent once
+  // round its presets comes back to its answer and sets the test off.
+  if (!_isSolving && !IsSolved() && !_clocks.empty() && !group->_objects.empty())
+    if (auto* clock = _clocks[0].get(); clock)
+      if (auto* button = group->_objects[0].get(); button)
+        for (int presses = 0; presses < clock->PresetCount() && !_isSolving && !IsSolved(); ++presses) press(button, clock);
+}
+
+bool PuzzleLionStatue::SolveByTool() {
+  auto* group = _objectGroup.get();
+  if (!group || _isSolving || IsSolved() || !_puzzleable || _clocks.empty() || !CanClick() ||
+      !HasSolutionNote(EntryName::NIXIE_CLOCK))
+    return false;
+  if (_hourAnswer.size() < _clocks.size() || _minuteAnswer.size() < _clocks.size() || group->_objects.size() < _clocks.size())
+    return false;
+  for (size_t i = 0; i < _clocks.size(); ++i) {
+    auto* clock = _clocks[i].get();
+    auto* button = group->_objects[i].get();
+    if (!clock || !button || !button->CanTapNow() || !clock->HasPreset(_hourAnswer[i], _minuteAnswer[i])) return false;
+  }
+  SolveByTaps();
+  return _isSolving || IsSolved();
 }

@@ -38,6 +38,8 @@ class ClockAnimation : public platform::Component, public IContentRules {
   // One frame of the sweep (the per-frame step; frames, not seconds, pace the hands).
   void StepSweep();
   int PresetCount() const;
+  // One of its presets is this time.
+  bool HasPreset(int hour, int minute) const;
   // The minute hand's whole angle in [0, 360).
   int MinuteHandAngle() const { return _minuteAngle; }
 
@@ -52,7 +54,7 @@ class ClockAnimation : public platform::Component, public IContentRules {
 };
 
 class PuzzleLionStatue : public platform::Component, public IViewListener, public IOnMultiChildClick,
-                         public IClickableCondition, public IContentRules {
+                         public IClickableCondition, public IContentRules, public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr int LEFT_CLOCK = 0;
@@ -76,6 +78,9 @@ class PuzzleLionStatue : public platform::Component, public IViewListener, publi
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
   // Presses each clock's button until the clock shows its answer, every sweep run to its end.
   void SolveByTaps();
+  // Opens the statue through its buttons when every clock can reach its answer and the note is
+  // held; the statue then opens after its delay.
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

@@ -140,11 +140,15 @@ void MultipleChildObjectGroup::SetLock(bool isLocked) {
 }
 
 void MultipleChildObjectGroup::SolveByTaps() {
-  for (auto& piece : _objects) {
-    auto* p = piece.get();
-    if (!p) continue;
-    for (int taps = p->TapsToAnswer(); taps > 0 && !p->_isLocked; --taps) p->OnClick(p);
-  }
+  auto tap = [](MultipleChildObject* p, int taps) {
+    for (; taps > 0 && !p->_isLocked; --taps) p->OnClick(p);
+  };
+  for (auto& piece : _objects)
+    if (auto* p = piece.get()) tap(p, p->TapsToAnswer());
+  // Pieces that started at their answers are tested only after a tap: a whole round of one piece
+  // brings the group back to its answer.
+  if (!_objects.empty())
+    if (auto* first = _objects.front().get(); first && !first->_isLocked) tap(first, static_cast<int>(first->_childs.size()));
 }
 
 // ---- PuzzleFlowersGem ---------------------------------------------------------------------------
@@ -174,4 +178,16 @@ void PuzzleFlowersGem::PuzzleSolved() {
   if (!p || p->_hasSolved) return;
   if (auto* g = _objectGroup.get()) g->SetLock(true);
   p->PuzzleSolved();
+}
+
+bool PuzzleFlowersGem::SolveByTool() {
+  auto* g = _objectGroup.get();
+  auto* p = _puzzleable.get();
+  if (!g || !p || p->_hasSolved || !HasSolutionNote(EntryName::FLOWER_PETALS) || g->_objects.empty()) return false;
+  for (auto& piece : g->_objects)
+    if (!piece || !piece->CanTapNow() || piece->_correctActiveChild < 1 ||
+        piece->_correctActiveChild > static_cast<int>(piece->_childs.size()))
+      return false;
+  g->SolveByTaps();
+  return p->_hasSolved;
 }

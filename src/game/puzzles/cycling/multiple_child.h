@@ -6,6 +6,7 @@
 
 #include "game/puzzles/content_rules.h"
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 
@@ -43,6 +44,8 @@ class MultipleChildObject : public platform::Component, public IContentRules {
   bool IsItemUsed() const { return !_requireInventory || _requireInventory->_hasInventoryUsed; }
   // Taps still needed to show the answer (0 when there or when no tap can get there).
   int TapsToAnswer() const;
+  // A tap would show its next child now: not locked, its item (if any) used, children to show.
+  bool CanTapNow() const { return !_isLocked && IsItemUsed() && !_childs.empty(); }
 
  protected:
   void Awake() override;
@@ -76,7 +79,8 @@ class MultipleChildObjectGroup : public platform::Component, public IContentRule
 };
 
 // The flowers: each must show its given number of petals; the note FLOWER_PETALS must be held.
-class PuzzleFlowersGem : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
+class PuzzleFlowersGem : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules,
+                         public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<MultipleChildObjectGroup> _objectGroup;
@@ -84,6 +88,7 @@ class PuzzleFlowersGem : public platform::Component, public IViewListener, publi
 
   void reflect(platform::Reflector& r) override;
   void PuzzleSolved() override;
+  bool SolveByTool() override;
   void OnShow() override {}
   void WillHide() override {}
   // Unlocks only: the petals stay as they are.

@@ -117,6 +117,12 @@ void RotateClick::FinishTurn() {
   if (_isRotating && _turn.IsActive()) _turn.Complete();
 }
 
+bool RotateClick::CanTurnNow() const {
+  if (_isLocked || !CanTurnAtAll()) return false;
+  auto* req = _requireInventory.get();
+  return !req || req->_hasInventoryUsed;
+}
+
 int RotateClick::TapsToAnswer() const {
   if (!CanTurnAtAll() || _answerRotationIndex < 1 || _answerRotationIndex > _totalRotationIndex) return 0;
   return ((_answerRotationIndex - _rotationIndex) % _totalRotationIndex + _totalRotationIndex) % _totalRotationIndex;
@@ -163,15 +169,31 @@ void RotateClickObjectGroup::CheckPuzzle() {
 }
 
 void RotateClickObjectGroup::SolveByTaps() {
+  auto tap = [](RotateClick* p, int taps) {
+    for (; taps > 0 && !p->_isLocked; --taps) {
+      p->OnClick(p);
+      p->FinishTurn();
+    }
+  };
   for (auto& piece : _objects) {
     auto* p = piece.get();
     if (!p) continue;
     p->FinishTurn();
-    for (int taps = p->TapsToAnswer(); taps > 0 && !p->_isLocked; --taps) {
-      p->OnClick(p);
-      p->FinishTurn();
-    }
+    tap(p, p->TapsToAnswer());
   }
+  // Pieces that started at their answers are tested only after a tap: a full turn of one piece
+  // brings the group round to its answer again.
+  if (!_objects.empty())
+    if (auto* first = _objects.front().get(); first && !first->_isLocked) tap(first, first->_totalRotationIndex);
+}
+
+bool RotateClickObjectGroup::CanBeTappedRight() const {
+  if (_objects.empty()) return false;
+  for (auto& piece : _objects) {
+    auto* p = piece.get();
+    if (!p || !p->CanTurnNow() || p->_answerRotationIndex < 1 || p->_answerRotationIndex > p->_totalRotationIndex) return false;
+  }
+  return true;
 }
 
 // ---- PuzzleCompass -----------------------------------------------------------------------------
@@ -211,6 +233,17 @@ void PuzzleCompass::PuzzleSolved() {
   ReturnToGameScene(true);
 }
 
+bool PuzzleCompass::SolveByTool() {
+  auto* g = _rotateGroup.get();
+  auto* p = _puzzleable.get();
+  // Without the note or the item a right configuration is refused and locks the pieces for good:
+  // the tool leaves such a compass alone.
+  if (!g || !p || p->_hasSolved || !IsItemUsed() || !HasSolutionNote(EntryName::THEATER_COMPASS) || !g->CanBeTappedRight())
+    return false;
+  g->SolveByTaps();
+  return p->_hasSolved;
+}
+
 // ---- PuzzleNatureSymbols ----------------------------------------------------------------------
 
 void PuzzleNatureSymbols::reflect(platform::Reflector& r) {
@@ -239,6 +272,14 @@ void PuzzleNatureSymbols::PuzzleSolved() {
     platform::DOFade(cover, 0, 0.5f).OnComplete([ref] { StopInput(ref.get()); });
   }
   if (auto* p = _puzzleable.get(); p && !p->_hasSolved) p->PuzzleSolved();
+}
+
+bool PuzzleNatureSymbols::SolveByTool() {
+  auto* g = _blockRotateGroup.get();
+  auto* p = _puzzleable.get();
+  if (!g || !p || p->_hasSolved || !g->CanBeTappedRight()) return false;
+  g->SolveByTaps();
+  return p->_hasSolved;
 }
 
 // ---- PuzzleColoredCircularPattern -------------------------------------------------------------
@@ -281,4 +322,13 @@ void PuzzleColoredCircularPattern::PuzzleSolved() {
   }
   _isFading = true;
   platform::DOFade(glass, 0, 0.5f).OnComplete(solve);
+}
+
+bool PuzzleColoredCircularPattern::SolveByTool() {
+  auto* g = _blockRotateGroup.get();
+  auto* p = _puzzleable.get();
+  if (!g || !p || p->_hasSolved || _isFading || !g->CanBeTappedRight()) return false;
+  g->SolveByTaps();
+  // The solution counts once the middle glass has faded.
+  return _isFading || p->_hasSolved;
 }

@@ -5,6 +5,7 @@
 
 #include "game/puzzles/content_rules.h"
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 #include "platform/motion/tween.h"
@@ -44,6 +45,8 @@ class RotateClick : public platform::Component, public IContentRules {
   int TapsToAnswer() const;
   // Ends a turn in progress at once, as if its time had passed.
   void FinishTurn();
+  // A tap would turn it now: not locked, able to turn, its item (if any) used.
+  bool CanTurnNow() const;
 
  protected:
   void Awake() override;
@@ -68,6 +71,8 @@ class RotateClickObjectGroup : public platform::Component, public IContentRules 
   void SetLock(bool isLocked);
   // Taps every piece round to its answer, each turn finished at once: the tool's way to solve.
   void SolveByTaps();
+  // Every piece is there, free to turn now and has an answer among its positions.
+  bool CanBeTappedRight() const;
 
  protected:
   void Awake() override;
@@ -75,7 +80,8 @@ class RotateClickObjectGroup : public platform::Component, public IContentRules 
 
 // The theatre compass: the hand shows once its item has been used; the solution counts only with
 // the note THEATER_COMPASS and the item used.
-class PuzzleCompass : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
+class PuzzleCompass : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules,
+                    public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<RotateClickObjectGroup> _rotateGroup;
@@ -87,6 +93,7 @@ class PuzzleCompass : public platform::Component, public IViewListener, public I
   void InitPuzzle();
   void Restart();
   void PuzzleSolved() override;
+  bool SolveByTool() override;
   void OnShow() override {}
   void WillHide() override {}
   void OnHide() override { Restart(); }
@@ -98,7 +105,8 @@ class PuzzleCompass : public platform::Component, public IViewListener, public I
 };
 
 // The nature-symbols box: once solved its cover fades away and stops taking input.
-class PuzzleNatureSymbols : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
+class PuzzleNatureSymbols : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules,
+                          public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<Puzzleable> _puzzleable;
@@ -109,6 +117,7 @@ class PuzzleNatureSymbols : public platform::Component, public IViewListener, pu
   void InitPuzzle();
   void Restart();
   void PuzzleSolved() override;
+  bool SolveByTool() override;
   void OnShow() override {}
   void WillHide() override {}
   void OnHide() override { Restart(); }
@@ -118,7 +127,8 @@ class PuzzleNatureSymbols : public platform::Component, public IViewListener, pu
 };
 
 // The coloured circular pattern: once solved the middle glass fades away, then it counts.
-class PuzzleColoredCircularPattern : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
+class PuzzleColoredCircularPattern : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules,
+                                   public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<Puzzleable> _puzzleable;
@@ -130,6 +140,7 @@ class PuzzleColoredCircularPattern : public platform::Component, public IViewLis
   void InitPuzzle();
   void Restart();
   void PuzzleSolved() override;
+  bool SolveByTool() override;
   void OnShow() override {}
   void WillHide() override {}
   void OnHide() override { Restart(); }

@@ -80,6 +80,17 @@ void PuzzleStainedGlassS11::SolveByTaps() {
   turnTo(InnerPiece.get(), INNER_SOLVED_ROTATION);
 }
 
+bool PuzzleStainedGlassS11::SolveByTool() {
+  if (IsSolved() || !IsItemUsed() || !_puzzleable) return false;
+  std::vector<std::string> problems;
+  CheckContent(problems);
+  if (!problems.empty()) return false;
+  for (auto* ring : {OuterPiece.get(), InnerPiece.get()})
+    if (!ring->GetComponent<StainedGlassPiece>()) return false;
+  SolveByTaps();
+  return IsSolved();
+}
+
 // ---- StainedGlassPiece ---------------------------------------------------------------------------
 
 void StainedGlassPiece::reflect(platform::Reflector& r) {

@@ -174,6 +174,40 @@ TEST_F(LionStatueTest, TheToolPressesEachButtonUntilItsClockIsRight) {
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
 
+// The tool opens the statue only when pressing could: the note held, every answer among its
+// clock's presets and no clock sweeping; clocks already at their answers are sent once round.
+TEST_F(LionStatueTest, TheToolOpensTheStatueOnlyWhenPressingCould) {
+  Statue({{{0, 0}, {3, 0}}}, {{3, 0}});
+  Frames(1);
+  EXPECT_FALSE(statue->SolveByTool()) << "no NIXIE_CLOCK note";
+  EXPECT_TRUE(clocks[0]->IsCorrectClock(0, 0)) << "nothing pressed";
+  ctl->AddNewNoteSolution(EntryName::NIXIE_CLOCK);
+
+  {
+    LogCapture log;
+    Statue({{{0, 0}, {3, 0}}}, {{4, 0}});
+    Frames(1);
+    EXPECT_TRUE(log.Contains("PuzzleLionStatue on Lion: clock 0 never shows its answer 4:00, it cannot be solved"));
+  }
+  EXPECT_FALSE(statue->SolveByTool()) << "4:00 is none of the clock's times";
+  EXPECT_TRUE(clocks[0]->IsCorrectClock(0, 0));
+
+  auto sweeping = Statue({{{0, 0}, {3, 0}}, {{0, 0}, {6, 0}}}, {{3, 0}, {6, 0}});
+  Frames(1);
+  buttons[1]->OnTap();
+  EXPECT_FALSE(statue->SolveByTool()) << "a clock is sweeping";
+  Seconds(1.2f);
+  EXPECT_TRUE(statue->SolveByTool());
+  Seconds(1.05f);
+  EXPECT_TRUE(sweeping.puzzleable->_hasSolved);
+
+  auto showing = Statue({{{0, 0}, {3, 0}}}, {{0, 0}});
+  Frames(1);
+  EXPECT_TRUE(statue->SolveByTool()) << "midnight is already showing";
+  Seconds(1.05f);
+  EXPECT_TRUE(showing.puzzleable->_hasSolved);
+}
+
 TEST_F(LionStatueTest, ClocksWithoutPresetsOrWithARepeatedTimeNeverJamTheButtons) {
   LogCapture log;
   auto box = Statue({{}, {{0, 0}, {0, 0}, {2, 0}}}, {{0, 0}});

@@ -173,6 +173,42 @@ TEST_F(MultipleChildTest, TheFlowersNeedTheirNoteAndKeepTheirPetalsWhenHidden) {
   EXPECT_EQ(Visible(0), "2 3 4") << "locked once solved";
 }
 
+// The tool plucks the flowers only with the note held and every flower free to take taps;
+// flowers already at their counts are taken once round.
+TEST_F(MultipleChildTest, TheToolSolvesTheFlowersOnlyWhenTapsCould) {
+  PuzzleFlowersGem* flowers = nullptr;
+  RequireInventory* req = nullptr;
+  auto box = Pieces({{5, 4, false}, {3, 1, false}}, [&](GameObject& g, PuzzleBox& b) {
+    flowers = g.AddComponent<PuzzleFlowersGem>();
+    flowers->_objectGroup = group;
+    flowers->_puzzleable = b.puzzleable;
+    req = g.AddComponent<RequireInventory>();
+    b.container->_components.emplace_back(req);
+    return flowers;
+  });
+  pieces[1]->_requireInventory = req;
+  Frames(1);
+  EXPECT_FALSE(flowers->SolveByTool()) << "no FLOWER_PETALS note";
+  ctl->AddNewNoteSolution(EntryName::FLOWER_PETALS);
+  EXPECT_FALSE(flowers->SolveByTool()) << "a flower still waits for its item";
+  EXPECT_EQ(Visible(0), "0 1 2 3 4") << "a refusal plucks nothing";
+  req->_hasInventoryUsed = true;
+  EXPECT_TRUE(flowers->SolveByTool());
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+  EXPECT_EQ(Visible(0), "3 4");
+
+  PuzzleFlowersGem* again = nullptr;
+  auto ready = Pieces({{4, 1, false}, {3, 1, true}}, [&](GameObject& g, PuzzleBox& b) {
+    again = g.AddComponent<PuzzleFlowersGem>();
+    again->_objectGroup = group;
+    again->_puzzleable = b.puzzleable;
+    return again;
+  });
+  Frames(1);
+  EXPECT_TRUE(again->SolveByTool()) << "already at their counts";
+  EXPECT_TRUE(ready.puzzleable->_hasSolved);
+}
+
 TEST_F(MultipleChildTest, TheToolTapsEachFlowerToItsAnswer) {
   PuzzleFlowersGem* flowers = nullptr;
   auto box = Pieces({{5, 4, false}, {3, 1, true}, {6, 6, false}}, [&](GameObject& g, PuzzleBox& b) {

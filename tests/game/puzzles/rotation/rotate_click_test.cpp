@@ -170,6 +170,59 @@ TEST_F(RotateClickTest, TheToolSolvesThroughTaps) {
   EXPECT_FLOAT_EQ(Angle(pieces[1]), 0);
 }
 
+// The tool solves only what taps could solve now: a compass without its item or its note is left
+// alone (taps would lock it for good), and pieces already at their answers are turned once round.
+TEST_F(RotateClickTest, TheToolSolvesOnlyWhatTapsCouldSolveNow) {
+  PuzzleCompass* compass = nullptr;
+  RequireInventory* req = nullptr;
+  auto box = Group({{4, 2, 1, 0.1f}, {8, 5, 3, 0.1f}}, [&](GameObject& g, PuzzleBox& b) {
+    compass = g.AddComponent<PuzzleCompass>();
+    req = g.AddComponent<RequireInventory>();
+    b.container->_components.emplace_back(req);
+    compass->_rotateGroup = group;
+    compass->_puzzleable = b.puzzleable;
+    compass->_requireInventory = req;
+    for (auto* p : pieces) p->_requireInventory = req;
+    return compass;
+  });
+  Frames(1);
+  EXPECT_FALSE(compass->SolveByTool()) << "the needle is not set";
+  req->_hasInventoryUsed = true;
+  EXPECT_FALSE(compass->SolveByTool()) << "no THEATER_COMPASS note";
+  for (auto* p : pieces) EXPECT_FALSE(p->_isLocked) << "a refusal changes nothing";
+  EXPECT_EQ(pieces[1]->_rotationIndex, 3);
+  ctl->AddNewNoteSolution(EntryName::THEATER_COMPASS);
+  EXPECT_TRUE(compass->SolveByTool());
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+  EXPECT_FALSE(compass->SolveByTool()) << "solved already";
+
+  PuzzleNatureSymbols* box2 = nullptr;
+  auto nature = Group({{4, 2, 2}, {4, 3, 3}}, [&](GameObject& g, PuzzleBox& b) {
+    box2 = g.AddComponent<PuzzleNatureSymbols>();
+    box2->_blockRotateGroup = group;
+    box2->_puzzleable = b.puzzleable;
+    return box2;
+  });
+  Frames(1);
+  EXPECT_TRUE(box2->SolveByTool()) << "blocks that start at their answers";
+  EXPECT_TRUE(nature.puzzleable->_hasSolved);
+  for (auto* p : pieces) EXPECT_TRUE(p->IsCorrectRotation());
+
+  PuzzleColoredCircularPattern* pattern = nullptr;
+  auto glass = Group({{4, 1, 3}}, [&](GameObject& g, PuzzleBox& b) {
+    pattern = g.AddComponent<PuzzleColoredCircularPattern>();
+    pattern->_blockRotateGroup = group;
+    pattern->_puzzleable = b.puzzleable;
+    pattern->_middleGlassCG = g.AddComponent<CanvasGroup>();
+    return pattern;
+  });
+  Frames(1);
+  EXPECT_TRUE(pattern->SolveByTool());
+  EXPECT_FALSE(glass.puzzleable->_hasSolved) << "counted once the glass has faded";
+  Seconds(0.6f);
+  EXPECT_TRUE(glass.puzzleable->_hasSolved);
+}
+
 TEST_F(RotateClickTest, TheCompassNeedsItsNoteAndItemAndKeepsItsPiecesLockedWhenRefused) {
   PuzzleCompass* compass = nullptr;
   RequireInventory* req = nullptr;

@@ -129,6 +129,24 @@ TEST_F(StainedGlassTest, AnOuterRingJustShortOfAFullTurnIsNotAtZero) {
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
 
+TEST_F(StainedGlassTest, TheToolOpensTheWindowOnlyWithItsItemAndReachableRings) {
+  auto box = Window(90, 0);
+  Frames(1);
+  EXPECT_FALSE(window->SolveByTool()) << "the item is not used";
+  EXPECT_FLOAT_EQ(Z(outer), 90) << "a refusal turns nothing";
+  req->_hasInventoryUsed = true;
+  Frames(1);
+  EXPECT_TRUE(window->SolveByTool());
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+
+  auto stuck = Window(15, 0);
+  req->_hasInventoryUsed = true;
+  Frames(1);
+  EXPECT_FALSE(window->SolveByTool()) << "the outer ring can never reach 0";
+  EXPECT_FLOAT_EQ(Z(outer), 15);
+  EXPECT_FALSE(stuck.puzzleable->_hasSolved);
+}
+
 TEST_F(StainedGlassTest, TheToolTapsBothRingsHomeAndUnreachableRingsAreReported) {
   auto box = Window(90, 0);
   req->_hasInventoryUsed = true;
