@@ -42,11 +42,38 @@ void SetActiveIf(const Ref<platform::GameObject>& g, bool on) {
 void Subscene::reflect(platform::Reflector& r) {
   UIView::reflect(r);
   r.field("subsceneName", subsceneName);
+  r.field("_backButton", _backButton);
+}
+
+bool Subscene::IsOnShow() const {
+  if (!gameObject() || !gameObject()->activeInHierarchy()) return false;
+  return _state == EState::STATE_VISIBLE || _state == EState::STATE_APPEARING;
 }
 
 void Subscene::Hide(bool force) {
   UIView::Hide(force);
   if (force) SetCanvasGroup(false);
+}
+
+Subscene* SubsceneController::TopSubscene() const {
+  Subscene* top = nullptr;
+  int topIndex = -1;
+  for (auto& ref : SubsceneRefs) {
+    Subscene* s = ref.get();
+    if (!s || !s->IsOnShow()) continue;
+    int index = static_cast<int>(s->gameObject()->GetSiblingIndex());
+    if (!top || index > topIndex) {
+      top = s;
+      topIndex = index;
+    }
+  }
+  return top;
+}
+
+bool SubsceneController::PressBackOfTopSubscene() const {
+  Subscene* top = TopSubscene();
+  auto* back = top ? top->_backButton.get() : nullptr;
+  return back && back->Press();
 }
 
 void Subscene::SetCanvasGroup(bool isVisible) {

@@ -101,6 +101,21 @@ class Engine {
   // Destroys every live object now (shutdown, test teardown).
   void Clear();
 
+  // ---- ending the run
+  // The game asks to end the run (its own Quit button); the program's loop ends after the frame.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // A close asked for by the window system goes to this handler first: it returns true when it
+  // took the close (to ask the player before quitting) and the run goes on. Without one, or when
+  // it returns false, the run ends. The handler lives until replaced or until `owner` dies.
+  void SetCloseHandler(std::function<bool()> handler, Object* owner = nullptr);
+  // Offers a close to the handler; true: the run goes on.
+  bool OfferClose();
+  // Steps run once when the run ends (the window closed, the game quit), before anything is torn
+  // down: the place to write what the player just changed on a screen still on show.
+  int AddRunEndListener(std::function<void()> fn, Object* owner = nullptr);
+  void EndRun();
+
   // ---- sequences
   int StartSequence(Component* owner, Sequence seq);
   void StopSequence(int id);
@@ -159,6 +174,12 @@ class Engine {
   std::vector<StepEntry> stepList_;  // components that step per frame, kept until the tree changes
   uint64_t stepListVersion_ = ~uint64_t{0};
   bool stepping_ = false;
+  bool quitRequested_ = false;
+  std::function<bool()> closeHandler_;
+  Ref<Object> closeOwner_;
+  bool closeOwned_ = false;
+  bool runEnded_ = false;
+  std::vector<Listener> endListeners_;
   int nextId_ = 1;
 
   float dt_ = 0, unscaledDt_ = 0, time_ = 0, unscaledTime_ = 0;

@@ -96,6 +96,33 @@ void EventSystem::PointerDown(int id, Vec2 p) { queue_.push_back({Raw::Down, id,
 void EventSystem::PointerMove(int id, Vec2 p) { queue_.push_back({Raw::Move, id, p}); }
 void EventSystem::PointerUp(int id, Vec2 p) { queue_.push_back({Raw::Up, id, p}); }
 
+void EventSystem::Key(KeyEvent key) {
+  Raw r{Raw::KeyPress, 0, {}};
+  r.key = std::move(key);
+  queue_.push_back(std::move(r));
+}
+
+int EventSystem::AddKeyHandler(std::function<bool(const KeyEvent&)> handler, Object* owner) {
+  int id = nextKeyHandler_++;
+  keyHandlers_.push_back(KeyHandler{id, std::move(handler), owner != nullptr, Ref<Object>(owner)});
+  return id;
+}
+
+void EventSystem::RemoveKeyHandler(int id) {
+  std::erase_if(keyHandlers_, [&](const KeyHandler& h) { return h.id == id; });
+}
+
+void EventSystem::HandleKey(const KeyEvent& key) {
+  std::erase_if(keyHandlers_, [](const KeyHandler& h) { return h.owned && !h.owner.get(); });
+  // A handler may add or remove handlers: walk a copy, skipping those removed meanwhile.
+  auto handlers = keyHandlers_;
+  for (auto it = handlers.rbegin(); it != handlers.rend(); ++it) {
+    bool live = std::any_of(keyHandlers_.begin(), keyHandlers_.end(), [&](const KeyHandler& h) { return h.id == it->id; });
+    if (!live || (it->owned && !it->owner.get())) continue;
+    if (it->fn(key)) return;
+  }
+}
+
 void EventSystem::Process() {
   auto q = std::move(queue_);
   queue_.clear();
@@ -104,6 +131,7 @@ void EventSystem::Process() {
       case Raw::Down: HandleDown(r.id, r.pos); break;
       case Raw::Move: HandleMove(r.id, r.pos); break;
       case Raw::Up: HandleUp(r.id, r.pos); break;
+      case Raw::KeyPress: HandleKey(r.key); break;
     }
   }
 }

@@ -8,8 +8,10 @@
 // pointer has moved `dragThreshold` pixels from where it went down, and a press that became a
 // drag gives no click. Objects inside a canvas group that is not interactable still stop the
 // pointer but get no events.
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -131,6 +133,14 @@ class EventTrigger : public Component,
   void Run(EventTriggerType type, PointerEventData& e);
 };
 
+// One key press, named as the keyboard names it, in lower case ("escape", "return", "space",
+// "tab", "left", "f11", "h").
+struct KeyEvent {
+  std::string key;
+  bool shift = false, alt = false, ctrl = false;
+  bool released = false;  // a key let go (held keys: the hotspot reveal)
+};
+
 // The engine's pointer input. Feed it raw pointer changes (mouse or touch); it processes them in
 // the input phase of the next frame, after the layout pass.
 class EventSystem {
@@ -148,6 +158,12 @@ class EventSystem {
   void PointerDown(int pointerId, Vec2 screen);
   void PointerMove(int pointerId, Vec2 screen);
   void PointerUp(int pointerId, Vec2 screen);
+  // A key, queued with the pointer input and handed over in the same input phase.
+  void Key(KeyEvent key);
+  // Key handlers hear each key, the latest added first, until one returns true (it used the key).
+  // A handler lives until removed or until `owner` (when given) is destroyed.
+  int AddKeyHandler(std::function<bool(const KeyEvent&)> handler, Object* owner = nullptr);
+  void RemoveKeyHandler(int id);
   // Handles queued input now (the input phase calls it).
   void Process();
 
@@ -166,10 +182,20 @@ class EventSystem {
 
  private:
   struct Raw {
-    enum Kind { Down, Move, Up } kind;
+    enum Kind { Down, Move, Up, KeyPress } kind;
     int id;
     Vec2 pos;
+    KeyEvent key{};
   };
+  struct KeyHandler {
+    int id;
+    std::function<bool(const KeyEvent&)> fn;
+    bool owned;
+    Ref<Object> owner;
+  };
+  void HandleKey(const KeyEvent& key);
+  std::vector<KeyHandler> keyHandlers_;
+  int nextKeyHandler_ = 1;
   void HandleDown(int id, Vec2 pos);
   void HandleMove(int id, Vec2 pos);
   void HandleUp(int id, Vec2 pos);

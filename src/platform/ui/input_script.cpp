@@ -2,6 +2,7 @@
 #include "platform/ui/input_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/ui/events.h"
 #include "platform/ui/graphics.h"
 
 namespace platform {
@@ -178,6 +180,14 @@ std::optional<InputScript> ParseWith(std::string_view text, const std::string& f
         return fail("screenshot needs a plain NAME");
       st.kind = ScriptStep::Kind::Screenshot;
       st.text = w[1];
+    } else if (cmd == "key" || cmd == "keyup") {
+      KeyEvent k;
+      if (w.size() != 2 || !ParseKeyName(w[1], k)) return fail(cmd + " needs a key NAME (escape, return, shift+tab, ...)");
+      st.kind = cmd == "key" ? ScriptStep::Kind::Key : ScriptStep::Kind::KeyUp;
+      st.text = w[1];
+    } else if (cmd == "close") {
+      if (w.size() != 1) return fail("close takes nothing");
+      st.kind = ScriptStep::Kind::Close;
     } else if (cmd == "mark") {
       if (w.size() != 2) return fail("mark needs a NAME");
       st.kind = ScriptStep::Kind::Mark;
@@ -192,6 +202,23 @@ std::optional<InputScript> ParseWith(std::string_view text, const std::string& f
 }
 
 }  // namespace
+
+bool ParseKeyName(const std::string& name, KeyEvent& out) {
+  out = KeyEvent{};
+  std::string rest = name;
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+    std::string mod = rest.substr(0, plus);
+    if (mod == "shift") out.shift = true;
+    else if (mod == "alt") out.alt = true;
+    else if (mod == "ctrl") out.ctrl = true;
+    else return false;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.empty() || rest.size() > 32) return false;
+  for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  out.key = rest;
+  return true;
+}
 
 Vec2 ScreenCenterOf(const GameObject* obj) {
   const auto& rt = obj->rect();
@@ -301,6 +328,24 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame() {
         inputPending_ = true;
         return Status::Running;
       }
+      case ScriptStep::Kind::Key:
+      case ScriptStep::Kind::KeyUp: {
+        ++next_;
+        KeyEvent k;
+        ParseKeyName(s.text, k);
+        k.released = s.kind == ScriptStep::Kind::KeyUp;
+        if (keyFeed_) keyFeed_(k);
+        else if (auto* es = EventSystem::current()) es->Key(k);
+        else return Fail(s, "no keyboard to send '" + s.text + "' to");
+        inputPending_ = true;
+        return Status::Running;  // one key a frame, as a player types them
+      }
+      case ScriptStep::Kind::Close:
+        ++next_;
+        // What the window system does: the game may take the close and ask first.
+        if (!engine_.OfferClose()) engine_.RequestQuit();
+        inputPending_ = true;
+        return Status::Running;
       case ScriptStep::Kind::Wait:
         ++next_;
         waitUntil_ = engine_.unscaledTime() + s.seconds;
@@ -366,6 +411,12 @@ void ScriptRecorder::Pointer(int kind, Vec2 screen) {
 void ScriptRecorder::Screenshot(const std::string& name) {
   Gap();
   text_ += "screenshot " + name + "\n";
+}
+
+void ScriptRecorder::Key(const KeyEvent& key) {
+  Gap();
+  std::string name = std::string(key.ctrl ? "ctrl+" : "") + (key.alt ? "alt+" : "") + (key.shift ? "shift+" : "") + key.key;
+  text_ += (key.released ? "keyup " : "key ") + name + "\n";
 }
 
 bool ScriptRecorder::Finish() {

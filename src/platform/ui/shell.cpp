@@ -137,6 +137,7 @@ GameShell::GameShell(ShellOptions options) : o_(std::move(options)) {}
 
 GameShell::~GameShell() {
   player_.reset();
+  if (engine_) engine_->EndRun();
   if (recorder_) recorder_->Finish();
   recorder_.reset();
   if (engine_) engine_->Clear();
@@ -229,6 +230,7 @@ int GameShell::Start() {
         std::move(*script), *engine_, [this](int kind, Vec2 p) { Feed(kind, p.x, p.y, -1); },
         [this](const std::string& name) { return Screenshot(name, true); });
   if (player_ && onMark) player_->SetMark(onMark);
+  if (player_) player_->SetKeyFeed([this](const KeyEvent& k) { Key(k); });
   return shell_exit::Ok;
 }
 
@@ -260,13 +262,36 @@ void GameShell::Feed(int kind, float x, float y, int pointer) {
   else events_->PointerUp(pointer, p);
 }
 
+void GameShell::Key(const KeyEvent& key) {
+  if (!events_) return;
+  if (recorder_) recorder_->Key(key);
+  if (!key.released && (key.key == "f11" || (key.alt && key.key == "return"))) {
+    SetFullscreen(!fullscreen_);
+    return;
+  }
+  events_->Key(key);
+}
+
+void GameShell::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Error(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  Log::Info(on ? "Window: fullscreen" : "Window: windowed");
+}
+
 bool GameShell::PumpEvents() {
   SDL_Event ev;
   bool open = true;
   while (SDL_PollEvent(&ev)) {
     float h = static_cast<float>(Screen::height());
     switch (ev.type) {
-      case SDL_QUIT: open = false; break;
+      // The game may take the close to ask the player first; a second close is its to refuse.
+      case SDL_QUIT:
+        if (!engine_->OfferClose()) open = false;
+        break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer_->Resize(ev.window.data1, ev.window.data2);
         // The window system may have dropped what the idle screen left on show.
@@ -292,8 +317,24 @@ bool GameShell::PumpEvents() {
         break;
       }
       case SDL_KEYDOWN:
-        if (ev.key.keysym.sym == SDLK_F12) Screenshot("shot_" + std::to_string(engine_->frameCount()));
+      case SDL_KEYUP: {
+        if (ev.key.keysym.sym == SDLK_F12) {
+          if (ev.type == SDL_KEYDOWN) Screenshot("shot_" + std::to_string(engine_->frameCount()));
+          break;
+        }
+        // Held keys repeat only where a repeat means something: moving the focus.
+        SDL_Keycode sym = ev.key.keysym.sym;
+        bool repeats = sym == SDLK_TAB || sym == SDLK_LEFT || sym == SDLK_RIGHT || sym == SDLK_UP || sym == SDLK_DOWN;
+        if (ev.key.repeat && !repeats) break;
+        KeyEvent k;
+        if (!ParseKeyName(SDL_GetKeyName(sym), k)) break;
+        k.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+        k.alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+        k.ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
+        k.released = ev.type == SDL_KEYUP;
+        Key(k);
         break;
+      }
       default: break;
     }
   }
@@ -319,8 +360,10 @@ int GameShell::Run() {
       }
       if (st == ScriptPlayer::Status::Done) break;
     }
+    if (engine_->quitRequested()) break;
     if (o_.frames >= 0 && engine_->frameCount() >= o_.frames) break;
     engine_->Step();
+    if (engine_->quitRequested()) break;  // the game's own Quit
     if (engine_->frameCount() == 1 && !o_.screenshotDir.empty()) Screenshot("first", false);
     if (window_ && engine_->targetFrameRate() > 0) {
       auto budget = std::chrono::duration<double>(1.0 / engine_->targetFrameRate());
@@ -329,6 +372,7 @@ int GameShell::Run() {
       frameStart = std::chrono::steady_clock::now();
     }
   }
+  engine_->EndRun();
   if (exitCode == shell_exit::Ok && !o_.screenshotDir.empty()) Screenshot("final", false);
   if (recorder_) {
     bool ok = recorder_->Finish();

@@ -16,6 +16,7 @@ class EventSystem;
 class Renderer;
 class ScriptPlayer;
 class ScriptRecorder;
+struct KeyEvent;
 
 struct ShellOptions {
   std::string content;  // empty: a "content" folder beside the program, else `fallbackContent`
@@ -74,6 +75,12 @@ class GameShell {
 
   // Raw pointer input in screen pixels (bottom-left origin); kind 0 down, 1 move, 2 up.
   void Feed(int kind, float x, float y, int pointer);
+  // A key from the keyboard or a script: F11 and Alt+Enter switch fullscreen, the rest goes to
+  // the game.
+  void Key(const KeyEvent& key);
+  // Fullscreen on the desktop's own size, or back to the window (headless runs only note it).
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
   bool Screenshot(const std::string& name, bool record = true);
 
  private:
@@ -92,6 +99,7 @@ class GameShell {
   int recordedPointer_ = 0;
   bool recordingPointer_ = false;
   int shots_ = 0;
+  bool fullscreen_ = false;
   bool urlLogOnlyBefore_ = false;
 };
 
