@@ -1,4 +1,5 @@
 #include "game/flow/gameplay_controller.h"
+#include "game/flow/scene_load_failure.h"
 
 #include "game/audio/game_audio.h"
 #include "game/extensions/game_extensions.h"
@@ -118,6 +119,19 @@ void GameplaySubsceneController::Start() {
   }, this);
   if (auto* es = platform::EventSystem::current())
     es->AddKeyHandler([this](const platform::KeyEvent& k) { return !k.released && k.key == "escape" && OnEscape(); }, this);
+  platform::Engine::Get().AddSceneLoadFailedListener([this](const platform::SceneInfo& s) { OnSceneLoadFailed(s.name); }, this);
+}
+
+void GameplaySubsceneController::OnSceneLoadFailed(const std::string& scene) {
+  auto* alert = _alertWindow.get();
+  if (scene == "MainMenu" || !alert) {
+    // No way back to the title: the run ends, and says so by its exit code.
+    platform::Log::Error("Scene " + scene + " failed and there is no way back to the title: the game cannot go on");
+    platform::Engine::Get().RequestQuit(1);
+    return;
+  }
+  SetGameState(GameState::PLAY);
+  scene_load_failure::Tell(*alert, scene_load_failure::BACK_TEXT_ID, [] { platform::Engine::Get().LoadScene("MainMenu"); });
 }
 
 void GameplaySubsceneController::Update(float) { UpdateVisibilityParticlesCamera(); }
@@ -250,6 +264,13 @@ bool GameplaySubsceneController::OnEscape() {
   if (auto* alert = _alertWindow.get(); alert && alert->IsShowing()) {
     // Stay: the answer that changes nothing.
     if (auto* no = alert->_noButton.get(); no && no->gameObject()->activeSelf()) no->OnClick();
+    return true;
+  }
+  // A new page's pop-up, once its close control is on show (it never closes half open).
+  if (auto* popup = DiaryUIRef.get(); popup && popup->_isDiaryShowing) {
+    auto* close = popup->_closeControl.get();
+    auto* button = close ? close->GetComponent<platform::Button>() : nullptr;
+    if (button && close->activeInHierarchy()) button->Press();
     return true;
   }
   if (PressBackOfTopSubscene()) return true;

@@ -74,6 +74,8 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   // Escape: the top-most thing closes (the question, a close-up, the journal, map, hints, pause);
   // on the game itself it opens pause.
   bool OnEscape();
+  // The scene asked for cannot be loaded: the player is told and taken back to the title.
+  void OnSceneLoadFailed(const std::string& scene);
   void SetButtonTap();
   void SetVisibleHUD(bool isVisible) override;
   void ShowSubscene(SubsceneName name) override { ShowView(GetSubsceneByName(name)); }

@@ -1,6 +1,7 @@
 #include "game/flow/subscenes.h"
 
 #include "game/flow/gameplay_controller.h"
+#include "game/flow/scene_load_failure.h"
 #include "game/inventory/inventory.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
@@ -418,6 +419,16 @@ void IntroSubsceneController::Start() {
   if (!played && _views.size() > 1) defaultShownView = _views[1];
   else if (!_views.empty()) defaultShownView = _views[0];
   SubsceneController::Start();
+  // The intro has nothing to tell with: the title tells it, and the way on is from there.
+  platform::Engine::Get().AddSceneLoadFailedListener([](const platform::SceneInfo& s) {
+    if (s.name == "MainMenu") {
+      platform::Log::Error("The title cannot be loaded either: the game cannot go on");
+      platform::Engine::Get().RequestQuit(1);
+      return;
+    }
+    scene_load_failure::pendingScene = s.name;
+    platform::Engine::Get().LoadScene("MainMenu");
+  }, this);
   if (played) platform::Engine::Get().LoadScene("Gameplay");
 }
 

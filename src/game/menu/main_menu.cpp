@@ -2,6 +2,7 @@
 
 #include "framework/core/engine.h"
 #include "game/audio/game_audio.h"
+#include "game/flow/scene_load_failure.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
 #include "game/ui/alert/alert_window.h"
@@ -55,6 +56,17 @@ void MainmenuSubsceneController::Start() {
   TellSaveFailure();  // the save on the way back from play
   if (auto* es = platform::EventSystem::current())
     es->AddKeyHandler([this](const platform::KeyEvent& k) { return !k.released && k.key == "escape" && OnEscape(); }, this);
+  // The title is the way back: a scene that fails from here (or failed on the way here) is told
+  // on it, and the player stays.
+  platform::Engine::Get().AddSceneLoadFailedListener([this](const platform::SceneInfo&) { TellSceneLoadFailure(); }, this);
+  if (!scene_load_failure::pendingScene.empty()) {
+    scene_load_failure::pendingScene.clear();
+    TellSceneLoadFailure();
+  }
+}
+
+void MainmenuSubsceneController::TellSceneLoadFailure() {
+  if (auto* alert = _alertWindow.get()) scene_load_failure::Tell(*alert, "alert_ok", nullptr);
 }
 
 bool MainmenuSubsceneController::OnEscape() {

@@ -47,6 +47,7 @@ class MainmenuSubsceneController : public SubsceneController {
   // Escape: the question on show gets its No, a screen its way back; the title asks to quit.
   bool OnEscape();
   void AskToQuit();
+  void TellSceneLoadFailure();
 
  protected:
   void Awake() override;

@@ -383,6 +383,10 @@ void Engine::DoSceneLoad(const std::string& name) {
   std::vector<std::unique_ptr<GameObject>> fresh;
   if (index < 0 || !sceneFactory_ || !sceneFactory_(name, fresh)) {
     Log::Error("Scene '" + name + "' couldn't be loaded");
+    auto ls = failListeners_;
+    for (auto& l : ls)
+      if (!l.owned || l.owner) l.fn(SceneInfo{name, -1, 0});
+    std::erase_if(failListeners_, [](const Listener& l) { return l.owned && !l.owner; });
     return;
   }
   // The old scene goes first, hooks and all; survivors stay.
@@ -433,6 +437,12 @@ void Engine::SetCloseHandler(std::function<bool()> handler, Object* owner) {
   closeHandler_ = std::move(handler);
   closeOwned_ = owner != nullptr;
   closeOwner_ = Ref<Object>(owner);
+}
+
+int Engine::AddSceneLoadFailedListener(std::function<void(const SceneInfo&)> fn, Object* owner) {
+  int id = nextId_++;
+  failListeners_.push_back(Listener{id, std::move(fn), owner != nullptr, Ref<Object>(owner)});
+  return id;
 }
 
 int Engine::AddRunEndListener(std::function<void()> fn, Object* owner) {

@@ -86,6 +86,9 @@ class Engine {
   // Listener lives until removed or until `owner` (when given) is destroyed.
   int AddSceneLoadedListener(std::function<void(const SceneInfo&)> fn, Object* owner = nullptr);
   void RemoveSceneLoadedListener(int id);
+  // Heard when a scene asked for could not be loaded (the old one stays; the log names the
+  // cause): the listener gets the scene's name, its build index -1.
+  int AddSceneLoadFailedListener(std::function<void(const SceneInfo&)> fn, Object* owner = nullptr);
   // Builds a scene's root objects from its name (set by the content loader).
   using SceneFactory = std::function<bool(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots)>;
   void SetSceneFactory(SceneFactory f) { sceneFactory_ = std::move(f); }
@@ -102,9 +105,14 @@ class Engine {
   void Clear();
 
   // ---- ending the run
-  // The game asks to end the run (its own Quit button); the program's loop ends after the frame.
-  void RequestQuit() { quitRequested_ = true; }
+  // The game asks to end the run (its own Quit button, or a fault it cannot go on after, with a
+  // non-zero exit code); the program's loop ends after the frame.
+  void RequestQuit(int exitCode = 0) {
+    quitRequested_ = true;
+    if (exitCode != 0) quitExitCode_ = exitCode;
+  }
   bool quitRequested() const { return quitRequested_; }
+  int quitExitCode() const { return quitExitCode_; }
   // A close asked for by the window system goes to this handler first: it returns true when it
   // took the close (to ask the player before quitting) and the run goes on. Without one, or when
   // it returns false, the run ends. The handler lives until replaced or until `owner` dies.
@@ -175,11 +183,13 @@ class Engine {
   uint64_t stepListVersion_ = ~uint64_t{0};
   bool stepping_ = false;
   bool quitRequested_ = false;
+  int quitExitCode_ = 0;
   std::function<bool()> closeHandler_;
   Ref<Object> closeOwner_;
   bool closeOwned_ = false;
   bool runEnded_ = false;
   std::vector<Listener> endListeners_;
+  std::vector<Listener> failListeners_;
   int nextId_ = 1;
 
   float dt_ = 0, unscaledDt_ = 0, time_ = 0, unscaledTime_ = 0;

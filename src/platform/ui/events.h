@@ -164,6 +164,24 @@ class EventSystem {
   // A handler lives until removed or until `owner` (when given) is destroyed.
   int AddKeyHandler(std::function<bool(const KeyEvent&)> handler, Object* owner = nullptr);
   void RemoveKeyHandler(int id);
+
+  // ---- keyboard focus
+  // Keys no handler used move a visible focus between the things a tap would reach now (so a
+  // modal window's buttons only): Tab / Shift+Tab in reading order, the arrows to the nearest one
+  // that way; Enter and Space tap the focused thing, as a pointer would.
+  struct Tappable {
+    GameObject* object;  // the click handler
+    Vec2 point;          // where a tap reaches it (screen pixels)
+    Vec2 min, max;       // its rectangle on the screen
+  };
+  // Top to bottom, then left to right.
+  std::vector<Tappable> Tappables() const;
+  // The focused thing while a tap still reaches it, else null (the focus is then dropped).
+  GameObject* focused();
+  bool FocusRect(Vec2& min, Vec2& max);
+  void SetFocus(GameObject* obj) { focus_ = obj; }
+  // The screen rectangle of an object's own rectangle.
+  static void ScreenRectOf(const GameObject* obj, Vec2& min, Vec2& max);
   // Handles queued input now (the input phase calls it).
   void Process();
 
@@ -194,6 +212,10 @@ class EventSystem {
     Ref<Object> owner;
   };
   void HandleKey(const KeyEvent& key);
+  bool MoveFocus(const KeyEvent& key);
+  Ref<GameObject> focus_;
+  bool keyTapPending_ = false;
+  Vec2 keyTapPoint_;
   std::vector<KeyHandler> keyHandlers_;
   int nextKeyHandler_ = 1;
   void HandleDown(int id, Vec2 pos);

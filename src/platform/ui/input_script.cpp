@@ -205,7 +205,9 @@ std::optional<InputScript> ParseWith(std::string_view text, const std::string& f
 
 bool ParseKeyName(const std::string& name, KeyEvent& out) {
   out = KeyEvent{};
+  // Lower case, and one word: "Left Shift" is "left_shift".
   std::string rest = name;
+  for (char& c : rest) c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
     std::string mod = rest.substr(0, plus);
     if (mod == "shift") out.shift = true;
@@ -215,7 +217,6 @@ bool ParseKeyName(const std::string& name, KeyEvent& out) {
     rest = rest.substr(plus + 1);
   }
   if (rest.empty() || rest.size() > 32) return false;
-  for (char& c : rest) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   out.key = rest;
   return true;
 }
@@ -233,7 +234,7 @@ ScriptPlayer::ScriptPlayer(InputScript script, Engine& engine, Feed feed, Screen
 
 void ScriptPlayer::SetNameResolver(std::function<GameObject*(const std::string&)> resolver) { g_resolver = std::move(resolver); }
 
-Vec2 ScriptPlayer::ToScreen(Vec2 p) const { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
+Vec2 ScriptPlayer::ToScreen(Vec2 p) const { return Screen::FromWindow(p); }
 
 ScriptPlayer::Status ScriptPlayer::Fail(const ScriptStep& s, const std::string& msg) {
   error_ = (s.file.empty() ? script_.file : s.file) + ":" + std::to_string(s.line) + ": " + msg;
@@ -394,8 +395,8 @@ void ScriptRecorder::Pointer(int kind, Vec2 screen) {
   if (kind == 1 && !down_) return;  // hovering changes nothing
   if (kind == 2 && !down_) return;
   Gap();
-  float y = static_cast<float>(Screen::height()) - screen.y;
-  std::string xy = Fmt(screen.x) + " " + Fmt(y);
+  Vec2 w = Screen::ToWindow(screen);
+  std::string xy = Fmt(w.x) + " " + Fmt(w.y);
   if (kind == 0) {
     if (down_) text_ += "release " + xy + "\n";
     text_ += "press " + xy + "\n";

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/object.h"
+
 struct SDL_Window;
 
 namespace platform {
@@ -30,6 +32,9 @@ struct ShellOptions {
   float fixedDt = 0;  // 0: the real clock (headless: 1/60)
   long long seed = -1;
   int width = 1136, height = 768;
+  bool windowSizeGiven = false;  // --window: the size asked for, not the one remembered
+  // Windows narrower than this ratio show the game in a band across their middle.
+  float narrowestAspect = 1136.f / 768.f;
 };
 
 // The options' help lines, for a program's usage text.
@@ -86,6 +91,12 @@ class GameShell {
  private:
   int Fail(std::string message, int code = shell_exit::Fault);
   bool PumpEvents();  // false when the window was closed
+  // A window point (top-left origin, in the window system's units) in screen pixels.
+  Vec2 FromWindowPoint(float x, float y) const;
+  // The window's last place, size and fullscreen, kept in the data folder between runs.
+  std::string WindowStatePath() const;
+  void LoadWindowState(int& x, int& y);
+  void SaveWindowState();
 
   ShellOptions o_;
   std::string error_, shotDir_;
@@ -100,6 +111,7 @@ class GameShell {
   bool recordingPointer_ = false;
   int shots_ = 0;
   bool fullscreen_ = false;
+  float aspectBefore_ = 0;
   bool urlLogOnlyBefore_ = false;
 };
 
