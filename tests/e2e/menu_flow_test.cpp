@@ -167,6 +167,38 @@ TEST_F(MenuFlow, SettingsLanguageIntroOnceAndBackFromTheDemoContent) {
   }
 }
 
+// A volume dragged and left with Back, or left on show when the window closes, is on disk at
+// once: nothing else in the menu would write it before the next close.
+TEST_F(MenuFlow, AVolumeChangedInTheSettingsIsWrittenWhenTheScreenCloses) {
+  float lowered = 0;
+  {
+    GameShell shell(MenuOptions(data.path(), shotsDir));
+    ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
+    ASSERT_TRUE(RunScript(shell, "menu_settings.script"));
+    lowered = GameData::Instance->GetSettingsData()._bgVolume;
+    ASSERT_LT(lowered, 0.65f);
+    EXPECT_EQ(Attribute(FileText(data.path(), "SettingsData.xml"), "bgVolume"), "1") << "not yet: still on the screen";
+    ASSERT_TRUE(RunScript(shell, "settings_back.script"));
+    std::string settings = FileText(data.path(), "SettingsData.xml");
+    EXPECT_FLOAT_EQ(std::strtof(Attribute(settings, "bgVolume").c_str(), nullptr), lowered) << settings;
+    for (auto& f : Files::ListDirectory(data.path())) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
+
+    // Back on the settings, the effects this time; the window closes on the screen.
+    ASSERT_TRUE(RunScript(shell, "settings_effects.script"));
+    ASSERT_LT(GameData::Instance->GetSettingsData()._fxVolume, 0.65f);
+  }
+  std::string settings = FileText(data.path(), "SettingsData.xml");
+  EXPECT_FLOAT_EQ(std::strtof(Attribute(settings, "bgVolume").c_str(), nullptr), lowered) << settings;
+  EXPECT_LT(std::strtof(Attribute(settings, "fxVolume").c_str(), nullptr), 0.65f) << settings;
+  {
+    GameShell shell(MenuOptions(data.path(), shotsDir));
+    ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
+    shell.engine().RunFrames(2);
+    EXPECT_FLOAT_EQ(GameData::Instance->GetSettingsData()._bgVolume, lowered) << "the next start has it";
+    EXPECT_LT(GameData::Instance->GetSettingsData()._fxVolume, 0.65f);
+  }
+}
+
 TEST_F(MenuFlow, ACachedFeedWithBannersShowsTheBannerOnTheTitleOnly) {
   // What an earlier download left in the data folder; the shipped config downloads nothing.
   ASSERT_TRUE(Files::WriteAllText(Files::Combine(data.path(), "crosspromo.txt"),

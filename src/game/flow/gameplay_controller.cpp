@@ -1,4 +1,5 @@
 #include "game/flow/gameplay_controller.h"
+#include "game/flow/scene_load_failure.h"
 
 #include <charconv>
 
@@ -9,11 +10,14 @@
 #include "game/journal/story_text.h"
 #include "game/persistence/game_data.h"
 #include "game/play/scripted_answer.h"
+#include "game/ui/alert/alert_window.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/methods.h"
 #include "platform/core/single_instance.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
+#include "platform/ui/events.h"
 #include "platform/ui/input_script.h"
 
 PLATFORM_REGISTER(GameplaySubsceneController);
@@ -35,6 +39,7 @@ void GameplaySubsceneController::reflect(platform::Reflector& r) {
   r.field("_inGameParticlesCamera", _inGameParticlesCamera);
   r.field("_puzzleParticlesCamera", _puzzleParticlesCamera);
   r.field("_weatherGO", _weatherGO);
+  r.field("_alertWindow", _alertWindow);
   r.field("_overlayCanvas", _overlayCanvas);
   r.field("_hud", _hud);
   r.field("_pauseButton", _pauseButton);
@@ -128,6 +133,27 @@ void GameplaySubsceneController::Start() {
   Init();
   LoadScene(curScene, true);
   SubsceneController::Start();
+  if (Instance != this) return;
+  platform::Engine::Get().SetCloseHandler([this] {
+    if (IsAskingToQuit()) return false;  // the second close quits
+    OnQuit();
+    return IsAskingToQuit();
+  }, this);
+  if (auto* es = platform::EventSystem::current())
+    es->AddKeyHandler([this](const platform::KeyEvent& k) { return !k.released && k.key == "escape" && OnEscape(); }, this);
+  platform::Engine::Get().AddSceneLoadFailedListener([this](const platform::SceneInfo& s) { OnSceneLoadFailed(s.name); }, this);
+}
+
+void GameplaySubsceneController::OnSceneLoadFailed(const std::string& scene) {
+  auto* alert = _alertWindow.get();
+  if (scene == "MainMenu" || !alert) {
+    // No way back to the title: the run ends, and says so by its exit code.
+    platform::Log::Error("Scene " + scene + " failed and there is no way back to the title: the game cannot go on");
+    platform::Engine::Get().RequestQuit(1);
+    return;
+  }
+  SetGameState(GameState::PLAY);
+  scene_load_failure::Tell(*alert, scene_load_failure::BACK_TEXT_ID, [] { platform::Engine::Get().LoadScene("MainMenu"); });
 }
 
 void GameplaySubsceneController::Update(float) { UpdateVisibilityParticlesCamera(); }
@@ -234,6 +260,49 @@ void GameplaySubsceneController::OnPause() { HudTap(false, SubsceneName::Gamepla
 void GameplaySubsceneController::OnResume() { HudTap(true, SubsceneName::Gameplay_Game, false); }
 void GameplaySubsceneController::OnShowMap() { HudTap(false, SubsceneName::Gameplay_Map, false); }
 void GameplaySubsceneController::OnShowHint() { HudTap(false, SubsceneName::Gameplay_Hint, true); }
+
+void GameplaySubsceneController::OnQuit() {
+  auto* alert = _alertWindow.get();
+  if (!alert) {
+    // Nothing to ask with: quitting is still what the player asked for.
+    platform::Log::Error("The game has no alert window to ask before quitting");
+    platform::Engine::Get().RequestQuit();
+    return;
+  }
+  if (IsAskingToQuit()) return;
+  alert->ShowLocalizedAlert("alert_quit_progress");
+  alert->SetCallbackNo(true, nullptr, true);
+  alert->SetCallbackYes(true, [] { platform::Engine::Get().RequestQuit(); }, true, false);
+  if (auto* b = alert->_yesButton.get()) b->SetLocalizedText("alert_quit");
+  if (auto* b = alert->_noButton.get()) b->SetLocalizedText("alert_stay");
+}
+
+bool GameplaySubsceneController::IsAskingToQuit() const {
+  auto* alert = _alertWindow.get();
+  return alert && alert->IsShowing();
+}
+
+bool GameplaySubsceneController::OnEscape() {
+  if (auto* alert = _alertWindow.get(); alert && alert->IsShowing()) {
+    // Stay: the answer that changes nothing.
+    if (auto* no = alert->_noButton.get(); no && no->gameObject()->activeSelf()) no->OnClick();
+    return true;
+  }
+  // A new page's pop-up, once its close control is on show (it never closes half open).
+  if (auto* popup = DiaryUIRef.get(); popup && popup->_isDiaryShowing) {
+    auto* close = popup->_closeControl.get();
+    auto* button = close ? close->GetComponent<platform::Button>() : nullptr;
+    if (button && close->activeInHierarchy()) button->Press();
+    return true;
+  }
+  if (PressBackOfTopSubscene()) return true;
+  Subscene* top = TopSubscene();
+  if (top && top->subsceneName == SubsceneName::Gameplay_Game && CanUseHud()) {
+    OnPause();
+    return true;
+  }
+  return false;
+}
 
 void GameplaySubsceneController::HudTap(bool hudVisible, SubsceneName view, bool asOverlay) {
   if (!CanUseHud()) return;
@@ -374,6 +443,7 @@ void GameplaySubsceneController::UpdateVisibilityParticlesCamera() {
 }
 
 PLATFORM_METHOD(GameplaySubsceneController, OnPause);
+PLATFORM_METHOD(GameplaySubsceneController, OnQuit);
 PLATFORM_METHOD(GameplaySubsceneController, OnResume);
 PLATFORM_METHOD(GameplaySubsceneController, OnShowMap);
 PLATFORM_METHOD(GameplaySubsceneController, OnShowHint);

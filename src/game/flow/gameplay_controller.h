@@ -11,6 +11,7 @@
 #include "platform/core/sequence.h"
 #include "platform/motion/easing.h"
 
+class AlertWindow;
 class InventoryBarController;
 class StoryTextUI;
 class UIDiary;
@@ -36,6 +37,8 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   platform::Ref<platform::CanvasGroup> _overlayCanvas;
   platform::Ref<platform::CanvasGroup> _hud;
   platform::Ref<platform::GameObject> _pauseButton, _hintButton, _mapButton;
+  // Asks before a quit that would lose the progress since the last door.
+  platform::Ref<AlertWindow> _alertWindow;
 
   void reflect(platform::Reflector& r) override;
 
@@ -64,6 +67,15 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   void OnResume();
   void OnShowMap();
   void OnShowHint();
+  // Pause's Quit, and a window close: the player is asked first (Quit / Stay), since progress is
+  // kept as of the last door only. A close while the question is up quits.
+  void OnQuit();
+  bool IsAskingToQuit() const;
+  // Escape: the top-most thing closes (the question, a close-up, the journal, map, hints, pause);
+  // on the game itself it opens pause.
+  bool OnEscape();
+  // The scene asked for cannot be loaded: the player is told and taken back to the title.
+  void OnSceneLoadFailed(const std::string& scene);
   void SetButtonTap();
   void SetVisibleHUD(bool isVisible) override;
   void ShowSubscene(SubsceneName name) override { ShowView(GetSubsceneByName(name)); }

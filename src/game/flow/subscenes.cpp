@@ -1,6 +1,7 @@
 #include "game/flow/subscenes.h"
 
 #include "game/flow/gameplay_controller.h"
+#include "game/flow/scene_load_failure.h"
 #include "game/inventory/inventory.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
@@ -42,11 +43,38 @@ void SetActiveIf(const Ref<platform::GameObject>& g, bool on) {
 void Subscene::reflect(platform::Reflector& r) {
   UIView::reflect(r);
   r.field("subsceneName", subsceneName);
+  r.field("_backButton", _backButton);
+}
+
+bool Subscene::IsOnShow() const {
+  if (!gameObject() || !gameObject()->activeInHierarchy()) return false;
+  return _state == EState::STATE_VISIBLE || _state == EState::STATE_APPEARING;
 }
 
 void Subscene::Hide(bool force) {
   UIView::Hide(force);
   if (force) SetCanvasGroup(false);
+}
+
+Subscene* SubsceneController::TopSubscene() const {
+  Subscene* top = nullptr;
+  int topIndex = -1;
+  for (auto& ref : SubsceneRefs) {
+    Subscene* s = ref.get();
+    if (!s || !s->IsOnShow()) continue;
+    int index = static_cast<int>(s->gameObject()->GetSiblingIndex());
+    if (!top || index > topIndex) {
+      top = s;
+      topIndex = index;
+    }
+  }
+  return top;
+}
+
+bool SubsceneController::PressBackOfTopSubscene() const {
+  Subscene* top = TopSubscene();
+  auto* back = top ? top->_backButton.get() : nullptr;
+  return back && back->Press();
 }
 
 void Subscene::SetCanvasGroup(bool isVisible) {
@@ -391,6 +419,16 @@ void IntroSubsceneController::Start() {
   if (!played && _views.size() > 1) defaultShownView = _views[1];
   else if (!_views.empty()) defaultShownView = _views[0];
   SubsceneController::Start();
+  // The intro has nothing to tell with: the title tells it, and the way on is from there.
+  platform::Engine::Get().AddSceneLoadFailedListener([](const platform::SceneInfo& s) {
+    if (s.name == "MainMenu") {
+      platform::Log::Error("The title cannot be loaded either: the game cannot go on");
+      platform::Engine::Get().RequestQuit(1);
+      return;
+    }
+    scene_load_failure::pendingScene = s.name;
+    platform::Engine::Get().LoadScene("MainMenu");
+  }, this);
   if (played) platform::Engine::Get().LoadScene("Gameplay");
 }
 

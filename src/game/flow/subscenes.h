@@ -12,12 +12,18 @@
 #include "game/persistence/persisters.h"
 #include "game/play/gameplay_hub.h"
 #include "game/ui/views.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 
 class Subscene : public UIView {
  public:
   SubsceneName subsceneName = SubsceneName::Gameplay_Game;
   platform::Ref<platform::CanvasGroup> canvasGroup;
+  // The screen's way back, which Escape presses (none: the scene decides).
+  platform::Ref<platform::Button> _backButton;
+
+  // Shown or on its way in: the screen the player is looking at.
+  bool IsOnShow() const;
 
   void reflect(platform::Reflector& r) override;
   void Setup() override { canvasGroup = GetComponent<platform::CanvasGroup>(); }
@@ -39,6 +45,10 @@ class SubsceneController : public UIViewController {
   void AddSubsceneByName();
   Subscene* GetSubsceneByName(SubsceneName name) const;
   void SetLocalizedTexts(const std::string& lang);
+  // The front-most subscene on show (the last in drawing order), or null.
+  Subscene* TopSubscene() const;
+  // Escape: presses the top subscene's way back; false when it has none (or it takes no input).
+  bool PressBackOfTopSubscene() const;
 
  protected:
   void Start() override;

@@ -2,6 +2,7 @@
 
 #include "framework/core/engine.h"
 #include "game/audio/game_audio.h"
+#include "game/flow/scene_load_failure.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
 #include "game/ui/alert/alert_window.h"
@@ -11,6 +12,7 @@
 #include "platform/core/single_instance.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
+#include "platform/ui/events.h"
 #include "platform/ui/url_opener.h"
 
 PLATFORM_REGISTER(MainmenuSubsceneController);
@@ -52,6 +54,48 @@ void MainmenuSubsceneController::Start() {
   m_engine = Brindle::Core::BrindleEngine::FindInScene();
   if (_crossPromoBanner || _crossPromoPopup) _crossPromoViews.Setup(_crossPromoBanner.get(), _crossPromoPopup.get());
   TellSaveFailure();  // the save on the way back from play
+  if (auto* es = platform::EventSystem::current())
+    es->AddKeyHandler([this](const platform::KeyEvent& k) { return !k.released && k.key == "escape" && OnEscape(); }, this);
+  // The title is the way back: a scene that fails from here (or failed on the way here) is told
+  // on it, and the player stays.
+  platform::Engine::Get().AddSceneLoadFailedListener([this](const platform::SceneInfo&) { TellSceneLoadFailure(); }, this);
+  if (!scene_load_failure::pendingScene.empty()) {
+    scene_load_failure::pendingScene.clear();
+    TellSceneLoadFailure();
+  }
+}
+
+void MainmenuSubsceneController::TellSceneLoadFailure() {
+  if (auto* alert = _alertWindow.get()) scene_load_failure::Tell(*alert, "alert_ok", nullptr);
+}
+
+bool MainmenuSubsceneController::OnEscape() {
+  if (auto* alert = _alertWindow.get(); alert && alert->IsShowing()) {
+    auto* no = alert->_noButton.get();
+    if (no && no->gameObject()->activeSelf()) no->OnClick();
+    else if (auto* yes = alert->_yesButton.get(); yes && yes->gameObject()->activeSelf()) yes->OnClick();  // a notice's OK
+    return true;
+  }
+  if (PressBackOfTopSubscene()) return true;
+  Subscene* top = TopSubscene();
+  if (top && top->subsceneName == SubsceneName::MainMenu_Title) {
+    AskToQuit();
+    return true;
+  }
+  return false;
+}
+
+void MainmenuSubsceneController::AskToQuit() {
+  auto* alert = _alertWindow.get();
+  if (!alert) {
+    platform::Engine::Get().RequestQuit();
+    return;
+  }
+  alert->ShowLocalizedAlert("alert_quit_game");
+  alert->SetCallbackNo(true, nullptr, true);
+  alert->SetCallbackYes(true, [] { platform::Engine::Get().RequestQuit(); }, true, false);
+  if (auto* b = alert->_yesButton.get()) b->SetLocalizedText("alert_quit");
+  if (auto* b = alert->_noButton.get()) b->SetLocalizedText("alert_stay");
 }
 
 void MainmenuSubsceneController::TellSaveFailure() {
@@ -151,21 +195,40 @@ void SettingsSubscene::reflect(platform::Reflector& r) {
 }
 
 void SettingsSubscene::Start() {
+  // A window closed on the settings screen keeps the changes too.
+  platform::Engine::Get().AddRunEndListener([this] { SaveIfChanged(); }, this);
   auto* gd = GameData::Instance;
   if (auto* s = _bgmSlider.get()) {
     if (gd) s->SetValueWithoutNotify(gd->GetSettingsData()._bgVolume);
-    s->onValueChanged.AddListener([](float v) {
+    s->onValueChanged.AddListener([this](float v) {
+      MarkChanged();
       if (BGMManager::Instance) BGMManager::Instance->SetBGMVolume(v);
       else if (GameData::Instance) GameData::Instance->GetSettingsData()._bgVolume = v;
     });
   }
   if (auto* s = _sfxSlider.get()) {
     if (gd) s->SetValueWithoutNotify(gd->GetSettingsData()._fxVolume);
-    s->onValueChanged.AddListener([](float v) {
+    s->onValueChanged.AddListener([this](float v) {
+      MarkChanged();
       if (SFXManager::Instance) SFXManager::Instance->SetFXVolume(v);
       else if (GameData::Instance) GameData::Instance->GetSettingsData()._fxVolume = v;
     });
   }
+}
+
+void SettingsSubscene::Hide(bool force) {
+  Subscene::Hide(force);
+  SaveIfChanged();
+}
+
+
+void SettingsSubscene::SaveIfChanged() {
+  if (!_changed) return;
+  auto* gd = GameData::Instance;
+  if (!gd) return;
+  // A failed write keeps the flag, so that the next way out tries again.
+  if (gd->SaveSettingsData()) _changed = false;
+  else if (auto* menu = Menu()) menu->TellSaveFailure();
 }
 
 void SettingsSubscene::OnFacebook() { platform::OpenURL(SettingsConstants::FB_LINK); }

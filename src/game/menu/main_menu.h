@@ -44,6 +44,10 @@ class MainmenuSubsceneController : public SubsceneController {
   void ShowSubsceneByName(const std::string& name);
   // Puts up the "progress could not be saved" message once after a failed save.
   void TellSaveFailure();
+  // Escape: the question on show gets its No, a screen its way back; the title asks to quit.
+  bool OnEscape();
+  void AskToQuit();
+  void TellSceneLoadFailure();
 
  protected:
   void Awake() override;
@@ -81,9 +85,19 @@ class SettingsSubscene : public Subscene {
   void reflect(platform::Reflector& r) override;
   void OnFacebook();
   void OnResetGame();
+  // Leaving the screen writes what the player changed on it, so that a volume dragged and left
+  // with Back is not lost at the next close.
+  void Hide(bool force) override;
+  // Something on the screen changed a setting that is not yet on disk.
+  void MarkChanged() { _changed = true; }
+  bool HasUnsavedChanges() const { return _changed; }
 
  protected:
   void Start() override;
+
+ private:
+  void SaveIfChanged();
+  bool _changed = false;
 };
 
 class CreditsSubscene : public Subscene, public IAutoAnimCallback {

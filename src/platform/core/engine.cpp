@@ -383,6 +383,10 @@ void Engine::DoSceneLoad(const std::string& name) {
   std::vector<std::unique_ptr<GameObject>> fresh;
   if (index < 0 || !sceneFactory_ || !sceneFactory_(name, fresh)) {
     Log::Error("Scene '" + name + "' couldn't be loaded");
+    auto ls = failListeners_;
+    for (auto& l : ls)
+      if (!l.owned || l.owner) l.fn(SceneInfo{name, -1, 0});
+    std::erase_if(failListeners_, [](const Listener& l) { return l.owned && !l.owner; });
     return;
   }
   // The old scene goes first, hooks and all; survivors stay.
@@ -427,6 +431,44 @@ int Engine::AddSceneLoadedListener(std::function<void(const SceneInfo&)> fn, Obj
 
 void Engine::RemoveSceneLoadedListener(int id) {
   std::erase_if(listeners_, [&](const Listener& l) { return l.id == id; });
+}
+
+void Engine::SetCloseHandler(std::function<bool()> handler, Object* owner) {
+  closeHandler_ = std::move(handler);
+  closeOwned_ = owner != nullptr;
+  closeOwner_ = Ref<Object>(owner);
+}
+
+int Engine::AddSceneLoadFailedListener(std::function<void(const SceneInfo&)> fn, Object* owner) {
+  int id = nextId_++;
+  failListeners_.push_back(Listener{id, std::move(fn), owner != nullptr, Ref<Object>(owner)});
+  return id;
+}
+
+int Engine::AddRunEndListener(std::function<void()> fn, Object* owner) {
+  int id = nextId_++;
+  endListeners_.push_back(Listener{id, [fn = std::move(fn)](const SceneInfo&) { fn(); }, owner != nullptr, Ref<Object>(owner)});
+  return id;
+}
+
+void Engine::EndRun() {
+  if (runEnded_) return;
+  runEnded_ = true;
+  auto listeners = std::move(endListeners_);
+  endListeners_.clear();
+  for (auto& l : listeners)
+    if (!l.owned || l.owner.get()) l.fn(activeScene_);
+}
+
+bool Engine::OfferClose() {
+  if (!closeHandler_) return false;
+  // A handler whose owner is gone (its scene was unloaded) takes nothing.
+  if (closeOwned_ && !closeOwner_.get()) {
+    closeHandler_ = nullptr;
+    return false;
+  }
+  auto handler = closeHandler_;  // may replace itself
+  return handler();
 }
 
 }  // namespace platform

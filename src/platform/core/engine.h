@@ -86,6 +86,9 @@ class Engine {
   // Listener lives until removed or until `owner` (when given) is destroyed.
   int AddSceneLoadedListener(std::function<void(const SceneInfo&)> fn, Object* owner = nullptr);
   void RemoveSceneLoadedListener(int id);
+  // Heard when a scene asked for could not be loaded (the old one stays; the log names the
+  // cause): the listener gets the scene's name, its build index -1.
+  int AddSceneLoadFailedListener(std::function<void(const SceneInfo&)> fn, Object* owner = nullptr);
   // Builds a scene's root objects from its name (set by the content loader).
   using SceneFactory = std::function<bool(const std::string& name, std::vector<std::unique_ptr<GameObject>>& roots)>;
   void SetSceneFactory(SceneFactory f) { sceneFactory_ = std::move(f); }
@@ -100,6 +103,26 @@ class Engine {
   GameObject* AddRoot(std::unique_ptr<GameObject> root);
   // Destroys every live object now (shutdown, test teardown).
   void Clear();
+
+  // ---- ending the run
+  // The game asks to end the run (its own Quit button, or a fault it cannot go on after, with a
+  // non-zero exit code); the program's loop ends after the frame.
+  void RequestQuit(int exitCode = 0) {
+    quitRequested_ = true;
+    if (exitCode != 0) quitExitCode_ = exitCode;
+  }
+  bool quitRequested() const { return quitRequested_; }
+  int quitExitCode() const { return quitExitCode_; }
+  // A close asked for by the window system goes to this handler first: it returns true when it
+  // took the close (to ask the player before quitting) and the run goes on. Without one, or when
+  // it returns false, the run ends. The handler lives until replaced or until `owner` dies.
+  void SetCloseHandler(std::function<bool()> handler, Object* owner = nullptr);
+  // Offers a close to the handler; true: the run goes on.
+  bool OfferClose();
+  // Steps run once when the run ends (the window closed, the game quit), before anything is torn
+  // down: the place to write what the player just changed on a screen still on show.
+  int AddRunEndListener(std::function<void()> fn, Object* owner = nullptr);
+  void EndRun();
 
   // ---- sequences
   int StartSequence(Component* owner, Sequence seq);
@@ -159,6 +182,14 @@ class Engine {
   std::vector<StepEntry> stepList_;  // components that step per frame, kept until the tree changes
   uint64_t stepListVersion_ = ~uint64_t{0};
   bool stepping_ = false;
+  bool quitRequested_ = false;
+  int quitExitCode_ = 0;
+  std::function<bool()> closeHandler_;
+  Ref<Object> closeOwner_;
+  bool closeOwned_ = false;
+  bool runEnded_ = false;
+  std::vector<Listener> endListeners_;
+  std::vector<Listener> failListeners_;
   int nextId_ = 1;
 
   float dt_ = 0, unscaledDt_ = 0, time_ = 0, unscaledTime_ = 0;

@@ -42,11 +42,14 @@ bool Button::IsInteractable() const {
   return interactable && isActiveAndEnabled() && CanvasGroup::Of(gameObject()).interactable;
 }
 
-void Button::OnPointerClick(PointerEventData&) {
-  if (!IsInteractable()) return;
+void Button::OnPointerClick(PointerEventData&) { Press(); }
+
+bool Button::Press() {
+  if (!IsInteractable()) return false;
   onClick.Invoke();
   auto calls = onClickCalls;  // a call may change the button
   for (auto& c : calls) c.Invoke();
+  return true;
 }
 
 // ---- Slider --------------------------------------------------------------------------------

@@ -21,6 +21,8 @@ class Button : public Component, public IPointerClickHandler, public IPointerDow
 
   void reflect(Reflector& r) override;
   bool IsInteractable() const;
+  // What a click does, for the keyboard: false when the button takes no input now.
+  bool Press();
   void OnPointerClick(PointerEventData& e) override;
   void OnPointerDown(PointerEventData& e) override;
   void OnPointerUp(PointerEventData& e) override;

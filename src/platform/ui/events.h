@@ -8,8 +8,10 @@
 // pointer has moved `dragThreshold` pixels from where it went down, and a press that became a
 // drag gives no click. Objects inside a canvas group that is not interactable still stop the
 // pointer but get no events.
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -131,6 +133,14 @@ class EventTrigger : public Component,
   void Run(EventTriggerType type, PointerEventData& e);
 };
 
+// One key press, named as the keyboard names it, in lower case ("escape", "return", "space",
+// "tab", "left", "f11", "h").
+struct KeyEvent {
+  std::string key;
+  bool shift = false, alt = false, ctrl = false;
+  bool released = false;  // a key let go (held keys: the hotspot reveal)
+};
+
 // The engine's pointer input. Feed it raw pointer changes (mouse or touch); it processes them in
 // the input phase of the next frame, after the layout pass.
 class EventSystem {
@@ -148,6 +158,30 @@ class EventSystem {
   void PointerDown(int pointerId, Vec2 screen);
   void PointerMove(int pointerId, Vec2 screen);
   void PointerUp(int pointerId, Vec2 screen);
+  // A key, queued with the pointer input and handed over in the same input phase.
+  void Key(KeyEvent key);
+  // Key handlers hear each key, the latest added first, until one returns true (it used the key).
+  // A handler lives until removed or until `owner` (when given) is destroyed.
+  int AddKeyHandler(std::function<bool(const KeyEvent&)> handler, Object* owner = nullptr);
+  void RemoveKeyHandler(int id);
+
+  // ---- keyboard focus
+  // Keys no handler used move a visible focus between the things a tap would reach now (so a
+  // modal window's buttons only): Tab / Shift+Tab in reading order, the arrows to the nearest one
+  // that way; Enter and Space tap the focused thing, as a pointer would.
+  struct Tappable {
+    GameObject* object;  // the click handler
+    Vec2 point;          // where a tap reaches it (screen pixels)
+    Vec2 min, max;       // its rectangle on the screen
+  };
+  // Top to bottom, then left to right.
+  std::vector<Tappable> Tappables() const;
+  // The focused thing while a tap still reaches it, else null (the focus is then dropped).
+  GameObject* focused();
+  bool FocusRect(Vec2& min, Vec2& max);
+  void SetFocus(GameObject* obj) { focus_ = obj; }
+  // The screen rectangle of an object's own rectangle.
+  static void ScreenRectOf(const GameObject* obj, Vec2& min, Vec2& max);
   // Handles queued input now (the input phase calls it).
   void Process();
 
@@ -166,10 +200,24 @@ class EventSystem {
 
  private:
   struct Raw {
-    enum Kind { Down, Move, Up } kind;
+    enum Kind { Down, Move, Up, KeyPress } kind;
     int id;
     Vec2 pos;
+    KeyEvent key{};
   };
+  struct KeyHandler {
+    int id;
+    std::function<bool(const KeyEvent&)> fn;
+    bool owned;
+    Ref<Object> owner;
+  };
+  void HandleKey(const KeyEvent& key);
+  bool MoveFocus(const KeyEvent& key);
+  Ref<GameObject> focus_;
+  bool keyTapPending_ = false;
+  Vec2 keyTapPoint_;
+  std::vector<KeyHandler> keyHandlers_;
+  int nextKeyHandler_ = 1;
   void HandleDown(int id, Vec2 pos);
   void HandleMove(int id, Vec2 pos);
   void HandleUp(int id, Vec2 pos);

@@ -12,6 +12,19 @@ namespace platform {
 
 namespace {
 int g_screenW = 1136, g_screenH = 768;
+int g_windowW = 1136, g_windowH = 768;
+int g_originX = 0, g_originY = 0;
+float g_narrowest = 0;
+
+void FitDrawingArea() {
+  g_screenW = g_windowW;
+  g_screenH = g_windowH;
+  g_originX = g_originY = 0;
+  if (g_narrowest > 0 && static_cast<float>(g_windowW) < g_narrowest * static_cast<float>(g_windowH)) {
+    g_screenH = std::clamp(static_cast<int>(std::lround(static_cast<float>(g_windowW) / g_narrowest)), 1, g_windowH);
+    g_originY = (g_windowH - g_screenH) / 2;
+  }
+}
 
 Vec2 ScreenSize() { return {static_cast<float>(g_screenW), static_cast<float>(g_screenH)}; }
 
@@ -27,8 +40,23 @@ void WalkActive(GameObject* g, F&& f) {
 int Screen::width() { return g_screenW; }
 int Screen::height() { return g_screenH; }
 void Screen::SetSize(int w, int h) {
-  g_screenW = std::max(1, w);
-  g_screenH = std::max(1, h);
+  g_windowW = std::max(1, w);
+  g_windowH = std::max(1, h);
+  FitDrawingArea();
+}
+int Screen::windowWidth() { return g_windowW; }
+int Screen::windowHeight() { return g_windowH; }
+Vec2 Screen::origin() { return {static_cast<float>(g_originX), static_cast<float>(g_originY)}; }
+void Screen::SetNarrowestAspect(float aspect) {
+  g_narrowest = std::isfinite(aspect) && aspect > 0 ? aspect : 0;
+  FitDrawingArea();
+}
+float Screen::narrowestAspect() { return g_narrowest; }
+Vec2 Screen::FromWindow(Vec2 p) {
+  return {p.x - static_cast<float>(g_originX), static_cast<float>(g_windowH - g_originY) - p.y};
+}
+Vec2 Screen::ToWindow(Vec2 p) {
+  return {p.x + static_cast<float>(g_originX), static_cast<float>(g_windowH - g_originY) - p.y};
 }
 
 // ---- Camera --------------------------------------------------------------------------------

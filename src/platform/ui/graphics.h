@@ -22,11 +22,26 @@ namespace platform {
 
 class Engine;
 
-// The window's size in pixels. The shell and the renderer keep it current.
+// The game's drawing area in pixels: the whole window, or in a window narrower than the
+// narrowest aspect a band across its middle as wide as the window (the bands above and below
+// stay plain), so that nothing laid out for that aspect falls off the screen. The shell and the
+// renderer keep it current.
 struct Screen {
   static int width();
   static int height();
+  // The window's (or offscreen target's) size; the drawing area follows from it.
   static void SetSize(int w, int h);
+  static int windowWidth();
+  static int windowHeight();
+  // The drawing area's bottom-left corner in the window, in pixels from its bottom-left corner.
+  static Vec2 origin();
+  // Windows narrower than this width / height ratio letterbox; 0 (the default): never.
+  static void SetNarrowestAspect(float aspect);
+  static float narrowestAspect();
+  // A window pixel counted from the top-left (mouse, input scripts, screenshots) as a screen
+  // point (bottom-left origin, in the drawing area), and back.
+  static Vec2 FromWindow(Vec2 window);
+  static Vec2 ToWindow(Vec2 screen);
 };
 
 // A screen-to-world mapping: world `center` shows at the screen's centre, `pixelsPerUnit`

@@ -2,6 +2,7 @@
 #include "platform/ui/input_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/ui/events.h"
 #include "platform/ui/graphics.h"
 
 namespace platform {
@@ -182,6 +184,14 @@ std::optional<InputScript> ParseWith(std::string_view text, const std::string& f
         return fail("screenshot needs a plain NAME");
       st.kind = ScriptStep::Kind::Screenshot;
       st.text = w[1];
+    } else if (cmd == "key" || cmd == "keyup") {
+      KeyEvent k;
+      if (w.size() != 2 || !ParseKeyName(w[1], k)) return fail(cmd + " needs a key NAME (escape, return, shift+tab, ...)");
+      st.kind = cmd == "key" ? ScriptStep::Kind::Key : ScriptStep::Kind::KeyUp;
+      st.text = w[1];
+    } else if (cmd == "close") {
+      if (w.size() != 1) return fail("close takes nothing");
+      st.kind = ScriptStep::Kind::Close;
     } else if (cmd == "mark") {
       if (w.size() != 2) return fail("mark needs a NAME");
       st.kind = ScriptStep::Kind::Mark;
@@ -197,6 +207,24 @@ std::optional<InputScript> ParseWith(std::string_view text, const std::string& f
 
 }  // namespace
 
+bool ParseKeyName(const std::string& name, KeyEvent& out) {
+  out = KeyEvent{};
+  // Lower case, and one word: "Left Shift" is "left_shift".
+  std::string rest = name;
+  for (char& c : rest) c = c == ' ' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (size_t plus; (plus = rest.find('+')) != std::string::npos && plus + 1 < rest.size();) {
+    std::string mod = rest.substr(0, plus);
+    if (mod == "shift") out.shift = true;
+    else if (mod == "alt") out.alt = true;
+    else if (mod == "ctrl") out.ctrl = true;
+    else return false;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.empty() || rest.size() > 32) return false;
+  out.key = rest;
+  return true;
+}
+
 Vec2 ScreenCenterOf(const GameObject* obj) {
   const auto& rt = obj->rect();
   Vec2 world = rt.LocalToWorld().Apply(rt.rect().center());
@@ -210,7 +238,7 @@ ScriptPlayer::ScriptPlayer(InputScript script, Engine& engine, Feed feed, Screen
 
 void ScriptPlayer::SetNameResolver(std::function<GameObject*(const std::string&)> resolver) { g_resolver = std::move(resolver); }
 
-Vec2 ScriptPlayer::ToScreen(Vec2 p) const { return {p.x, static_cast<float>(Screen::height()) - p.y}; }
+Vec2 ScriptPlayer::ToScreen(Vec2 p) const { return Screen::FromWindow(p); }
 
 ScriptPlayer::Status ScriptPlayer::Fail(const ScriptStep& s, const std::string& msg) {
   error_ = (s.file.empty() ? script_.file : s.file) + ":" + std::to_string(s.line) + ": " + msg;
@@ -317,6 +345,24 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame() {
         inputPending_ = true;
         return Status::Running;
       }
+      case ScriptStep::Kind::Key:
+      case ScriptStep::Kind::KeyUp: {
+        ++next_;
+        KeyEvent k;
+        ParseKeyName(s.text, k);
+        k.released = s.kind == ScriptStep::Kind::KeyUp;
+        if (keyFeed_) keyFeed_(k);
+        else if (auto* es = EventSystem::current()) es->Key(k);
+        else return Fail(s, "no keyboard to send '" + s.text + "' to");
+        inputPending_ = true;
+        return Status::Running;  // one key a frame, as a player types them
+      }
+      case ScriptStep::Kind::Close:
+        ++next_;
+        // What the window system does: the game may take the close and ask first.
+        if (!engine_.OfferClose()) engine_.RequestQuit();
+        inputPending_ = true;
+        return Status::Running;
       case ScriptStep::Kind::Wait:
         ++next_;
         waitUntil_ = engine_.unscaledTime() + s.seconds;
@@ -365,8 +411,8 @@ void ScriptRecorder::Pointer(int kind, Vec2 screen) {
   if (kind == 1 && !down_) return;  // hovering changes nothing
   if (kind == 2 && !down_) return;
   Gap();
-  float y = static_cast<float>(Screen::height()) - screen.y;
-  std::string xy = Fmt(screen.x) + " " + Fmt(y);
+  Vec2 w = Screen::ToWindow(screen);
+  std::string xy = Fmt(w.x) + " " + Fmt(w.y);
   if (kind == 0) {
     if (down_) text_ += "release " + xy + "\n";
     text_ += "press " + xy + "\n";
@@ -382,6 +428,12 @@ void ScriptRecorder::Pointer(int kind, Vec2 screen) {
 void ScriptRecorder::Screenshot(const std::string& name) {
   Gap();
   text_ += "screenshot " + name + "\n";
+}
+
+void ScriptRecorder::Key(const KeyEvent& key) {
+  Gap();
+  std::string name = std::string(key.ctrl ? "ctrl+" : "") + (key.alt ? "alt+" : "") + (key.shift ? "shift+" : "") + key.key;
+  text_ += (key.released ? "keyup " : "key ") + name + "\n";
 }
 
 bool ScriptRecorder::Finish() {

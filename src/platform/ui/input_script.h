@@ -11,6 +11,11 @@
 //   mark NAME                 hands NAME to the run's mark handler once the input before it has
 //                             taken effect (a test checks the game's state there); the script
 //                             fails when the handler says no
+//   key NAME | keyup NAME     a key pressed (and let go) or only let go, by its lower-case name,
+//                             with modifiers before it: "escape", "return", "tab", "shift+tab",
+//                             "alt+return", "f11", "h"
+//   close                     the window system asks the window to close (the game may ask the
+//                             player first; otherwise the run ends)
 //   include FILE              the steps of another script, in place (FILE is a plain name in
 //                             the including script's folder; only when loading from a file)
 //   # a comment
@@ -31,7 +36,7 @@ class Engine;
 class EventSystem;
 
 struct ScriptStep {
-  enum class Kind { TapPath, TapAt, Press, Release, Move, Drag, Wait, Frames, Screenshot, Mark } kind;
+  enum class Kind { TapPath, TapAt, Press, Release, Move, Drag, Wait, Frames, Screenshot, Mark, Key, KeyUp, Close } kind;
   int line = 0;
   std::string text;  // path, screenshot or mark name
   std::string file;  // the script the step came from (an included one names its own file)
@@ -40,6 +45,10 @@ struct ScriptStep {
   float hold = 0;  // a drag's still time before its release
   int frames = 0;
 };
+
+struct KeyEvent;
+// A key step's name ("shift+tab") as a key event; false for an empty key or unknown modifier.
+bool ParseKeyName(const std::string& name, KeyEvent& out);
 
 struct InputScript {
   std::string file;
@@ -70,6 +79,10 @@ class ScriptPlayer {
   // Called at each `mark` step; false fails the script there. Without one, marks pass.
   using Mark = std::function<bool(const std::string& name)>;
   void SetMark(Mark mark) { mark_ = std::move(mark); }
+  // Where `key` steps go (the shell's key path, for its own keys such as fullscreen); without
+  // one they go to the current event system.
+  using KeyFeed = std::function<void(const KeyEvent&)>;
+  void SetKeyFeed(KeyFeed feed) { keyFeed_ = std::move(feed); }
 
   // Runs the steps that take no time; call before each frame. Running: step a frame next.
   Status BeforeFrame();
@@ -84,6 +97,7 @@ class ScriptPlayer {
   Feed feed_;
   Screenshot screenshot_;
   Mark mark_;
+  KeyFeed keyFeed_;
   size_t next_ = 0;
   bool inputPending_ = false;  // events fed since the last frame
   // A step spread over frames.
@@ -103,6 +117,7 @@ class ScriptRecorder {
   ScriptRecorder(std::string file, Engine& engine);
   ~ScriptRecorder();
   void Pointer(int kind, Vec2 screen);  // as ScriptPlayer::Feed
+  void Key(const KeyEvent& key);
   void Screenshot(const std::string& name);
   // Writes the file (also done by the destructor); false when it could not be written.
   bool Finish();

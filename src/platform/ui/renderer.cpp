@@ -20,6 +20,7 @@
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"
 #include "platform/core/log.h"
+#include "platform/ui/events.h"
 #include "platform/ui/graphics.h"
 
 namespace platform {
@@ -456,12 +457,13 @@ void Renderer::ExecuteQuad(const QuadCmd& q) {
   const float u0 = q.u0, v0 = q.v0, u1 = q.u1, v1 = q.v1;
   SDL_Color c = ToSdl(q.color);
   float H = static_cast<float>(height_);
+  const float ox = drawOrigin_.x, oy = drawOrigin_.y;
   // Corners: bottom-left, top-left, top-right, bottom-right; SDL counts y from the top.
   SDL_Vertex v[4];
   const float us[4] = {u0, u0, u1, u1};
   const float vs[4] = {v1, v0, v0, v1};
   for (int i = 0; i < 4; ++i) {
-    v[i].position = {p[i].x, H - p[i].y};
+    v[i].position = {p[i].x + ox, H - (p[i].y + oy)};
     v[i].color = c;
     v[i].tex_coord = {us[i], vs[i]};
   }
@@ -622,7 +624,8 @@ void Renderer::DrawTree(GameObject* g, float alpha, const ViewMapping& view) {
 
 bool Renderer::DrawScene(Engine& engine, bool force) {
   if (!renderer_) return false;
-  if (!window_ && (Screen::width() != width_ || Screen::height() != height_)) Resize(Screen::width(), Screen::height());
+  if (!window_ && (Screen::windowWidth() != width_ || Screen::windowHeight() != height_))
+    Resize(Screen::windowWidth(), Screen::windowHeight());
   if (window_) Resize(width_, height_);
   if (!renderer_) return false;
   LayoutAll(engine);
@@ -639,8 +642,23 @@ bool Renderer::DrawScene(Engine& engine, bool force) {
   for (auto* canvas : Canvas::InDrawOrder(engine)) {
     if (!canvas->IsVisible()) continue;
     ViewMapping view = canvas->View();
-    view.screenSize = {static_cast<float>(width_), static_cast<float>(height_)};
+    view.screenSize = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     DrawTree(canvas->gameObject(), 1.f, view);
+  }
+  // The keyboard's focus: a ring around the focused thing, over everything.
+  if (auto* es = EventSystem::current()) {
+    Vec2 a, b;
+    if (es->FocusRect(a, b)) {
+      const float t = 4;
+      const Color ring{0.98f, 0.80f, 0.25f, 1};
+      a = a - Vec2{t, t};
+      b = b + Vec2{t, t};
+      const Vec2 bars[4][2] = {{a, {b.x, a.y + t}}, {{a.x, b.y - t}, b}, {a, {a.x + t, b.y}}, {{b.x - t, a.y}, b}};
+      for (auto& bar : bars) {
+        const Vec2 q[4] = {bar[0], {bar[0].x, bar[1].y}, bar[1], {bar[1].x, bar[0].y}};
+        DrawQuadScreen(q, ring, nullptr, 0, 0, 1, 1);
+      }
+    }
   }
   if (!force && !dirty_ && width_ == lastWidth_ && height_ == lastHeight_ && clearColor == lastClear_ &&
       frame_ == lastFrame_) {
@@ -649,8 +667,14 @@ bool Renderer::DrawScene(Engine& engine, bool force) {
   }
   SDL_Color cc = ToSdl(clearColor);
   SDL_SetRenderDrawColor(renderer_, cc.r, cc.g, cc.b, cc.a);
-  SDL_RenderClear(renderer_);
+  SDL_RenderClear(renderer_);  // the whole target: bands beside the drawing area stay plain
+  drawOrigin_ = Screen::origin();
+  bool boxed = Screen::width() != width_ || Screen::height() != height_;
+  SDL_Rect area{static_cast<int>(drawOrigin_.x), height_ - static_cast<int>(drawOrigin_.y) - Screen::height(), Screen::width(),
+                Screen::height()};
+  SDL_RenderSetClipRect(renderer_, boxed ? &area : nullptr);
   for (const auto& q : frame_) ExecuteQuad(q);
+  if (boxed) SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);
   std::swap(frame_, lastFrame_);
   dirty_ = false;

@@ -172,6 +172,7 @@ class Renderer {
   bool dirty_ = true;  // textures came or went, or the target changed, since the last drawn frame
   int lastWidth_ = 0, lastHeight_ = 0;
   Color lastClear_{};
+  Vec2 drawOrigin_{0, 0};  // the drawing area's corner in the target (letterboxing)
   int framesDrawn_ = 0, framesSkipped_ = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,9 @@ bool ParseSize(const std::string& s, int& w, int& h) {
   h = b;
   return true;
 }
+
+constexpr int kMinWindowW = 284, kMinWindowH = 192;  // a quarter of the game's own size
+constexpr int kMaxWindowSide = 16384;
 
 bool ParseNumber(const std::string& s, double& out) {
   char* end = nullptr;
@@ -125,6 +129,7 @@ int ParseShellOptions(int argc, char** argv, ShellOptions& o, std::string& error
         error = "--window needs WxH, not '" + v + "'";
         return 2;
       }
+      o.windowSizeGiven = true;
     } else {
       error = "unknown option '" + a + "'";
       return 2;
@@ -137,13 +142,18 @@ GameShell::GameShell(ShellOptions options) : o_(std::move(options)) {}
 
 GameShell::~GameShell() {
   player_.reset();
+  if (engine_) engine_->EndRun();
   if (recorder_) recorder_->Finish();
   recorder_.reset();
   if (engine_) engine_->Clear();
   events_.reset();
   engine_.reset();
   renderer_.reset();
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_) {
+    SaveWindowState();
+    SDL_DestroyWindow(window_);
+  }
+  Screen::SetNarrowestAspect(aspectBefore_);
   if (sdlUp_) SDL_Quit();
   if (o_.headless) SetUrlOpenerLogOnly(urlLogOnlyBefore_);
 }
@@ -193,6 +203,8 @@ int GameShell::Start() {
     // Offscreen drawing needs no video driver; the run goes on without one.
     sdlUp_ = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
   }
+  aspectBefore_ = Screen::narrowestAspect();
+  Screen::SetNarrowestAspect(o_.narrowestAspect);
   if (o_.headless) {
     renderer_ = Renderer::CreateOffscreen(o_.width, o_.height);
   } else {
@@ -202,8 +214,18 @@ int GameShell::Start() {
     if (d.empty() || d == "offscreen" || d == "dummy" || d == "evdev")
       return Fail("cannot open a window: no display (video driver '" + d + "')", shell_exit::NoWindow);
     const std::string& title = o_.windowTitle.empty() ? o_.programName : o_.windowTitle;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o_.width, o_.height, SDL_WINDOW_RESIZABLE);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    LoadWindowState(x, y);
+    // High-DPI windows draw at their real pixel size; the pointer is scaled to it.
+    window_ = SDL_CreateWindow(title.c_str(), x, y, o_.width, o_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return Fail(std::string("cannot open a window: ") + SDL_GetError(), shell_exit::NoWindow);
+    // A window dragged down to a sliver or out past any screen comes back to a size that plays.
+    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    SDL_SetWindowMaximumSize(window_, kMaxWindowSide, kMaxWindowSide);
+    if (fullscreen_) {
+      fullscreen_ = false;
+      SetFullscreen(true);
+    }
     renderer_ = Renderer::CreateForWindow(window_);
   }
   if (!renderer_) return Fail("cannot start drawing");
@@ -229,6 +251,7 @@ int GameShell::Start() {
         std::move(*script), *engine_, [this](int kind, Vec2 p) { Feed(kind, p.x, p.y, -1); },
         [this](const std::string& name) { return Screenshot(name, true); });
   if (player_ && onMark) player_->SetMark(onMark);
+  if (player_) player_->SetKeyFeed([this](const KeyEvent& k) { Key(k); });
   return shell_exit::Ok;
 }
 
@@ -260,13 +283,90 @@ void GameShell::Feed(int kind, float x, float y, int pointer) {
   else events_->PointerUp(pointer, p);
 }
 
+Vec2 GameShell::FromWindowPoint(float x, float y) const {
+  float sx = 1, sy = 1;
+  if (window_) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww > 0 && wh > 0) {
+      sx = static_cast<float>(Screen::windowWidth()) / static_cast<float>(ww);
+      sy = static_cast<float>(Screen::windowHeight()) / static_cast<float>(wh);
+    }
+  }
+  return Screen::FromWindow({x * sx, y * sy});
+}
+
+std::string GameShell::WindowStatePath() const { return Files::Combine(Files::PersistentDataPath(), "Window.cfg"); }
+
+// One line: "x y width height fullscreen". Anything else is dropped with one log line and the
+// defaults stand.
+void GameShell::LoadWindowState(int& x, int& y) {
+  std::string path = WindowStatePath();
+  if (!Files::Exists(path)) return;
+  auto text = Files::ReadAllText(path);
+  int px = 0, py = 0, w = 0, h = 0, fs = 0;
+  char extra = 0;
+  bool ok = text && text->size() < 256 &&
+            std::sscanf(text->c_str(), "%d %d %d %d %d %c", &px, &py, &w, &h, &fs, &extra) == 5 &&
+            w >= kMinWindowW && h >= kMinWindowH && w <= kMaxWindowSide && h <= kMaxWindowSide &&
+            std::abs(px) <= 100000 && std::abs(py) <= 100000 && (fs == 0 || fs == 1);
+  if (!ok) {
+    Log::Error("Window: cannot read " + path + "; the window opens at its default place and size");
+    Files::Delete(path);
+    return;
+  }
+  x = px;
+  y = py;
+  if (!o_.windowSizeGiven) {
+    o_.width = w;
+    o_.height = h;
+  }
+  fullscreen_ = fs == 1;
+}
+
+void GameShell::SaveWindowState() {
+  if (!window_) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  // The windowed place and size: a fullscreen window comes back to it.
+  if (fullscreen_) SDL_SetWindowFullscreen(window_, 0);
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  w = std::clamp(w, kMinWindowW, kMaxWindowSide);
+  h = std::clamp(h, kMinWindowH, kMaxWindowSide);
+  char line[128];
+  std::snprintf(line, sizeof line, "%d %d %d %d %d\n", x, y, w, h, fullscreen_ ? 1 : 0);
+  Files::WriteAllText(WindowStatePath(), line);
+}
+
+void GameShell::Key(const KeyEvent& key) {
+  if (!events_) return;
+  if (recorder_) recorder_->Key(key);
+  if (!key.released && (key.key == "f11" || (key.alt && key.key == "return"))) {
+    SetFullscreen(!fullscreen_);
+    return;
+  }
+  events_->Key(key);
+}
+
+void GameShell::SetFullscreen(bool on) {
+  if (on == fullscreen_) return;
+  if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Error(std::string("cannot switch fullscreen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+  Log::Info(on ? "Window: fullscreen" : "Window: windowed");
+}
+
 bool GameShell::PumpEvents() {
   SDL_Event ev;
   bool open = true;
   while (SDL_PollEvent(&ev)) {
-    float h = static_cast<float>(Screen::height());
     switch (ev.type) {
-      case SDL_QUIT: open = false; break;
+      // The game may take the close to ask the player first; a second close is its to refuse.
+      case SDL_QUIT:
+        if (!engine_->OfferClose()) open = false;
+        break;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer_->Resize(ev.window.data1, ev.window.data2);
         // The window system may have dropped what the idle screen left on show.
@@ -277,23 +377,46 @@ bool GameShell::PumpEvents() {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-        Feed(ev.type == SDL_MOUSEBUTTONDOWN ? 0 : 2, static_cast<float>(ev.button.x), h - static_cast<float>(ev.button.y), -1);
+        {
+          Vec2 p = FromWindowPoint(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+          Feed(ev.type == SDL_MOUSEBUTTONDOWN ? 0 : 2, p.x, p.y, -1);
+        }
         break;
       case SDL_MOUSEMOTION:
         if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-        Feed(1, static_cast<float>(ev.motion.x), h - static_cast<float>(ev.motion.y), -1);
+        {
+          Vec2 p = FromWindowPoint(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+          Feed(1, p.x, p.y, -1);
+        }
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
         int kind = ev.type == SDL_FINGERDOWN ? 0 : ev.type == SDL_FINGERMOTION ? 1 : 2;
-        Feed(kind, ev.tfinger.x * static_cast<float>(Screen::width()), h - ev.tfinger.y * h,
-             static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF));
+        Vec2 p = Screen::FromWindow({ev.tfinger.x * static_cast<float>(Screen::windowWidth()),
+                                     ev.tfinger.y * static_cast<float>(Screen::windowHeight())});
+        Feed(kind, p.x, p.y, static_cast<int>(ev.tfinger.fingerId & 0x7FFFFFFF));
         break;
       }
       case SDL_KEYDOWN:
-        if (ev.key.keysym.sym == SDLK_F12) Screenshot("shot_" + std::to_string(engine_->frameCount()));
+      case SDL_KEYUP: {
+        if (ev.key.keysym.sym == SDLK_F12) {
+          if (ev.type == SDL_KEYDOWN) Screenshot("shot_" + std::to_string(engine_->frameCount()));
+          break;
+        }
+        // Held keys repeat only where a repeat means something: moving the focus.
+        SDL_Keycode sym = ev.key.keysym.sym;
+        bool repeats = sym == SDLK_TAB || sym == SDLK_LEFT || sym == SDLK_RIGHT || sym == SDLK_UP || sym == SDLK_DOWN;
+        if (ev.key.repeat && !repeats) break;
+        KeyEvent k;
+        if (!ParseKeyName(SDL_GetKeyName(sym), k)) break;
+        k.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+        k.alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+        k.ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
+        k.released = ev.type == SDL_KEYUP;
+        Key(k);
         break;
+      }
       default: break;
     }
   }
@@ -319,8 +442,10 @@ int GameShell::Run() {
       }
       if (st == ScriptPlayer::Status::Done) break;
     }
+    if (engine_->quitRequested()) break;
     if (o_.frames >= 0 && engine_->frameCount() >= o_.frames) break;
     engine_->Step();
+    if (engine_->quitRequested()) break;  // the game's own Quit, or a fault it cannot go on after
     if (engine_->frameCount() == 1 && !o_.screenshotDir.empty()) Screenshot("first", false);
     if (window_ && engine_->targetFrameRate() > 0) {
       auto budget = std::chrono::duration<double>(1.0 / engine_->targetFrameRate());
@@ -329,6 +454,9 @@ int GameShell::Run() {
       frameStart = std::chrono::steady_clock::now();
     }
   }
+  if (exitCode == shell_exit::Ok && engine_->quitExitCode() != 0)
+    exitCode = Fail("the game could not go on (see the log)", engine_->quitExitCode());
+  engine_->EndRun();
   if (exitCode == shell_exit::Ok && !o_.screenshotDir.empty()) Screenshot("final", false);
   if (recorder_) {
     bool ok = recorder_->Finish();

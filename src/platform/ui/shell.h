@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/object.h"
+
 struct SDL_Window;
 
 namespace platform {
@@ -16,6 +18,7 @@ class EventSystem;
 class Renderer;
 class ScriptPlayer;
 class ScriptRecorder;
+struct KeyEvent;
 
 struct ShellOptions {
   std::string content;  // empty: a "content" folder beside the program, else `fallbackContent`
@@ -29,6 +32,9 @@ struct ShellOptions {
   float fixedDt = 0;  // 0: the real clock (headless: 1/60)
   long long seed = -1;
   int width = 1136, height = 768;
+  bool windowSizeGiven = false;  // --window: the size asked for, not the one remembered
+  // Windows narrower than this ratio show the game in a band across their middle.
+  float narrowestAspect = 1136.f / 768.f;
 };
 
 // The options' help lines, for a program's usage text.
@@ -74,11 +80,23 @@ class GameShell {
 
   // Raw pointer input in screen pixels (bottom-left origin); kind 0 down, 1 move, 2 up.
   void Feed(int kind, float x, float y, int pointer);
+  // A key from the keyboard or a script: F11 and Alt+Enter switch fullscreen, the rest goes to
+  // the game.
+  void Key(const KeyEvent& key);
+  // Fullscreen on the desktop's own size, or back to the window (headless runs only note it).
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
   bool Screenshot(const std::string& name, bool record = true);
 
  private:
   int Fail(std::string message, int code = shell_exit::Fault);
   bool PumpEvents();  // false when the window was closed
+  // A window point (top-left origin, in the window system's units) in screen pixels.
+  Vec2 FromWindowPoint(float x, float y) const;
+  // The window's last place, size and fullscreen, kept in the data folder between runs.
+  std::string WindowStatePath() const;
+  void LoadWindowState(int& x, int& y);
+  void SaveWindowState();
 
   ShellOptions o_;
   std::string error_, shotDir_;
@@ -92,6 +110,8 @@ class GameShell {
   int recordedPointer_ = 0;
   bool recordingPointer_ = false;
   int shots_ = 0;
+  bool fullscreen_ = false;
+  float aspectBefore_ = 0;
   bool urlLogOnlyBefore_ = false;
 };
 

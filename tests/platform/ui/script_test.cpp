@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/files.h"
+#include "platform/ui/events.h"
 #include "platform/ui/input_script.h"
 #include "support/test_support.h"
 #include "ui_fixture.h"
@@ -76,6 +77,28 @@ TEST(InputScriptParse, BadLinesFailWithTheirLineNumber) {
     std::string error;
     EXPECT_FALSE(InputScript::Parse(c.text, "s", error)) << c.text;
     EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(InputScriptParse, KeysWithModifiersAndTheirFaults) {
+  std::string error;
+  auto s = InputScript::Parse("key escape\nkey Shift+Tab\nkeyup h\nkey alt+return\nclose\n", "k.script", error);
+  ASSERT_TRUE(s) << error;
+  ASSERT_EQ(s->steps.size(), 5u);
+  using K = ScriptStep::Kind;
+  EXPECT_EQ(s->steps[0].kind, K::Key);
+  EXPECT_EQ(s->steps[2].kind, K::KeyUp);
+  EXPECT_EQ(s->steps[4].kind, K::Close);
+  KeyEvent k;
+  ASSERT_TRUE(ParseKeyName(s->steps[1].text, k));
+  EXPECT_EQ(k.key, "tab");
+  EXPECT_TRUE(k.shift);
+  EXPECT_FALSE(k.alt);
+  ASSERT_TRUE(ParseKeyName("alt+return", k));
+  EXPECT_TRUE(k.alt && !k.shift && k.key == "return");
+  for (const char* bad : {"key\n", "key a b\n", "key meta+x\n", "keyup\n", "close now\n"}) {
+    EXPECT_FALSE(InputScript::Parse(bad, "s", error)) << bad;
+    EXPECT_EQ(error.rfind("s:1: ", 0), 0u) << error;
   }
 }
 
@@ -272,6 +295,68 @@ TEST_F(ScriptRunTest, RecordedPlayReplaysToTheSameEvents) {
   // Screenshots fall on the same frame of the play.
   auto frameOf = [](const std::string& s, int base) { return std::stoi(s.substr(s.find('@') + 1)) - base; };
   EXPECT_EQ(frameOf(shots[0], replayStart), frameOf(firstShots[0], start));
+}
+
+// Keys reach the key handlers in the input phase, the latest first, until one uses the key; a
+// handler whose owner is gone hears nothing. A close goes to the close handler first.
+TEST_F(ScriptRunTest, KeysGoToTheLatestHandlerFirstAndACloseIsOfferedBeforeQuitting) {
+  std::vector<std::string> heard;
+  auto* owner = MakeImage(canvas->gameObject(), "Owner", {0, 0}, {10, 10});
+  events->AddKeyHandler([&](const KeyEvent& k) {
+    heard.push_back("first:" + k.key + (k.released ? "^" : ""));
+    return true;
+  });
+  events->AddKeyHandler([&](const KeyEvent& k) {
+    heard.push_back("owned:" + k.key);
+    return k.key == "escape";
+  }, owner);
+  EXPECT_EQ(Play("key escape\nkey shift+tab\nkeyup h\n"), ScriptPlayer::Status::Done);
+  EXPECT_EQ(heard, (std::vector<std::string>{"owned:escape", "owned:tab", "first:tab", "owned:h", "first:h^"}));
+
+  heard.clear();
+  Destroy(owner);
+  Frames(1);
+  EXPECT_EQ(Play("key escape\n"), ScriptPlayer::Status::Done);
+  EXPECT_EQ(heard, (std::vector<std::string>{"first:escape"})) << "the dead owner's handler is gone";
+
+  int offered = 0;
+  engine->SetCloseHandler([&] { return ++offered == 1; });  // asks once, then lets it close
+  EXPECT_EQ(Play("close\n"), ScriptPlayer::Status::Done);
+  EXPECT_EQ(offered, 1);
+  EXPECT_FALSE(engine->quitRequested()) << "the handler took the first close";
+  EXPECT_EQ(Play("close\n"), ScriptPlayer::Status::Done);
+  EXPECT_TRUE(engine->quitRequested());
+}
+
+TEST_F(ScriptRunTest, RecordedKeysReplay) {
+  std::string file = content.File("keys.script");
+  std::vector<std::string> heard;
+  events->AddKeyHandler([&](const KeyEvent& k) {
+    heard.push_back(std::string(k.shift ? "shift+" : "") + k.key + (k.released ? "^" : ""));
+    return true;
+  });
+  {
+    ScriptRecorder rec(file, *engine);
+    KeyEvent tab;
+    ASSERT_TRUE(ParseKeyName("shift+tab", tab));
+    rec.Key(tab);
+    events->Key(tab);
+    Frames(2);
+    KeyEvent up;
+    ASSERT_TRUE(ParseKeyName("h", up));
+    up.released = true;
+    rec.Key(up);
+    events->Key(up);
+    Frames(1);
+    EXPECT_TRUE(rec.Finish());
+  }
+  auto first = heard;
+  heard.clear();
+  auto text = Files::ReadAllText(file);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(Play(*text), ScriptPlayer::Status::Done) << *text;
+  EXPECT_EQ(heard, first) << *text;
+  EXPECT_EQ(first, (std::vector<std::string>{"shift+tab", "h^"}));
 }
 
 }  // namespace
