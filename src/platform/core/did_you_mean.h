@@ -2,6 +2,7 @@
 // "Did you mean ...?" for a name that is not known: the closest known name within a small edit
 // distance, so a typo points at its fix and an unrelated name suggests nothing.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,17 @@ inline double EditDistance(std::string_view a, std::string_view b) {
   return prev[b.size()];
 }
 
+// "Scene7" and "Scene1" are two names of one series, not a typo of each other.
+inline bool OnlyNumbersDiffer(std::string_view a, std::string_view b) {
+  auto letters = [](std::string_view s) {
+    std::string out;
+    for (char c : s)
+      if (!std::isdigit(static_cast<unsigned char>(c))) out += c;
+    return out;
+  };
+  return letters(a) == letters(b);
+}
+
 // The known name closest to `name` when it is near enough (a third of its length, at least one
 // change, at most three), else empty.
 template <class Names>
@@ -34,7 +46,7 @@ std::string ClosestName(std::string_view name, const Names& known) {
   double bestDistance = limit + 0.01;
   for (const auto& k : known) {
     std::string_view cand(k);
-    if (cand == name || cand.empty()) continue;
+    if (cand == name || cand.empty() || OnlyNumbersDiffer(name, cand)) continue;
     double d = EditDistance(name, cand);
     if (d < bestDistance) {
       bestDistance = d;
