@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/author/solver.h"
 #include "game/author/start_anywhere.h"
 #include "platform/core/files.h"
 #include "platform/ui/shell.h"
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
   bool keep = false;
   {
     platform::GameShell shell(options);
+    // "mark solve" in a script (escape-solve's routes) solves the puzzle on view by its own solve
+    // operation; it fails the script when there is none to solve.
+    shell.onMark = [](const std::string& name) { return name != "solve" || author::SolveVisiblePuzzle(); };
     rc = shell.Run();
     keep = shell.screenshotsWritten() > 0 && options.screenshotDir.empty();
   }
