@@ -197,10 +197,14 @@ bool TogglePuzzle::SolveByTool() {
   UISelection* selection = _uiSelection.get();
   auto* logic = dynamic_cast<ToggleablePuzzleLogic*>(_toggleablePuzzle.get());
   if (IsSolved() || !selection || !logic) return false;
-  auto children = selection->UIChildren;  // toggling may reorder nothing, but keep a copy
-  for (size_t i = 0; i < children.size(); ++i)
-    if (children[i] && children[i]->IsEnabled() != logic->IsEnabledIndex(static_cast<int>(i)))
-      selection->ToggleEnableChild(children[i].get());
+  auto children = selection->UIChildren;
+  for (size_t i = 0; i < children.size(); ++i) {
+    UIView* view = children[i].get();
+    if (!view || view->IsEnabled() == logic->IsEnabledIndex(static_cast<int>(i))) continue;
+    // The piece's own tap where it has one, so that what may refuse a tap refuses this one too.
+    if (auto* tap = view->GetComponent<PuzzlePieceTap>()) tap->OnTap();
+    else selection->ToggleEnableChild(view);
+  }
   if (!IsSolved() && logic->AreAllIndexesEnabled(selection)) AllIndexesEnabled();
   return IsSolved();
 }
