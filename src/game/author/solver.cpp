@@ -447,7 +447,6 @@ bool Explorer::Explore(int depth) {
 }
 
 SolveReport Explorer::Run() {
-  auto startClock = std::chrono::steady_clock::now();
   std::string data = MakeThrowAwayFolder("escape-solve");
   PlayerDataPersister fresh;
   fresh.Reset();
@@ -517,11 +516,7 @@ SolveReport Explorer::Run() {
           todo.push_back(target);
         }
       }
-      if (goal.empty()) {
-        ++rounds;
-        if (sinceProgress_.size() >= 1 && report_.steps == 0) break;
-        break;  // every room reachable was explored since the last change: play is stuck
-      }
+      if (goal.empty()) break;  // every room reachable was explored since the last change: play is stuck
       nextName = via[goal];
       next = Ctl()->FindLiveContainer(nextName);
       if (!next || !Hittable(next)) break;
@@ -604,7 +599,6 @@ SolveReport Explorer::Run() {
 
   shell_.reset();
   fs::remove_all(data, ec);
-  (void)startClock;
   return report_;
 }
 
