@@ -48,7 +48,7 @@ art: deps $(BUILD_PLAY)/CMakeCache.txt
 # Rebuilds the fixed scene files content/Resources/XmlData/*.xml from content/Layouts/*.json.
 scenes: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape-scenebuild
-	@for l in content/Layouts/*.json; do $(BUILD_PLAY)/escape-scenebuild $$l --content content --data-dir build/scenes-data || exit 1; done
+	@for l in content/Layouts/*.json; do $(BUILD_PLAY)/escape-scenebuild $$l --content content || exit 1; done
 
 # The long kill test of the saves: every write-related call of its route in turn, plus KILL_RANDOM
 # kills at random moments, KILL_JOBS at a time, on the release game.

@@ -13,6 +13,8 @@ Fragment (JSON, every key optional):
     "sounds":  [ { "path": "Sounds/FX/creak", "tones": [...] } ] }
 
 Entries with a name or path that already exists replace it in place; new ones are appended.
+It prints one line per text, sprite, picture or sound it added or replaced, and which languages a
+text still lacks. A fragment with nothing to merge is refused (exit code 1).
 Usage: scripts/content-merge.py FRAGMENT.json [--content DIR]
 """
 import argparse
@@ -32,13 +34,26 @@ def write_atomic(path, text):
 
 
 def upsert(items, new_items, key):
+    """Replaces or appends; returns (added, replaced) names."""
     index = {item.get(key): i for i, item in enumerate(items)}
+    added, replaced = [], []
     for item in new_items:
         if item.get(key) in index:
+            if items[index[item[key]]] != item:
+                replaced.append(item.get(key))
             items[index[item[key]]] = item
         else:
             index[item.get(key)] = len(items)
             items.append(item)
+            added.append(item.get(key))
+    return added, replaced
+
+
+def report(kind, added, replaced, where):
+    for name in added:
+        print(f"added {kind} '{name}' to {where}")
+    for name in replaced:
+        print(f"replaced {kind} '{name}' in {where}")
 
 
 def main():
@@ -53,6 +68,7 @@ def main():
     with open(lock_path, "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         texts = frag.get("texts", {})
+        told = {tid: {"added": [], "replaced": [], "present": set()} for tid in texts}
         if texts:
             for lang in LANGS:
                 path = os.path.join(res, f"localized_texts_{lang}.txt")
@@ -61,20 +77,43 @@ def main():
                 changed = False
                 for tid, per_lang in texts.items():
                     if lang in per_lang:
+                        if tid not in table:
+                            told[tid]["added"].append(lang)
+                        elif table[tid] != per_lang[lang]:
+                            told[tid]["replaced"].append(lang)
                         table[tid] = per_lang[lang]
                         changed = True
+                    if tid in table:
+                        told[tid]["present"].add(lang)
                 if changed:
                     write_atomic(path, json.dumps(table, indent=2, ensure_ascii=False) + "\n")
+        for tid, per_lang in texts.items():
+            t = told[tid]
+            if t["added"]:
+                print(f"added text '{tid}' in {', '.join(t['added'])}")
+            if t["replaced"]:
+                print(f"replaced text '{tid}' in {', '.join(t['replaced'])}")
+            if not t["added"] and not t["replaced"]:
+                print(f"text '{tid}' was already there as given")
+            missing = [lang for lang in LANGS if lang not in t["present"]]
+            if "en" in missing:
+                print(f"warning: text '{tid}' has no English text (English is every language's fall-back)")
+            elif missing:
+                print(f"note: text '{tid}' has no {', '.join(missing)} yet (English is shown there)")
         if any(k in frag for k in ("sprites", "images", "sheets", "sounds")):
             path = os.path.join(args.content, "art", "manifest.json")
             with open(path, encoding="utf-8") as f:
                 manifest = json.load(f)
             for k in ("images", "sheets", "sounds"):
-                upsert(manifest.setdefault(k, []), frag.get(k, []), "path")
+                report(k[:-1], *upsert(manifest.setdefault(k, []), frag.get(k, []), "path"), "art/manifest.json")
             if frag.get("sprites"):
                 sheet = next(s for s in manifest["sheets"] if s["path"] == "Sheets/Items")
-                upsert(sheet["sprites"], frag["sprites"], "name")
+                report("sprite", *upsert(sheet["sprites"], frag["sprites"], "name"), "Sheets/Items")
             write_atomic(path, json.dumps(manifest, indent=1, ensure_ascii=False) + "\n")
+            print("run `make art` to draw the new pictures and sounds")
+        if not texts and not any(k in frag for k in ("sprites", "images", "sheets", "sounds")):
+            print(f"{args.fragment}: nothing to merge (no texts, sprites, images, sheets or sounds)")
+            return 1
     return 0
 
 

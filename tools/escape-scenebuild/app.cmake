@@ -12,6 +12,6 @@ if(ESCAPE_TESTS)
            COMMAND escape-scenebuild ${scenebuild_fixture}/Layouts/unknown_field.json --content ${scenebuild_fixture}
                    --data-dir ${CMAKE_BINARY_DIR}/scenebuild-data)
   set_tests_properties(scenebuild_refuses_bad_layout PROPERTIES
-    PASS_REGULAR_EXPRESSION "^escape-scenebuild: [^\n]*unknown_field.json: Builder/Items/Bell set.SoundComposite: unknown field '_volume' of SoundComposite\n$"
+    PASS_REGULAR_EXPRESSION "^escape-scenebuild: [^\n]*unknown_field.json:8: Builder/Items/Bell set.SoundComposite: unknown field '_volume' of SoundComposite\n$"
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endif()

@@ -1,5 +1,5 @@
-// escape-scenebuild: builds a game scene's fixed scene file, and the player's editable copy,
-// from an authored scene layout (see scene_builder.h).
+// escape-scenebuild: builds a game scene's fixed scene file from an authored scene layout, and
+// the editable copy too when a data folder is named (see scene_builder.h).
 #include <iostream>
 
 #include "game/scene/builder/scene_builder.h"

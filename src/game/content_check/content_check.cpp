@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 #include <typeindex>
 
@@ -22,6 +23,7 @@
 #include "game/puzzles/arrange/content_rules.h"
 #include "game/puzzles/content_rules.h"
 #include "game/scene/containers.h"
+#include "platform/core/did_you_mean.h"
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"
 #include "platform/core/log.h"
@@ -159,6 +161,12 @@ class Checker {
   // Error lines logged while `f` ran become problems of `where`.
   void Logged(const std::string& where, const std::function<void()>& f);
 
+  void LoggedTree(const std::string& where, const std::string& diskPath, const std::function<void()>& f);
+  std::string Located(const std::string& text, const std::string& where, const std::string& diskPath, const std::string& needle);
+  int LineOf(const std::string& diskPath, const std::string& needle);
+  int LineOfUniqueName(const std::string& diskPath, const std::string& unique);
+  void LocateInLayouts();
+
   void LoadTrees();
   void CollectKnown();
   void CheckTextTables();
@@ -175,9 +183,24 @@ class Checker {
 
   bool SpriteExists(const std::string& name);
   bool TextExists(const std::string& id) const { return english_ && english_->count(id); }
+  std::string DidYouMeanText(const std::string& id) const {
+    if (!english_) return "";
+    std::vector<std::string> ids;
+    for (auto& [known, text] : *english_) ids.push_back(known);
+    return DidYouMean(id, ids);
+  }
+  std::vector<std::string> PoolTemplateNames() const {
+    std::vector<std::string> names;
+    for (auto& [name, obj] : poolTemplates_) names.push_back(name);
+    return names;
+  }
 
   Report report_;
   std::set<std::string> seen_;
+  std::set<std::string> faultyFiles_;  // resource-relative files with an error of their own
+  std::vector<std::string> templatePaths_;
+  std::map<std::string, std::string> fileTexts_;  // disk path -> text, for line numbers
+  bool brokenScene_ = false;
   std::vector<Tree> trees_;
   std::vector<std::unique_ptr<GameObject>> sceneRoots_;
 
@@ -206,13 +229,91 @@ void Checker::Logged(const std::string& where, const std::function<void()>& f) {
     if (l.level == LogLevel::Error) Error(l.text.starts_with(where) ? "" : where, l.text);  // loader lines name their file
 }
 
+// The loader's lines of one file, reported at their cause only: after an unknown component
+// type the rest of that file's lines follow from it (a reference to the missing component, the
+// template that could then not be made), and a template that could not be loaded because of its
+// own reported faults is not told again where it is used.
+void Checker::LoggedTree(const std::string& where, const std::string& diskPath, const std::function<void()>& f) {
+  LogCapture log;
+  f();
+  static const std::regex unknownType(R"(unknown component type '([^']+)')");
+  static const std::regex unloadable(R"(template '([^']+)' could not be loaded)");
+  bool any = false;
+  std::set<std::string> unloaded;  // the loader names these itself, with the place that asked
+  for (auto& l : log.lines()) {
+    std::smatch m;
+    if (l.level == LogLevel::Error && std::regex_search(l.text, m, unloadable)) unloaded.insert(m[1]);
+  }
+  for (auto& l : log.lines()) {
+    if (l.level != LogLevel::Error) continue;
+    if (auto at = l.text.find("Template not found: "); at != std::string::npos && unloaded.count(l.text.substr(at + 20))) continue;
+    std::smatch m;
+    if (std::regex_search(l.text, m, unloadable)) {
+      std::string tmpl = m[1];
+      if (faultyFiles_.count(tmpl + ".json")) {  // its own faults are its cause
+        any = true;
+        break;
+      }
+      if (!Files::Exists(Files::Combine(Resources::ResourcesDir(), tmpl + ".json"))) {
+        std::string line = Located(l.text, where, diskPath, "\"" + tmpl + "\"");
+        std::string best = ClosestName(tmpl, templatePaths_);
+        Error(line.starts_with(where) ? "" : where,
+              line + " (no file Resources/" + tmpl + ".json" + (best.empty() ? "" : "; did you mean '" + best + "'?") + ")");
+        any = true;
+        break;
+      }
+    }
+    bool cause = std::regex_search(l.text, m, unknownType);
+    std::string line = cause ? Located(l.text, where, diskPath, "\"" + std::string(m[1]) + "\"") : l.text;
+    Error(line.starts_with(where) ? "" : where, line);  // loader lines name their file
+    any = true;
+    if (cause) break;
+  }
+  if (any) faultyFiles_.insert(where);
+}
+
+// "FILE: rest" becomes "FILE:LINE: rest", LINE being the first line of the file on disk that
+// holds `needle`.
+std::string Checker::Located(const std::string& text, const std::string& where, const std::string& diskPath,
+                             const std::string& needle) {
+  if (!text.starts_with(where + ": ")) return text;
+  int line = LineOf(diskPath, needle);
+  return line ? where + ":" + std::to_string(line) + text.substr(where.size()) : text;
+}
+
+int Checker::LineOf(const std::string& diskPath, const std::string& needle) {
+  auto it = fileTexts_.find(diskPath);
+  if (it == fileTexts_.end()) it = fileTexts_.emplace(diskPath, Files::ReadAllText(diskPath).value_or("")).first;
+  const std::string& text = it->second;
+  auto at = text.find(needle);
+  if (at == std::string::npos) return 0;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+int Checker::LineOfUniqueName(const std::string& diskPath, const std::string& unique) {
+  LineOf(diskPath, "");  // reads the file once
+  const std::string& text = fileTexts_[diskPath];
+  std::string escaped;
+  for (char ch : unique) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(ch) != std::string_view::npos) escaped += '\\';
+    escaped += ch;
+  }
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex("\"_uniqueName\"\\s*:\\s*\"" + escaped + "\""))) return 0;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + m.position(0), '\n'));
+}
+
 void Checker::LoadTrees() {
   std::string res = Resources::ResourcesDir();
   for (auto& file : JsonFilesUnder(res)) {
     std::string rel = fs::relative(file, res).generic_string();
+    templatePaths_.push_back(rel.substr(0, rel.size() - 5));
+  }
+  for (auto& file : JsonFilesUnder(res)) {
+    std::string rel = fs::relative(file, res).generic_string();
     Tree tree{rel, {}};
     bool isTree = true;
-    Logged(rel, [&] {
+    LoggedTree(rel, file, [&] {
       auto text = Files::ReadAllText(file);
       auto j = text ? ParseJson(*text, rel) : std::nullopt;
       if (j && !LooksLikeTree(*j)) {
@@ -232,7 +333,10 @@ void Checker::LoadTrees() {
     ++report_.filesChecked;
     Tree tree{"Scenes/" + name + ".json", {}};
     std::vector<std::unique_ptr<GameObject>> roots;
-    Logged(tree.file, [&] { Resources::LoadSceneRoots(name, roots); });
+    LoggedTree(tree.file, file, [&] { Resources::LoadSceneRoots(name, roots); });
+    // What the other files name in a scene that did not load (its pools, map, sprites) would
+    // only repeat this scene's fault.
+    if (roots.empty() && faultyFiles_.count(tree.file)) brokenScene_ = true;
     for (auto& r : roots) {
       tree.roots.push_back(r.get());
       sceneRoots_.push_back(std::move(r));
@@ -297,16 +401,30 @@ void Checker::CheckTextTables() {
     if (parsed) tables_[code] = std::move(*parsed);
   }
   if (auto it = tables_.find("en"); it != tables_.end()) english_ = &it->second;
-  // English is the fall-back, so a text missing elsewhere still shows (in English).
-  for (auto& [code, table] : tables_) {
-    if (code == "en") continue;
-    std::string path = std::string(GameConstant::LOCALIZED_TEXT_NAME) + "_" + code;
+  // English is the fall-back, so a text missing elsewhere still shows (in English). One line
+  // per text id, naming the languages it lacks, in the table order of the languages.
+  const std::string prefix = std::string(GameConstant::LOCALIZED_TEXT_NAME) + "_";
+  std::map<std::string, std::string> untranslated, notInEnglish;  // id -> language codes
+  for (auto& [language, code] : GameConstant::LOCALIZED_LANGUAGES) {
+    auto t = tables_.find(code);
+    if (code == "en" || t == tables_.end()) continue;
+    auto add = [&](std::string& list) { list += (list.empty() ? "" : ", ") + code; };
     if (english_)
       for (auto& [id, en] : *english_)
-        if (!table.count(id)) Warn(path, "text id '" + id + "' is missing (English is shown)");
-    for (auto& [id, t] : table)
-      if (!english_ || !english_->count(id)) Warn(path, "text id '" + id + "' is not in the English table");
+        if (!t->second.count(id)) add(untranslated[id]);
+    for (auto& [id, text] : t->second)
+      if (!english_ || !english_->count(id)) add(notInEnglish[id]);
   }
+  const std::string everyOther = [] {
+    std::string all;
+    for (auto& [language, code] : GameConstant::LOCALIZED_LANGUAGES)
+      if (code != "en") all += (all.empty() ? "" : ", ") + code;
+    return all;
+  }();
+  for (auto& [id, codes] : untranslated) codes = codes == everyOther ? "every language but English" : codes;
+  for (auto& [id, codes] : untranslated) Warn(std::string(GameConstant::LOCALIZED_TEXT_NAME), "text id '" + id + "' is missing in " + codes + " (English is shown)");
+  for (auto& [id, codes] : notInEnglish)
+    Warn(prefix + "en", "text id '" + id + "' has no English text (given only in " + codes + "; the others show \"??\")");
 }
 
 bool Checker::SpriteExists(const std::string& name) {
@@ -326,19 +444,20 @@ void Checker::CheckReference(const std::string& where, const std::string& field,
   std::string at = where + "." + field;
   switch (KindOfField(field)) {
     case RefKind::TextId:
-      if (!TextExists(value)) Error(at, "unknown text id '" + value + "' (not in the English table)");
+      if (!TextExists(value)) Error(at, "unknown text id '" + value + "' (not in the English table)" + DidYouMeanText(value));
       break;
     case RefKind::Item:
       // An item is shown by its picture and named by its text.
-      if (!SpriteExists(value + "_Inventory") && !SpriteExists(value))
+      if (!brokenScene_ && !SpriteExists(value + "_Inventory") && !SpriteExists(value))
         Error(at, "item '" + value + "' has no sprite '" + value + "_Inventory' or '" + value + "'");
       if (!TextExists(value)) Error(at, "item '" + value + "' has no text id of its name (not in the English table)");
       break;
     case RefKind::Sprite:
-      if (!SpriteExists(value)) Error(at, "unknown sprite '" + value + "' (in no sheet of the SpriteCollection, no BG/" + value + ")");
+      if (!brokenScene_ && !SpriteExists(value)) Error(at, "unknown sprite '" + value + "' (in no sheet of the SpriteCollection, no BG/" + value + ")");
       break;
     case RefKind::Sound:
-      if (!sounds_.count(value)) Error(at, "unknown sound '" + value + "' (no clip in " + std::string(SFXManager::FX_FOLDER) + ")");
+      if (!sounds_.count(value))
+        Error(at, "unknown sound '" + value + "' (no clip in " + std::string(SFXManager::FX_FOLDER) + ")" + DidYouMean(value, sounds_));
       break;
     case RefKind::AnimController: {
       auto it = controllers_.find(value);
@@ -351,13 +470,13 @@ void Checker::CheckReference(const std::string& where, const std::string& field,
       break;
     }
     case RefKind::Scene:
-      if (!fixedScenes_.count(value)) Error(at, "unknown scene '" + value + "' (no XmlData/" + value + ".xml)");
+      if (!fixedScenes_.count(value)) Error(at, "unknown scene '" + value + "' (no XmlData/" + value + ".xml)" + DidYouMean(value, fixedScenes_));
       break;
     case RefKind::Hint:
-      if (!hintIds_.count(value)) Error(at, "unknown hint '" + value + "' (not among the default hints)");
+      if (!hintIds_.count(value)) Error(at, "unknown hint '" + value + "' (not among the default hints)" + DidYouMean(value, hintIds_));
       break;
     case RefKind::MapPlace:
-      if (!mapPlaces_.count(value)) Error(at, "no map unit '" + value + "' on the map");
+      if (!brokenScene_ && !mapPlaces_.count(value)) Error(at, "no map unit '" + value + "' on the map" + DidYouMean(value, mapPlaces_));
       break;
     case RefKind::None:
       break;
@@ -491,7 +610,7 @@ void Checker::CheckComposites(const std::string& where, const SaveableContainerX
         tmpl = Resources::LoadTemplate(path);
       }
       if (!tmpl) {
-        Error(childWhere, "close-up template '" + path + "' is missing or broken");
+        if (!faultyFiles_.count(path + ".json")) Error(childWhere, "close-up template '" + path + "' is missing or broken");
         continue;
       }
       auto copy = CloneDetached(tmpl);
@@ -579,7 +698,7 @@ void Checker::CheckFixedScene(const std::string& resPath) {
         if (v.empty()) return;
         std::string at = where + ": " + std::string(c->TypeName()) + "." + f;
         if (f == "toPuzzleScene" && !puzzles.count(v)) Error(at, "no close-up '" + v + "' among the scene's PUZZLE records");
-        if (f.ends_with("UniqueName") && !targets.count(v)) Error(at, "no container '" + v + "' in this scene");
+        if (f.ends_with("UniqueName") && !targets.count(v)) Error(at, "no container '" + v + "' in this scene" + DidYouMean(v, targets));
       });
     }
     for (auto& ch : rec._children) opens(ch, where + "/" + ch._uniqueName);
@@ -599,15 +718,17 @@ void Checker::CheckFixedScene(const std::string& resPath) {
         }
         auto copy = tmpl ? CloneDetached(tmpl) : nullptr;
         auto* s = copy ? copy->GetComponent<SaveableContainerObject>() : nullptr;
-        if (!s)
+        if (!s && !faultyFiles_.count(path + ".json"))
           Error(where, "close-up template '" + path + "' is missing, broken or has no SaveableContainerObject");
+        else if (!s)
+          continue;
         else
           CheckComposites(where, rec, s, path);
         continue;
       }
       auto pool = pools_.find(rec._containerType);
       if (pool == pools_.end()) {
-        unpooled[rec._containerType].push_back(rec._uniqueName);
+        if (!brokenScene_) unpooled[rec._containerType].push_back(rec._uniqueName);
         continue;
       }
       const GameObject* tmpl = pool->second->_template.get();
@@ -617,7 +738,7 @@ void Checker::CheckFixedScene(const std::string& resPath) {
       std::string made = tmplSaveable->_prefabName.empty() ? tmpl->name() : tmplSaveable->_prefabName;
       if (rec._prefabName != made) {
         if (!poolTemplates_.count(rec._prefabName))
-          Error(where, "unknown template '" + rec._prefabName + "'");
+          Error(where, "unknown template '" + rec._prefabName + "'" + DidYouMean(rec._prefabName, PoolTemplateNames()));
         else
           Error(where, "template '" + rec._prefabName + "' is not the one the " + EnumName(rec._containerType) + " pool makes ('" +
                            made + "')");
@@ -683,6 +804,26 @@ void Checker::CheckArtManifest() {
     }
 }
 
+// A fixed scene file is built from its layout (Layouts/<scene>.json beside Resources/): a fault
+// of one of its records is placed where the author gives that record its unique name.
+void Checker::LocateInLayouts() {
+  const std::string layouts = Files::Combine(Resources::ContentRoot(), "Layouts");
+  static const std::regex xmlWhere(R"(^XmlData/([^/:]+)\.xml(: ([^/:]+))?(.*)$)");
+  for (auto& p : report_.problems) {
+    std::smatch m;
+    if (!std::regex_match(p.where, m, xmlWhere)) continue;
+    std::string scene = m[1], unique = m[3], rest = m[4];
+    std::string layout = Files::Combine(layouts, scene + ".json");
+    if (!Files::Exists(layout)) continue;
+    std::string at = "Layouts/" + scene + ".json";
+    if (!unique.empty() && unique != "GameSceneBG") {
+      int line = LineOfUniqueName(layout, unique);
+      if (line) at += ":" + std::to_string(line);
+    }
+    p.where = at + (unique.empty() ? "" : ": " + unique) + rest;
+  }
+}
+
 Report Checker::Run() {
   LoadTrees();
   CollectKnown();
@@ -692,6 +833,7 @@ Report Checker::Run() {
   for (auto& tree : trees_) CheckTreeFields(tree);
   for (auto& path : Resources::ListFolder(GameConstant::SAVED_DATA_FOLDER, {".xml"})) CheckFixedScene(path);
   CheckArtManifest();
+  LocateInLayouts();
   return std::move(report_);
 }
 

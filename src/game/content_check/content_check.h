@@ -6,7 +6,13 @@
 // unique names that repeat in a scene; container types without a pool; records that match no
 // composite of their template. What a string field names is told by its field name, so new
 // components and records are covered as soon as they declare their fields. Texts missing from a
-// non-English table are warnings: English is shown in their place.
+// non-English table are warnings (English is shown in their place), one per text id.
+//
+// Each fault is reported once, at its cause: what follows from an unknown component type or from
+// a template that failed for its own faults is not reported again, and a platform scene that did
+// not load does not make every record it would have pooled a fault. Near misses of known names
+// get a "did you mean"; a line names the file and line the author edits (a fault of a built scene
+// file's record is placed in its layout, Layouts/<scene>.json).
 #include <string>
 #include <vector>
 

@@ -66,6 +66,15 @@ void ArrangePuzzle::HasArrangedCorrectly() {
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();
 }
 
+bool ArrangePuzzle::SolveByTool() {
+  UISelection* selection = _uiSelection.get();
+  if (IsSolved() || !selection || !_swappablePuzzle) return false;
+  _swappablePuzzle->ArrangeAllCorrectly(selection);
+  // The swaps tell this puzzle as they happen; a selection whose callback is another's does not.
+  if (!IsSolved() && _swappablePuzzle->CheckHasArrangedCorrectly(selection)) HasArrangedCorrectly();
+  return IsSolved();
+}
+
 // ---- SwappablePuzzleLogic --------------------------------------------------------------------
 
 void SwappablePuzzleLogic::reflect(platform::Reflector& r) {
@@ -84,6 +93,30 @@ bool SwappablePuzzleLogic::CheckHasArrangedCorrectly(UISelection* uiSelection) {
     if (have != want) return false;
   }
   return true;
+}
+
+void SwappablePuzzleLogic::ArrangeAllCorrectly(UISelection* uiSelection) {
+  if (!uiSelection) return;
+  const bool wasSwappable = uiSelection->IsSwappable();
+  uiSelection->SetSwappable(true);
+  if (auto* selected = uiSelection->GetSelectedChild()) {
+    uiSelection->SetSelectedChild(nullptr);
+    selected->SetEnabled(false, false);
+  }
+  auto& children = uiSelection->UIChildren;
+  auto tagAt = [&](size_t i, int& tag) { return i < children.size() && children[i] && TryParseInt(children[i]->_viewTag, tag); };
+  for (size_t i = 0; i < _correctViewTag.size() && i < children.size(); ++i) {
+    int want = 0, have = 0;
+    if (!TryParseInt(_correctViewTag[i], want) || (tagAt(i, have) && have == want)) continue;
+    // Only behind position i, so the pieces already placed stay.
+    UIView* other = nullptr;
+    for (size_t j = i + 1; j < children.size() && !other; ++j)
+      if (int t = 0; tagAt(j, t) && t == want) other = children[j].get();
+    if (!other || !children[i]) continue;
+    uiSelection->EnableChildAndSwap(children[i].get());
+    uiSelection->EnableChildAndSwap(other);
+  }
+  uiSelection->SetSwappable(wasSwappable && uiSelection->IsSwappable());
 }
 
 // ---- SwappablePairingLogic -------------------------------------------------------------------
@@ -158,6 +191,22 @@ void TogglePuzzle::OnEndToggle(bool isEnabled) {
 void TogglePuzzle::AllIndexesEnabled() {
   if (auto* selection = _uiSelection.get()) selection->SetSwappable(false);
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();
+}
+
+bool TogglePuzzle::SolveByTool() {
+  UISelection* selection = _uiSelection.get();
+  auto* logic = dynamic_cast<ToggleablePuzzleLogic*>(_toggleablePuzzle.get());
+  if (IsSolved() || !selection || !logic) return false;
+  auto children = selection->UIChildren;
+  for (size_t i = 0; i < children.size(); ++i) {
+    UIView* view = children[i].get();
+    if (!view || view->IsEnabled() == logic->IsEnabledIndex(static_cast<int>(i))) continue;
+    // The piece's own tap where it has one, so that what may refuse a tap refuses this one too.
+    if (auto* tap = view->GetComponent<PuzzlePieceTap>()) tap->OnTap();
+    else selection->ToggleEnableChild(view);
+  }
+  if (!IsSolved() && logic->AreAllIndexesEnabled(selection)) AllIndexesEnabled();
+  return IsSolved();
 }
 
 // ---- ToggleablePuzzleLogic -------------------------------------------------------------------

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 
 // Checks the arrangement after every swap and reports the solution through its Puzzleable.
-class ArrangePuzzle : public platform::Component, public ISwapCallback {
+class ArrangePuzzle : public platform::Component, public ISwapCallback, public IToolSolvable {
  public:
   platform::Ref<UISelection> _uiSelection;  // default: the first selection on or below this object
   InterfaceRef<ISwappablePuzzle> _swappablePuzzle;  // the logic on this object
@@ -21,6 +22,8 @@ class ArrangePuzzle : public platform::Component, public ISwapCallback {
   void OnAfterSwap(UIView* child, UIView* selectedChild) override;
   virtual void HasArrangedCorrectly();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
+  // Brings the pieces into the logic's order through the selection's own swaps.
+  bool SolveByTool() override;
 
  protected:
   void Awake() override;
@@ -37,7 +40,8 @@ class SwappablePuzzleLogic : public platform::Component, public ISwappablePuzzle
 
   void reflect(platform::Reflector& r) override;
   bool CheckHasArrangedCorrectly(UISelection* uiSelection) override;
-  void ArrangeAllCorrectly(UISelection*) override {}
+  // Brings the pieces into the listed order through the selection's own swaps.
+  void ArrangeAllCorrectly(UISelection* uiSelection) override;
 };
 
 // Children at positions 2k and 2k+1 must carry the two tags of pair k, in either order.
@@ -55,7 +59,7 @@ class SwappablePairingLogic : public platform::Component, public ISwappablePuzzl
 };
 
 // Checks the pattern after every toggle and reports the solution through its Puzzleable.
-class TogglePuzzle : public platform::Component, public IToggleCallback {
+class TogglePuzzle : public platform::Component, public IToggleCallback, public IToolSolvable {
  public:
   platform::Ref<UISelection> _uiSelection;  // default: the first selection on or below this object
   InterfaceRef<IToggleablePuzzle> _toggleablePuzzle;  // the logic on this object
@@ -67,6 +71,8 @@ class TogglePuzzle : public platform::Component, public IToggleCallback {
   void OnEndToggle(bool isEnabled) override;
   virtual void AllIndexesEnabled();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
+  // Toggles every piece that differs from the logic's pattern, as taps on them would.
+  bool SolveByTool() override;
 
  protected:
   void Awake() override;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/core/did_you_mean.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 
@@ -180,7 +181,10 @@ class Loader {
     std::string type = cj["type"].get<std::string>();
     auto* entry = TypeRegistry::Get().Find(type);
     if (!entry || !entry->isComponent) {
-      Error(where + " [" + type + "]", "unknown component type '" + type + "'");
+      std::vector<std::string> known;
+      for (auto* e : TypeRegistry::Get().All())
+        if (e->isComponent) known.push_back(e->name);
+      Error(where + " [" + type + "]", "unknown component type '" + type + "'" + DidYouMean(type, known));
       return;
     }
     auto made = entry->CreateAs<Component>();

@@ -138,6 +138,10 @@ int ParseShellOptions(int argc, char** argv, ShellOptions& o, std::string& error
   return 0;
 }
 
+std::string ResolveContentFolder(const ShellOptions& options) {
+  return options.content.empty() ? FindContent(options.fallbackContent) : options.content;
+}
+
 GameShell::GameShell(ShellOptions options) : o_(std::move(options)) {}
 
 GameShell::~GameShell() {

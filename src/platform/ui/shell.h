@@ -42,6 +42,9 @@ extern const char* const kShellOptionsHelp;
 // 0: run; 1: help asked for; 2: bad usage (`error` says why).
 int ParseShellOptions(int argc, char** argv, ShellOptions& out, std::string& error);
 
+// The content folder a run of these options uses (as Start finds it when none is given).
+std::string ResolveContentFolder(const ShellOptions& options);
+
 // Exit codes of a run.
 namespace shell_exit {
 constexpr int Ok = 0;

@@ -346,8 +346,15 @@ const Case kCases[] = {
        [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}",
                                                                     "{\"type\": \"Puzzleable\"}, {\"type\": \"ChessBoard\", \"_answerCol\": 9}"); },
        "Clock/.: ChessBoard: the answer square (9, 0) is off the board", 4},
+      // One line at the cause: not the references to the missing component, nor the close-ups
+      // that then could not be made from the template.
       {"broken tree", [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}", "{\"type\": \"Puzzle_able\"}"); },
-       "unknown component type 'Puzzle_able'", 4},
+       "Puzzles/Clock.json:3: Clock [Puzzle_able]: unknown component type 'Puzzle_able' (did you mean 'Puzzleable'?)"},
+      // A scene that does not load has no pools or map: the records it would take are not told.
+      {"unknown type in the gameplay scene", [](Content& c) { c.gameplay = Replace(c.gameplay, "{\"type\": \"Pickable\"}]}", "{\"type\": \"Pickabel\"}]}"); },
+       "Scenes/Gameplay.json:11: Templates/PickableContainer [Pickabel]: unknown component type 'Pickabel' (did you mean 'Pickable'?)"},
+      {"template that is not there", [](Content& c) { c.gameplay = Replace(c.gameplay, "{\"name\": \"Door\",", "{\"template\": \"Puzzles/Clok\"}, {\"name\": \"Door\","); },
+       "Scenes/Gameplay.json:30: Canvas/GameObject: template 'Puzzles/Clok' could not be loaded (no file Resources/Puzzles/Clok.json; did you mean 'Puzzles/Clock'?)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ContentFaultTest, ::testing::ValuesIn(kCases), [](const auto& info) {
@@ -356,14 +363,40 @@ INSTANTIATE_TEST_SUITE_P(Faults, ContentFaultTest, ::testing::ValuesIn(kCases), 
   return n;
 });
 
-TEST_F(ContentCheckTest, TextsMissingFromOtherTablesAreWarningsOnly) {
+// One line per text id, naming the languages it lacks.
+TEST_F(ContentCheckTest, TextsMissingFromOtherTablesAreWarningsOnlyOneLinePerText) {
   c.texts["de"].erase("Key_Brass");
+  c.texts["sv"].erase("Key_Brass");
   c.texts["jp"]["stray"] = "only here";
+  c.texts["fr"]["stray"] = "ici";
+  for (auto& [code, table] : c.texts)
+    if (code != "en" && code != "it") table.erase("title");
   auto report = Check();
   EXPECT_EQ(report.Errors(), 0) << Joined(report.Lines(Severity::Error));
   EXPECT_EQ(report.Lines(Severity::Warning),
-            (std::vector<std::string>{"warning: localized_texts_de: text id 'Key_Brass' is missing (English is shown)",
-                                      "warning: localized_texts_jp: text id 'stray' is not in the English table"}));
+            (std::vector<std::string>{
+                "warning: localized_texts: text id 'Key_Brass' is missing in de, sv (English is shown)",
+                "warning: localized_texts: text id 'title' is missing in es, pt, fr, de, ch, jp, ru, nl, sv, da (English is shown)",
+                "warning: localized_texts_en: text id 'stray' has no English text (given only in fr, jp; the others show \"??\")"}));
+  for (auto& [code, table] : c.texts) table.erase("title");
+  c.texts["en"]["title"] = "Hall";
+  Resources::ClearCache();
+  EXPECT_EQ(Check().Lines(Severity::Warning)[1],
+            "warning: localized_texts: text id 'title' is missing in every language but English (English is shown)");
+}
+
+// The author edits the layout, not the scene file built from it: a record's fault is placed at
+// the line where the layout gives that record its unique name.
+TEST_F(ContentCheckTest, FaultsOfABuiltSceneAreLocatedInItsLayout) {
+  content.Write("Layouts/Scene1.json", "{ \"name\": \"Scene1\", \"objects\": [\n  { \"name\": \"Door\" },\n"
+                                       "  { \"set\": { \"SaveableContainerObject\": {  \"_uniqueName\" :\"Hall_Key\" } } } ] }\n");
+  static_cast<DrawableXmlData&>(*Pickable(c)._composites[0])._spriteName = "lamp";
+  c.scene->ToGameScenes[0]._uniqueName = "Hall_Key";
+  auto errors = Check().Lines(Severity::Error);
+  ASSERT_EQ(errors.size(), 2u) << Joined(errors);
+  EXPECT_EQ(errors[0].substr(0, errors[0].find(" (")),
+            "Layouts/Scene1.json:3: Hall_Key: DrawableXmlData.spriteName: unknown sprite 'lamp'");
+  EXPECT_EQ(errors[1], "Layouts/Scene1.json: unique name 'Hall_Key' repeats (2 records)");
 }
 
 }  // namespace
@@ -428,7 +461,7 @@ TEST_F(ContentCheckTest, BrokenCopyOfTheDemoIsCaught) {
   for (auto& l : after)
     if (std::find(before.begin(), before.end(), l) == before.end()) added.push_back(l);
   for (const std::string& fault : {std::string("record xsi:type \"PickableXmlData\" has componentIndex 9"),
-                                   "XmlData/Scene1.xml: unique name '" + names[0] + "' repeats",
+                                   "Layouts/Scene1.json: unique name '" + names[0] + "' repeats",
                                    "Sounds/FX: no clip '" + std::string(GameConstant::PICK_UP_SOUND_NAME) + "'"}) {
     bool found = false;
     for (auto& l : added) found = found || l.find(fault) != std::string::npos;

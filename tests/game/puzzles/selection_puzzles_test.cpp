@@ -188,6 +188,46 @@ TEST_F(SelectionPuzzleTest, TogglesAreTestedOnlyAfterATapAndAVetoStopsTaps) {
   EXPECT_FALSE(logic->IsEnabledIndex(0));
 }
 
+// The content tools' solve: the pieces move by the puzzle's own rules into its solution, once.
+TEST_F(SelectionPuzzleTest, SolveByToolArrangesAndTogglesIntoTheSolutionOnce) {
+  auto swaps = Board({"3", "x", "1", "2"}, PieceTapAction::SWAP, [&](GameObject& g, PuzzleBox& b) {
+    auto* arrange = g.AddComponent<ArrangePuzzle>();
+    g.AddComponent<SwappablePuzzleLogic>()->_correctViewTag = {"1", "2", "3", "4"};
+    arrange->_uiSelection = selection;
+    arrange->_puzzleable = b.puzzleable;
+  });
+  Frames(1);
+  auto* arrange = swaps.root->GetComponent<ArrangePuzzle>();
+  Tap("x");  // a piece left selected by the player
+  ASSERT_TRUE(arrange->SolveByTool());
+  EXPECT_EQ(Order(), "1 2 3 x ") << "the pieces with integer tags in their places, the rest behind";
+  EXPECT_EQ(SiblingOrder(), "1 2 3 x ");
+  EXPECT_TRUE(swaps.puzzleable->_hasSolved);
+  EXPECT_FALSE(arrange->SolveByTool()) << "already solved";
+  EXPECT_EQ(swaps.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
+
+  Veto* veto = nullptr;
+  auto toggles = Board({"0", "1", "2"}, PieceTapAction::TOGGLE, [&](GameObject& g, PuzzleBox& b) {
+    auto* toggle = g.AddComponent<TogglePuzzle>();
+    g.AddComponent<ToggleablePuzzleLogic>()->_enabledIndexes = {0, 2};
+    toggle->_uiSelection = selection;
+    toggle->_puzzleable = b.puzzleable;
+    veto = g.AddComponent<Veto>();
+  });
+  for (auto* t : taps) t->_puzzleLogic = veto;
+  Frames(2);
+  auto* toggle = toggles.root->GetComponent<TogglePuzzle>();
+  EXPECT_FALSE(toggle->SolveByTool()) << "the veto that stops the player's taps stops these";
+  EXPECT_FALSE(pieces[0]->IsEnabled());
+  veto->allow = true;
+  ASSERT_TRUE(toggle->SolveByTool());
+  EXPECT_TRUE(pieces[0]->IsEnabled());
+  EXPECT_FALSE(pieces[1]->IsEnabled());
+  EXPECT_TRUE(pieces[2]->IsEnabled());
+  EXPECT_FALSE(toggle->SolveByTool());
+  EXPECT_EQ(toggles.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
+}
+
 TEST_F(SelectionPuzzleTest, AStartingPatternThatMatchesSolvesOnlyAfterAMove) {
   auto box = Board({"0", "1"}, PieceTapAction::TOGGLE, [&](GameObject& g, PuzzleBox& b) {
     auto* toggle = g.AddComponent<TogglePuzzle>();

@@ -1,11 +1,13 @@
 #include "game/scene/builder/scene_builder.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
 
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
+#include "platform/core/did_you_mean.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"
@@ -105,6 +107,26 @@ bool SceneBuilderScript::BuildScene() {
 
 namespace {
 
+// The line (from 1) of the layout text where the object named `name` is given, or 0.
+int LineOfName(const std::string& text, const std::string& name) {
+  for (size_t at = text.find('"' + name + '"'); at != std::string::npos; at = text.find('"' + name + '"', at + 1)) {
+    // Only where it is the value of a "name" key.
+    size_t colon = text.find_last_not_of(" \t\r\n", at - 1);
+    if (colon == std::string::npos || text[colon] != ':') continue;
+    size_t keyEnd = text.find_last_not_of(" \t\r\n", colon - 1);
+    if (keyEnd == std::string::npos || keyEnd < 5 || text.compare(keyEnd - 5, 6, "\"name\"") != 0) continue;
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+  }
+  return 0;
+}
+
+// "file:LINE" for the instance at `where` ("Root/Panel/Key": its last name), else the file.
+std::string FileAt(const std::string& file, const std::string& text, const std::string& where) {
+  auto slash = where.rfind('/');
+  int line = LineOfName(text, slash == std::string::npos ? where : where.substr(slash + 1));
+  return line ? file + ":" + std::to_string(line) : file;
+}
+
 struct Instance {
   std::vector<size_t> path;  // root index, then child indices
   std::string where;
@@ -144,8 +166,10 @@ platform::Component* FindComponent(GameObject* obj, const std::string& type, siz
 }
 
 // Applies one instance's "set" object; appends one fault text per problem.
-void ApplySet(GameObject* obj, const Instance& inst, const std::string& file, std::vector<std::string>& faults) {
-  auto fault = [&](const std::string& at, const std::string& msg) { faults.push_back(file + ": " + at + ": " + msg); };
+void ApplySet(GameObject* obj, const Instance& inst, const std::string& file, const std::string& text,
+              std::vector<std::string>& faults) {
+  const std::string located = FileAt(file, text, inst.where);
+  auto fault = [&](const std::string& at, const std::string& msg) { faults.push_back(located + ": " + at + ": " + msg); };
   if (inst.set.is_null()) return;
   if (!inst.set.is_object()) {
     fault(inst.where, "set must be an object of component types");
@@ -175,7 +199,10 @@ void ApplySet(GameObject* obj, const Instance& inst, const std::string& file, st
     }
     platform::Component* comp = FindComponent(target, type, nth);
     if (!comp) {
-      fault(at, "the instance has no component " + type + (nth ? " #" + std::to_string(nth) : ""));
+      std::vector<std::string> types;
+      for (size_t i = 0; i < target->componentCount(); ++i) types.emplace_back(target->component(i)->TypeName());
+      fault(at, "the instance has no component " + type + (nth ? " #" + std::to_string(nth) : "") +
+                    platform::DidYouMean(type, types));
       continue;
     }
     if (!fields.is_object()) {
@@ -186,7 +213,9 @@ void ApplySet(GameObject* obj, const Instance& inst, const std::string& file, st
     for (auto& [name, value] : fields.items()) {
       auto* f = list.Find(name);
       if (!f) {
-        fault(at, "unknown field '" + name + "' of " + type);
+        std::vector<std::string> names;
+        for (auto& known : list.fields) names.push_back(known.name);
+        fault(at, "unknown field '" + name + "' of " + type + platform::DidYouMean(name, names));
         continue;
       }
       std::string e = platform::ReadPlainValue(value, f->value);
@@ -197,12 +226,13 @@ void ApplySet(GameObject* obj, const Instance& inst, const std::string& file, st
   }
 }
 
+// Every fault on a line of its own: an author fixes them in one pass, not one run each.
 std::string Summarise(const std::vector<std::string>& faults) {
-  if (faults.empty()) return "";
-  std::string s = faults.front();
-  if (faults.size() > 1) s += " (and " + std::to_string(faults.size() - 1) + " more faults)";
+  std::string s;
+  for (auto& f : faults) s += (s.empty() ? "" : "\n") + f;
   return s;
 }
+
 
 }  // namespace
 
@@ -235,10 +265,10 @@ bool LoadSceneLayout(const std::string& text, const std::string& fileName, std::
       for (size_t k = 1; obj && k < inst.path.size(); ++k)
         obj = inst.path[k] < obj->childCount() ? obj->child(inst.path[k]) : nullptr;
       if (!obj) {
-        faults.push_back(fileName + ": " + inst.where + ": the instance was not made");
+        faults.push_back(FileAt(fileName, text, inst.where) + ": " + inst.where + ": the instance was not made");
         continue;
       }
-      ApplySet(obj, inst, fileName, faults);
+      ApplySet(obj, inst, fileName, text, faults);
       // The template a container came from is what its record names ("Puzzles/Clock" -> "Clock").
       if (auto* sc = obj->GetComponent<SaveableContainerObject>(); sc && sc->_prefabName.empty()) {
         auto slash = inst.templatePath.rfind('/');
@@ -258,7 +288,9 @@ bool LoadSceneLayout(const std::string& text, const std::string& fileName, std::
 
 namespace {
 
-constexpr const char* USAGE = "usage: escape-scenebuild LAYOUT.json --content DIR [--data-dir DIR]";
+constexpr const char* USAGE =
+    "usage: escape-scenebuild LAYOUT.json --content DIR [--data-dir DIR]\n"
+    "  writes the fixed scene file into DIR/Resources/XmlData; with --data-dir also the editable copy there";
 constexpr size_t MAX_LAYOUT_BYTES = 8u << 20;
 
 // Puts the process-wide content and data folders back when an in-process run ends.
@@ -314,7 +346,11 @@ int RunSceneBuildTool(const std::vector<std::string>& args, std::ostream& out, s
   std::vector<std::unique_ptr<GameObject>> roots;
   std::string error;
   if (!LoadSceneLayout(*text, layout, roots, &error)) {
-    err << "escape-scenebuild: " << error << "\n";
+    for (size_t at = 0; at <= error.size();) {
+      size_t end = std::min(error.find('\n', at), error.size());
+      err << "escape-scenebuild: " << error.substr(at, end - at) << "\n";
+      at = end + 1;
+    }
     return 1;
   }
   // Brought to life like a loaded scene, so containers link their composites and children.
@@ -348,8 +384,10 @@ int RunSceneBuildTool(const std::vector<std::string>& args, std::ostream& out, s
   }
   XMLDataSerializer serializer;
   platform::LogCapture log;  // a failed write says why in one line of its own
-  for (const std::string& path : {SceneBuilderScript::FixedScenePath(builder->SceneName),
-                                  SceneBuilderScript::EditableScenePath(builder->SceneName)}) {
+  // The player's own data folder holds their saves: it is written only when a folder is named.
+  std::vector<std::string> paths{SceneBuilderScript::FixedScenePath(builder->SceneName)};
+  if (!dataDir.empty()) paths.push_back(SceneBuilderScript::EditableScenePath(builder->SceneName));
+  for (const std::string& path : paths) {
     if (!serializer.Save(*builder->ScenePersister, path)) {
       auto lines = log.Texts(platform::LogLevel::Error);
       err << "escape-scenebuild: " << (lines.empty() ? "could not write " + path : lines.front()) << "\n";

@@ -40,10 +40,12 @@ class SceneBuilderScript : public platform::Component {
   static std::string EditableScenePath(const std::string& sceneName);
 };
 
-// Loads an authored layout into detached roots; on failure returns false with the first fault
-// in `error` (and how many more there were).
+// Loads an authored layout into detached roots; on failure returns false with every fault in
+// `error`, one a line ("FILE:LINE: place: what" where the place's line is known).
 bool LoadSceneLayout(const std::string& text, const std::string& fileName,
                      std::vector<std::unique_ptr<platform::GameObject>>& roots, std::string* error);
 
-// escape-scenebuild LAYOUT.json --content DIR [--data-dir DIR]; returns the exit code.
+// escape-scenebuild LAYOUT.json --content DIR [--data-dir DIR]; returns the exit code. The
+// editable copy is written only into a data folder given with --data-dir. Every fault is listed,
+// one line each, located at the layout's file and line where it can be.
 int RunSceneBuildTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -98,10 +98,12 @@ class SceneBuilderTest : public testing_support::EngineTest {
     return out;
   }
 
-  int Tool(const std::string& layoutText, std::string& out, std::string& err) {
+  int Tool(const std::string& layoutText, std::string& out, std::string& err, bool withDataDir = true) {
     std::string layout = content.Write("Layouts/Hall.json", layoutText);
     std::ostringstream o, e;
-    int rc = RunSceneBuildTool({layout, "--content", content.path(), "--data-dir", content.File("player")}, o, e);
+    std::vector<std::string> args{layout, "--content", content.path()};
+    if (withDataDir) args.insert(args.end(), {"--data-dir", content.File("player")});
+    int rc = RunSceneBuildTool(args, o, e);
     out = o.str();
     err = e.str();
     return rc;
@@ -188,6 +190,40 @@ TEST_F(SceneBuilderTest, ToolBuildsAGoodLayoutIntoTheContentAndTheGivenDataFolde
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->Sounds.size(), 1u);
   EXPECT_EQ(Files::PersistentDataPath(), content.File("userdata")) << "the caller's data folder is given back";
+}
+
+TEST_F(SceneBuilderTest, ToolWithoutADataFolderLeavesThePlayersSavesAlone) {
+  // A save of the player's own, which an editable copy would overwrite.
+  std::string save = content.Write("userdata/Hall_Editable.xml", "<saved by the player/>");
+  std::string out, err;
+  ASSERT_EQ(Tool(Layout(kGoodItems), out, err, /*withDataDir=*/false), 0) << err;
+  EXPECT_TRUE(Files::Exists(Fixed()));
+  EXPECT_EQ(Files::ReadAllText(save).value_or(""), "<saved by the player/>");
+  EXPECT_FALSE(Files::Exists(content.File("player")));
+}
+
+TEST_F(SceneBuilderTest, ToolListsEveryFaultAtItsLineInTheLayout) {
+  std::string out, err;
+  const std::string items = R"({"template": "Templates/Bell", "name": "B1", "set": {"SoundComposite": {"_volume": 1}}},
+  {"template": "Templates/Bell", "name": "B2", "set": {"SoundComposit": {}}},
+  {"template": "Templates/Bell", "name": "B4", "set": {"SoundComposite": {"_soundname": "x"}}},
+  {"template": "Templates/Bell", "name": "B3", "set": {"SoundComposite": {"_loopCount": "often"}}})";
+  std::string layout = Layout(items);
+  auto lineOf = [&](const std::string& needle) {
+    auto at = layout.find(needle);
+    return std::to_string(1 + std::count(layout.begin(), layout.begin() + static_cast<long>(at), '\n'));
+  };
+  ASSERT_EQ(Tool(layout, out, err), 1);
+  const std::string file = content.File("Layouts/Hall.json");
+  EXPECT_EQ(err, "escape-scenebuild: " + file + ":" + lineOf("\"B1\"") +
+                     ": Builder/Items/B1 set.SoundComposite: unknown field '_volume' of SoundComposite\n"
+                     "escape-scenebuild: " + file + ":" + lineOf("\"B2\"") +
+                     ": Builder/Items/B2 set.SoundComposit: the instance has no component SoundComposit (did you mean 'SoundComposite'?)\n"
+                     "escape-scenebuild: " + file + ":" + lineOf("\"B4\"") +
+                     ": Builder/Items/B4 set.SoundComposite: unknown field '_soundname' of SoundComposite (did you mean '_soundName'?)\n"
+                     "escape-scenebuild: " + file + ":" + lineOf("\"B3\"") +
+                     ": Builder/Items/B3 set.SoundComposite._loopCount: expected an integer, got \"often\"\n");
+  EXPECT_EQ(err.find("more faults"), std::string::npos);
 }
 
 // The game's way in and out: pools of the same templates take the records, and the live
