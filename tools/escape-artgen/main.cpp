@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"

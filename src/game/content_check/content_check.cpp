@@ -10,6 +10,7 @@
 #include <regex>
 #include <set>
 #include <typeindex>
+#include <nlohmann/json.hpp>
 
 #include "framework/serialization/cjson.h"
 #include "game/audio/game_audio.h"

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/drawable.h"
 #include "platform/core/engine.h"
