@@ -3,6 +3,7 @@
 // talk through, and the small helpers every puzzle uses (sounds by reference, casts of loosely
 // typed logic references, the note gate, the return to the game scene and the tap on a piece).
 #include "game/puzzles/content_rules.h"
+#include "game/puzzles/tool_solvable.h"
 #include <string>
 #include <vector>
 

@@ -61,6 +61,41 @@ void ArrangePuzzle::OnAfterSwap(UIView*, UIView*) {
   if (_swappablePuzzle && _swappablePuzzle->CheckHasArrangedCorrectly(_uiSelection.get())) HasArrangedCorrectly();
 }
 
+namespace {
+// Taps piece `a`, then piece `b`: the selection swaps them as a player's two taps would.
+void TapSwap(UISelection& selection, UIView* a, UIView* b) {
+  if (auto* selected = selection.GetSelectedChild()) {
+    selection.SetSelectedChild(nullptr);
+    selected->SetEnabled(false, false);
+  }
+  selection.EnableChildAndSwap(a);
+  selection.EnableChildAndSwap(b);
+}
+}  // namespace
+
+bool ArrangePuzzle::SolveByTool() {
+  auto* selection = _uiSelection.get();
+  auto* logic = _swappablePuzzle.get();
+  if (!selection || !logic || IsSolved() || !selection->IsSwappable() || !AcceptsSolution()) return false;
+  if (auto* tags = dynamic_cast<SwappablePuzzleLogic*>(logic)) {
+    auto& children = selection->UIChildren;
+    for (size_t i = 0; i < tags->_correctViewTag.size() && i < children.size(); ++i) {
+      int want = 0, have = 0;
+      if (!children[i] || !TryParseInt(tags->_correctViewTag[i], want)) continue;
+      if (TryParseInt(children[i]->_viewTag, have) && have == want) continue;
+      for (size_t j = i + 1; j < children.size(); ++j) {
+        if (children[j] && TryParseInt(children[j]->_viewTag, have) && have == want) {
+          TapSwap(*selection, children[i].get(), children[j].get());
+          break;
+        }
+      }
+    }
+  } else {
+    logic->ArrangeAllCorrectly(selection);
+  }
+  return logic->CheckHasArrangedCorrectly(selection);
+}
+
 void ArrangePuzzle::HasArrangedCorrectly() {
   if (auto* selection = _uiSelection.get()) selection->SetSwappable(false);
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();
@@ -153,6 +188,19 @@ void TogglePuzzle::OnEndToggle(bool isEnabled) {
   if (entry < _toggleSounds.size()) PlaySoundable(_toggleSounds[entry]);
   if (IsSolved()) return;  // a pattern found again after the solution changes nothing
   if (_toggleablePuzzle && _toggleablePuzzle->AreAllIndexesEnabled(_uiSelection.get())) AllIndexesEnabled();
+}
+
+bool TogglePuzzle::SolveByTool() {
+  auto* selection = _uiSelection.get();
+  auto* logic = dynamic_cast<ToggleablePuzzleLogic*>(_toggleablePuzzle.get());
+  if (!selection || !logic || IsSolved() || !selection->IsSwappable() || !AcceptsSolution()) return false;
+  std::vector<UIView*> wrong;
+  for (size_t i = 0; i < selection->UIChildren.size(); ++i) {
+    auto* child = selection->UIChildren[i].get();
+    if (child && child->IsEnabled() != logic->IsEnabledIndex(static_cast<int>(i))) wrong.push_back(child);
+  }
+  for (auto* child : wrong) selection->ToggleEnableChild(child);
+  return logic->AreAllIndexesEnabled(selection);
 }
 
 void TogglePuzzle::AllIndexesEnabled() {

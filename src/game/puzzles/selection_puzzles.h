@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 
 // Checks the arrangement after every swap and reports the solution through its Puzzleable.
-class ArrangePuzzle : public platform::Component, public ISwapCallback {
+class ArrangePuzzle : public platform::Component, public ISwapCallback, public IToolSolvable {
  public:
   platform::Ref<UISelection> _uiSelection;  // default: the first selection on or below this object
   InterfaceRef<ISwappablePuzzle> _swappablePuzzle;  // the logic on this object
@@ -21,8 +22,13 @@ class ArrangePuzzle : public platform::Component, public ISwapCallback {
   void OnAfterSwap(UIView* child, UIView* selectedChild) override;
   virtual void HasArrangedCorrectly();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
+  // Swaps pieces, through the selection's own taps, until the logic reports them in order (the
+  // listed integer tags, or the listed pairs).
+  bool SolveByTool() override;
 
  protected:
+  // Whether a right arrangement counts now (a note gate); the tool asks before it moves anything.
+  virtual bool AcceptsSolution() const { return true; }
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -55,7 +61,7 @@ class SwappablePairingLogic : public platform::Component, public ISwappablePuzzl
 };
 
 // Checks the pattern after every toggle and reports the solution through its Puzzleable.
-class TogglePuzzle : public platform::Component, public IToggleCallback {
+class TogglePuzzle : public platform::Component, public IToggleCallback, public IToolSolvable {
  public:
   platform::Ref<UISelection> _uiSelection;  // default: the first selection on or below this object
   InterfaceRef<IToggleablePuzzle> _toggleablePuzzle;  // the logic on this object
@@ -67,8 +73,12 @@ class TogglePuzzle : public platform::Component, public IToggleCallback {
   void OnEndToggle(bool isEnabled) override;
   virtual void AllIndexesEnabled();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
+  // Toggles, through the selection's own taps, the pieces that differ from the logic's pattern.
+  bool SolveByTool() override;
 
  protected:
+  // Whether a right pattern counts now (a note gate); the tool asks before it moves anything.
+  virtual bool AcceptsSolution() const { return true; }
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

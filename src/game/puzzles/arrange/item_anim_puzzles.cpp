@@ -20,11 +20,6 @@ PLATFORM_REGISTER(PuzzleFishingDiamond);
 PLATFORM_REGISTER(RagMirrorArea);
 PLATFORM_METHOD(PuzzleFishingDiamond, OnBackOutPuzzle);
 
-void SolveByItems(PuzzleRequireWithAnim& puzzle) {
-  for (auto& r : puzzle._requireInventories)
-    if (r) r->_hasInventoryUsed = true;
-}
-
 namespace {
 void ShowImage(platform::Image* image, bool on) {
   if (image) image->SetEnabled(on);
@@ -212,10 +207,15 @@ void RagMirrorArea::CountDrag() {
   puzzleable->PuzzleSolved();
 }
 
-void RagMirrorArea::Solve() {
-  while (_puzzleable && !_puzzleable->_hasSolved) {
+bool RagMirrorArea::SolveByTool() {
+  if (!_puzzleable || _puzzleable->_hasSolved) return false;
+  auto* hub = GameplayHub::Instance;
+  auto* bar = hub ? hub->GetInventoryBar() : nullptr;
+  if (!bar || !bar->SelectInventory(_requiredInventoryName)) return false;
+  while (!_puzzleable->_hasSolved) {
     int before = onSolvingCounter;
     CountDrag();
-    if (onSolvingCounter == before && !_puzzleable->_hasSolved) return;  // no rag selected
+    if (onSolvingCounter == before && !_puzzleable->_hasSolved) return false;  // no rag selected
   }
+  return true;
 }

@@ -10,10 +10,6 @@
 #include "platform/ui/events.h"
 #include "platform/ui/graphics.h"
 
-// Marks every required item of the puzzle used, as using each item on it would; the animation
-// then plays by the normal rules. The solver of tools and tests.
-void SolveByItems(PuzzleRequireWithAnim& puzzle);
-
 class PuzzleRequireAnimReceiveInventory : public PuzzleRequireWithAnim {
  public:
   std::string _inventoryName;  // given at the end
@@ -108,7 +104,8 @@ class PuzzleFishingDiamond : public PuzzleRequireWithAnim {
 class RagMirrorArea : public platform::Component,
                       public platform::IBeginDragHandler,
                       public platform::IDragHandler,
-                      public platform::IEndDragHandler {
+                      public platform::IEndDragHandler,
+                      public IToolSolvable {
  public:
   static constexpr int ON_SOLVED_COUNT = 100;
 
@@ -122,9 +119,9 @@ class RagMirrorArea : public platform::Component,
   void OnBeginDrag(platform::PointerEventData&) override {}
   void OnDrag(platform::PointerEventData& e) override;
   void OnEndDrag(platform::PointerEventData&) override {}
-  // Counts the drags still missing at the mirror's centre, with the rag selected by the caller;
-  // the solver of tools and tests.
-  void Solve();
+  // Selects the rag and counts the drags still missing at the mirror's centre; false (nothing
+  // counted) while the bar lacks the rag.
+  bool SolveByTool() override;
 
  protected:
   void Awake() override;

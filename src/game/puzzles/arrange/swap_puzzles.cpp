@@ -24,39 +24,7 @@ void SetTakesInput(platform::CanvasGroup* group, bool on) {
   group->blocksRaycasts = on;
 }
 
-// Taps piece `a`, then piece `b`: the selection swaps them as a player's two taps would.
-void TapSwap(UISelection& selection, UIView* a, UIView* b) {
-  if (auto* selected = selection.GetSelectedChild()) {
-    selection.SetSelectedChild(nullptr);
-    selected->SetEnabled(false, false);
-  }
-  selection.EnableChildAndSwap(a);
-  selection.EnableChildAndSwap(b);
-}
 }  // namespace
-
-bool SolveArrangement(ArrangePuzzle& puzzle) {
-  auto* selection = puzzle._uiSelection.get();
-  auto* logic = puzzle._swappablePuzzle.get();
-  if (!selection || !logic) return false;
-  if (auto* tags = dynamic_cast<SwappablePuzzleLogic*>(logic)) {
-    auto& children = selection->UIChildren;
-    for (size_t i = 0; i < tags->_correctViewTag.size() && i < children.size(); ++i) {
-      int want = 0, have = 0;
-      if (!children[i] || !TryParseInt(tags->_correctViewTag[i], want)) continue;
-      if (TryParseInt(children[i]->_viewTag, have) && have == want) continue;
-      for (size_t j = i + 1; j < children.size(); ++j) {
-        if (children[j] && TryParseInt(children[j]->_viewTag, have) && have == want) {
-          TapSwap(*selection, children[i].get(), children[j].get());
-          break;
-        }
-      }
-    }
-  } else {
-    logic->ArrangeAllCorrectly(selection);
-  }
-  return logic->CheckHasArrangedCorrectly(selection);
-}
 
 // ---- SwapTilesPuzzle -------------------------------------------------------------------------
 
@@ -213,9 +181,11 @@ void PuzzleSwapCandle::Start() {
   LogArrangeContentProblems(*this);
 }
 
+bool PuzzleSwapCandle::AcceptsSolution() const { return HasSolutionNote(EntryName::PICTURE_CANDLE); }
+
 void PuzzleSwapCandle::HasArrangedCorrectly() {
   // Without the note the order is left unsolved; the next swap tests it again.
-  if (HasSolutionNote(EntryName::PICTURE_CANDLE)) ArrangePuzzle::HasArrangedCorrectly();
+  if (AcceptsSolution()) ArrangePuzzle::HasArrangedCorrectly();
 }
 
 // ---- PuzzleVial ------------------------------------------------------------------------------

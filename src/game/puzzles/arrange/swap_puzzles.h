@@ -7,11 +7,6 @@
 #include "game/puzzles/selection_puzzles.h"
 #include "platform/ui/graphics.h"
 
-// Swaps pieces, through the selection's own taps, until the logic on the puzzle reports them in
-// order (the listed integer tags, or the listed pairs); the solver of tools and tests.
-// Returns whether the arrangement is correct afterwards.
-bool SolveArrangement(ArrangePuzzle& puzzle);
-
 class SwapTilesPuzzle : public ArrangePuzzle {
  public:
   platform::Ref<platform::CanvasGroup> canvasGroup;  // the tile layer
@@ -67,6 +62,7 @@ class PuzzleSwapCandle : public ArrangePuzzle {
   void HasArrangedCorrectly() override;
 
  protected:
+  bool AcceptsSolution() const override;
   void Start() override;
 };
 

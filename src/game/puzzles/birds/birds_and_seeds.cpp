@@ -200,19 +200,3 @@ void PuzzleBirdsAndSeeds::OnShow() {
   for (auto& b : _bird)
     if (auto* bird = b.get()) bird->Refresh();
 }
-
-bool PuzzleBirdsAndSeeds::PlaceSelectedSeed() {
-  auto* hub = GameplayHub::Instance;
-  auto* bar = hub ? hub->GetInventoryBar() : nullptr;
-  auto* selected = bar ? bar->GetSelectedInventory() : nullptr;
-  auto* container = _toggleRequireContainer.get();
-  if (!selected || !container) return false;
-  for (auto& s : container->_toggleRequirePickables) {
-    auto* slot = s.get();
-    if (slot && slot->GetCurrentItem().empty() && slot->_correctItem == selected->GetCollectibleName()) {
-      container->ToggleChild(slot);
-      return slot->GetCurrentItem() == slot->_correctItem;
-    }
-  }
-  return false;
-}

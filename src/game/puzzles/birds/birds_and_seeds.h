@@ -76,8 +76,6 @@ class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle, public IViewList
   bool AreAllGemsUsed() const;
   // The seed's bird number, or -1 for an item that is no bird's seed.
   int BirdOfSeed(const std::string& item) const;
-  // The tool's move: puts the selected seed on the place that wants it, as a tap there would.
-  bool PlaceSelectedSeed();
 
  protected:
   void Start() override;

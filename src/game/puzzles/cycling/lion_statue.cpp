@@ -9,7 +9,6 @@
 
 PLATFORM_REGISTER(ClockAnimation);
 PLATFORM_REGISTER(PuzzleLionStatue);
-PLATFORM_METHOD(PuzzleLionStatue, SolveByTaps);
 
 namespace {
 int WrapDegrees(int degrees) { return ((degrees % 360) + 360) % 360; }
@@ -205,9 +204,9 @@ void PuzzleLionStatue::PuzzleSolved() {
   ctl->ProcessEnumerator(open, DELAY_PUZZLE_SOLVED);
 }
 
-void PuzzleLionStatue::SolveByTaps() {
+bool PuzzleLionStatue::SolveByTool() {
   auto* group = _objectGroup.get();
-  if (!group) return;
+  if (!group || !_puzzleable || IsSolved() || _isSolving || !HasSolutionNote(EntryName::NIXIE_CLOCK)) return false;
   for (size_t i = 0; i < _clocks.size() && i < group->_objects.size(); ++i) {
     auto* clock = _clocks[i].get();
     auto* button = group->_objects[i].get();
@@ -219,4 +218,5 @@ void PuzzleLionStatue::SolveByTaps() {
       for (int frame = 0; frame <= 120 && clock->IsAnimating(); ++frame) clock->StepSweep();
     }
   }
+  return _isSolving || IsSolved();
 }

@@ -52,7 +52,7 @@ class ClockAnimation : public platform::Component, public IContentRules {
 };
 
 class PuzzleLionStatue : public platform::Component, public IViewListener, public IOnMultiChildClick,
-                         public IClickableCondition, public IContentRules {
+                         public IClickableCondition, public IContentRules, public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr int LEFT_CLOCK = 0;
@@ -74,8 +74,9 @@ class PuzzleLionStatue : public platform::Component, public IViewListener, publi
   void WillHide() override {}
   void OnHide() override { Restart(); }
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
-  // Presses each clock's button until the clock shows its answer, every sweep run to its end.
-  void SolveByTaps();
+  // Presses each clock's button until the clock shows its answer, every sweep run to its end
+  // (once the note is held); the lion opens after its delay.
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

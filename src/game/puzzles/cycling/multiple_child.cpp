@@ -168,6 +168,14 @@ void PuzzleFlowersGem::OnHide() {
   if (auto* g = _objectGroup.get()) g->Restart(false);
 }
 
+bool PuzzleFlowersGem::SolveByTool() {
+  auto* group = _objectGroup.get();
+  auto* p = _puzzleable.get();
+  if (!group || !p || p->_hasSolved || !HasSolutionNote(EntryName::FLOWER_PETALS)) return false;
+  group->SolveByTaps();
+  return p->_hasSolved;
+}
+
 void PuzzleFlowersGem::PuzzleSolved() {
   if (!HasSolutionNote(EntryName::FLOWER_PETALS)) return;
   auto* p = _puzzleable.get();

@@ -76,7 +76,8 @@ class MultipleChildObjectGroup : public platform::Component, public IContentRule
 };
 
 // The flowers: each must show its given number of petals; the note FLOWER_PETALS must be held.
-class PuzzleFlowersGem : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
+class PuzzleFlowersGem : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules,
+                         public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<MultipleChildObjectGroup> _objectGroup;
@@ -84,6 +85,8 @@ class PuzzleFlowersGem : public platform::Component, public IViewListener, publi
 
   void reflect(platform::Reflector& r) override;
   void PuzzleSolved() override;
+  // Taps each flower round to its number of petals (once the note is held).
+  bool SolveByTool() override;
   void OnShow() override {}
   void WillHide() override {}
   // Unlocks only: the petals stay as they are.

@@ -293,7 +293,7 @@ void PuzzleChess::PuzzleSolved() {
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();
 }
 
-bool PuzzleChess::PlaySolution() {
+bool PuzzleChess::SolveByTool() {
   auto* board = _chessBoard.get();
   auto* piece = board ? board->_pieceToMove.get() : nullptr;
   ChessTile* target = board ? board->GetTile(board->_answerCol, board->_answerRow) : nullptr;

@@ -120,7 +120,7 @@ class ChessBoard : public platform::Component {
   bool _undoing = false;
 };
 
-class PuzzleChess : public platform::Component, public IViewListener, public IPuzzleable {
+class PuzzleChess : public platform::Component, public IViewListener, public IPuzzleable, public IToolSolvable {
  public:
   static constexpr int TILE_SIZE = 15;
   static constexpr int CHESS_BOARD_TILE_ROW_COUNT = 8;
@@ -134,7 +134,7 @@ class PuzzleChess : public platform::Component, public IViewListener, public IPu
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
   // Makes the solving move as the player would (hold, drop on the square, let go); false when
   // the solution's square is not a legal move of its piece.
-  bool PlaySolution();
+  bool SolveByTool() override;
 
   void OnShow() override {}
   void OnHide() override {}

@@ -138,7 +138,7 @@ void PuzzleBlockSlider::Solve() {
   });
 }
 
-bool PuzzleBlockSlider::SlideBlocksToSolution() {
+bool PuzzleBlockSlider::SolveByTool() {
   auto* panel = _slideBlockPanel.get();
   if (!panel || IsSolved() || _solving || !_lockedGemMovement) return false;
   auto& blocks = panel->GetBlocks();
@@ -292,11 +292,13 @@ void PuzzleTetrisBlocks::CheckSolved() {
   }
 }
 
-void PuzzleTetrisBlocks::PlaceAllPieces() {
+bool PuzzleTetrisBlocks::SolveByTool() {
+  if (!_puzzleable || IsSolved()) return false;
   for (auto& b : _tetrisBlocks) {
     if (!b || b->HasBeenCorrectlyPlaced()) continue;
     platform::Tweens::Kill(&b->rectTransform());
     b->rectTransform().anchoredPosition = b->_correctPos;
     b->OnDragEnd({});
   }
+  return IsSolved();
 }

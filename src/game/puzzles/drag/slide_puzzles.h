@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/puzzles/drag/drag_movement.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
 #include "platform/motion/animator.h"
@@ -14,7 +15,7 @@ PLATFORM_ENUM(GEM_DIRECTION, BOUNCE_UP = 0, DOWN = 1)
 // The player slides blocks so that a gem, falling under a simple gravity rule, drops out through
 // the bottom. The gem's fall is swept over each frame's whole path, so a long frame cannot carry
 // it through a thin block.
-class PuzzleBlockSlider : public platform::Component, public IViewListener, public IDragCallback {
+class PuzzleBlockSlider : public platform::Component, public IViewListener, public IDragCallback, public IToolSolvable {
  public:
   static constexpr float DEFAULT_SPEED = -60;
   static constexpr float MINIMUM_SPEED_TO_BOUNCE = -90;
@@ -40,7 +41,7 @@ class PuzzleBlockSlider : public platform::Component, public IViewListener, publ
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
   // Drags every block towards its solution position by the blocks' own rules and lets the gem
   // go; false while the gem is still moving (the blocks are locked then).
-  bool SlideBlocksToSolution();
+  bool SolveByTool() override;
 
   void OnShow() override {}
   void OnHide() override;
@@ -137,7 +138,7 @@ class TetrisBlock : public platform::Component, public IDragCallback {
   bool _hasBeenCorrectlyPlaced = false;
 };
 
-class PuzzleTetrisBlocks : public platform::Component {
+class PuzzleTetrisBlocks : public platform::Component, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   std::vector<platform::Ref<TetrisBlock>> _tetrisBlocks;
@@ -148,7 +149,7 @@ class PuzzleTetrisBlocks : public platform::Component {
   // Solved once every piece is placed.
   void CheckSolved();
   // Lets go of every piece in its place, as the player would.
-  void PlaceAllPieces();
+  bool SolveByTool() override;
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
 
  protected:

@@ -53,7 +53,7 @@ class RotatableKey : public platform::Component {
   void Start() override;
 };
 
-class PuzzlePiano : public platform::Component, public IViewListener, public IContentCheckable {
+class PuzzlePiano : public platform::Component, public IViewListener, public IContentCheckable, public IToolSolvable {
  public:
   static constexpr int INDICATOR_INCORRECT = 0;
   static constexpr int INDICATOR_CORRECT = 1;
@@ -95,7 +95,7 @@ class PuzzlePiano : public platform::Component, public IViewListener, public ICo
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
   void PlaySong(float delay);
   // Repeats every remaining tune key by key, as a player who has listened would.
-  bool SolveByTool();
+  bool SolveByTool() override;
   std::vector<std::string> ContentFaults() const override;
 
  protected:
@@ -109,7 +109,7 @@ class PuzzlePiano : public platform::Component, public IViewListener, public ICo
 };
 
 // The bell door: the switch rings a random sequence the player must ring back.
-class PuzzleDoorS6 : public platform::Component, public IViewListener, public IContentCheckable {
+class PuzzleDoorS6 : public platform::Component, public IViewListener, public IContentCheckable, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   bool _isPlaying = false;
@@ -141,7 +141,7 @@ class PuzzleDoorS6 : public platform::Component, public IViewListener, public IC
   // Draws a sequence as a pull does and rings it back bell by bell, each light ending as the
   // player waits for it;
   // false when there are no bells.
-  bool SolveByTool();
+  bool SolveByTool() override;
   std::vector<std::string> ContentFaults() const override;
 
  protected:

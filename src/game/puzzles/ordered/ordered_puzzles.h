@@ -12,7 +12,7 @@
 #include "platform/ui/graphics.h"
 
 // Shared wiring: the engine is restarted when the close-up first opens and whenever it hides.
-class OrderedPuzzleBase : public platform::Component, public IPuzzleable, public IViewListener {
+class OrderedPuzzleBase : public platform::Component, public IPuzzleable, public IViewListener, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<SelectObjectByOrder> _selectObjectByOrder;
@@ -21,10 +21,13 @@ class OrderedPuzzleBase : public platform::Component, public IPuzzleable, public
   void WillHide() override {}
   void OnHide() override { Restart(); }
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
-  // Enters the expected order through the engine (see SelectObjectByOrder::EnterSolution).
-  bool SolveByTool();
+  // Enters the expected order through the engine (see SelectObjectByOrder::EnterSolution), once
+  // the puzzle's items and notes let it count.
+  bool SolveByTool() override;
 
  protected:
+  // Whether an entered order counts now (its item used, its notes held).
+  virtual bool AcceptsSolution() { return true; }
   void Start() override { Restart(); }
   virtual void Restart();
   void ReflectBase(platform::Reflector& r);
@@ -38,12 +41,18 @@ class PuzzleHarp : public OrderedPuzzleBase, public IClickableCondition {
   void reflect(platform::Reflector& r) override;
   bool CanClick() override;
   void PuzzleSolved() override;
+
+ protected:
+  bool AcceptsSolution() override;
 };
 
 class PuzzleWindChimeBell : public OrderedPuzzleBase {
  public:
   void reflect(platform::Reflector& r) override { ReflectBase(r); }
   void PuzzleSolved() override;
+
+ protected:
+  bool AcceptsSolution() override;
 };
 
 class PuzzleLeverBookcase : public OrderedPuzzleBase,
@@ -76,6 +85,7 @@ class PuzzleLeverBookcase : public OrderedPuzzleBase,
   void Start() override;
   void Update(float dt) override;
   void Restart() override;
+  bool AcceptsSolution() override;
 
  private:
   bool _lightRunning = false;  // the step's light is still fading
@@ -92,5 +102,6 @@ class PuzzleTelephone : public OrderedPuzzleBase, public IClickableCondition {
   void PuzzleSolved() override;
 
  protected:
+  bool AcceptsSolution() override;
   void Start() override;
 };

@@ -202,6 +202,14 @@ void PuzzleCompass::Update(float) {
   if (auto* hand = _compassHand.get(); hand && !hand->activeSelf() && IsItemUsed()) hand->SetActive(true);
 }
 
+bool PuzzleCompass::SolveByTool() {
+  auto* group = _rotateGroup.get();
+  auto* p = _puzzleable.get();
+  if (!group || !p || p->_hasSolved || !HasSolutionNote(EntryName::THEATER_COMPASS) || !IsItemUsed()) return false;
+  group->SolveByTaps();
+  return p->_hasSolved;
+}
+
 void PuzzleCompass::PuzzleSolved() {
   if (!HasSolutionNote(EntryName::THEATER_COMPASS) || !IsItemUsed()) return;
   auto* p = _puzzleable.get();
@@ -233,6 +241,14 @@ void PuzzleNatureSymbols::Restart() {
   if (auto* g = _blockRotateGroup.get()) g->Restart();
 }
 
+bool PuzzleNatureSymbols::SolveByTool() {
+  auto* group = _blockRotateGroup.get();
+  auto* p = _puzzleable.get();
+  if (!group || !p || p->_hasSolved) return false;
+  group->SolveByTaps();
+  return p->_hasSolved;
+}
+
 void PuzzleNatureSymbols::PuzzleSolved() {
   if (auto* cover = _boxCoverCanvasGroup.get()) {
     platform::Ref<platform::CanvasGroup> ref(cover);
@@ -262,6 +278,14 @@ void PuzzleColoredCircularPattern::InitPuzzle() {
 
 void PuzzleColoredCircularPattern::Restart() {
   if (auto* g = _blockRotateGroup.get()) g->Restart();
+}
+
+bool PuzzleColoredCircularPattern::SolveByTool() {
+  auto* group = _blockRotateGroup.get();
+  auto* p = _puzzleable.get();
+  if (!group || !p || p->_hasSolved || _isFading) return false;
+  group->SolveByTaps();
+  return p->_hasSolved || _isFading;  // it counts once the middle glass has faded
 }
 
 void PuzzleColoredCircularPattern::PuzzleSolved() {

@@ -75,7 +75,8 @@ class RotateClickObjectGroup : public platform::Component, public IContentRules 
 
 // The theatre compass: the hand shows once its item has been used; the solution counts only with
 // the note THEATER_COMPASS and the item used.
-class PuzzleCompass : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
+class PuzzleCompass : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules,
+                      public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<RotateClickObjectGroup> _rotateGroup;
@@ -91,6 +92,8 @@ class PuzzleCompass : public platform::Component, public IViewListener, public I
   void WillHide() override {}
   void OnHide() override { Restart(); }
   bool IsItemUsed() const { return !_requireInventory || _requireInventory->_hasInventoryUsed; }
+  // Taps the rings round to their answer (with the note held and the item used).
+  bool SolveByTool() override;
 
  protected:
   void Start() override { InitPuzzle(); }
@@ -98,7 +101,8 @@ class PuzzleCompass : public platform::Component, public IViewListener, public I
 };
 
 // The nature-symbols box: once solved its cover fades away and stops taking input.
-class PuzzleNatureSymbols : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
+class PuzzleNatureSymbols : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules,
+                            public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<Puzzleable> _puzzleable;
@@ -109,6 +113,8 @@ class PuzzleNatureSymbols : public platform::Component, public IViewListener, pu
   void InitPuzzle();
   void Restart();
   void PuzzleSolved() override;
+  // Taps the pieces round to their answer, each turn finished at once.
+  bool SolveByTool() override;
   void OnShow() override {}
   void WillHide() override {}
   void OnHide() override { Restart(); }
@@ -118,7 +124,8 @@ class PuzzleNatureSymbols : public platform::Component, public IViewListener, pu
 };
 
 // The coloured circular pattern: once solved the middle glass fades away, then it counts.
-class PuzzleColoredCircularPattern : public platform::Component, public IViewListener, public IPuzzleable, public IContentRules {
+class PuzzleColoredCircularPattern : public platform::Component, public IViewListener, public IPuzzleable,
+                                     public IContentRules, public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   platform::Ref<Puzzleable> _puzzleable;
@@ -130,6 +137,8 @@ class PuzzleColoredCircularPattern : public platform::Component, public IViewLis
   void InitPuzzle();
   void Restart();
   void PuzzleSolved() override;
+  // Taps the pieces round to their answer, each turn finished at once.
+  bool SolveByTool() override;
   void OnShow() override {}
   void WillHide() override {}
   void OnHide() override { Restart(); }

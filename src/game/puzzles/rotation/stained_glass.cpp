@@ -13,7 +13,6 @@
 PLATFORM_REGISTER(PuzzleStainedGlassS11);
 PLATFORM_REGISTER(StainedGlassPiece);
 PLATFORM_METHOD(StainedGlassPiece, OnTap);
-PLATFORM_METHOD(PuzzleStainedGlassS11, SolveByTaps);
 
 // ---- PuzzleStainedGlassS11 ---------------------------------------------------------------------
 
@@ -64,7 +63,8 @@ void PuzzleStainedGlassS11::CheckPiecesRotations() {
   ReturnToGameScene(false);
 }
 
-void PuzzleStainedGlassS11::SolveByTaps() {
+bool PuzzleStainedGlassS11::SolveByTool() {
+  if (!_puzzleable || IsSolved() || !IsItemUsed()) return false;
   auto turnTo = [this](platform::Image* ring, int answer) {
     if (!ring) return;
     auto* piece = ring->GetComponent<StainedGlassPiece>();
@@ -78,6 +78,7 @@ void PuzzleStainedGlassS11::SolveByTaps() {
   };
   turnTo(OuterPiece.get(), OUTER_SOLVED_ROTATION);
   turnTo(InnerPiece.get(), INNER_SOLVED_ROTATION);
+  return IsSolved();
 }
 
 // ---- StainedGlassPiece ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // The two-ring stained glass window: each ring turns 30 degrees clockwise per tap; the window is
 // right when, with its item used, the outer ring stands at 0 and the inner at 210 degrees.
 #include "game/puzzles/content_rules.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/ambient/sound_composites.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "platform/motion/tween.h"
@@ -9,7 +10,7 @@
 
 class StainedGlassPiece;
 
-class PuzzleStainedGlassS11 : public platform::Component, public IContentRules {
+class PuzzleStainedGlassS11 : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   void CheckContent(std::vector<std::string>& problems) const override;
   static constexpr int INNER_SOLVED_ROTATION = 210;
@@ -27,8 +28,8 @@ class PuzzleStainedGlassS11 : public platform::Component, public IContentRules {
   bool IsItemUsed() const { return _requireInventory && _requireInventory->_hasInventoryUsed; }
   // A piece's z angle to the nearest whole degree in [0, 360], halves to the even neighbour.
   static int WholeAngle(const platform::Image* piece);
-  // Taps both rings round to their solved angles, each turn finished at once.
-  void SolveByTaps();
+  // Taps both rings round to their solved angles, each turn finished at once (with the item used).
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

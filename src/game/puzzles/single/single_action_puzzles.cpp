@@ -180,7 +180,7 @@ void PuzzleGlobeHead::AnimateAppleGem() {
   platform::DOPunchAnchorPos(gem->gameObject()->rect(), {0, 1.5f}, 1, 0, 1).SetLoops(-1);
 }
 
-bool PuzzleGlobeHead::SolveWithTool() {
+bool PuzzleGlobeHead::SolveByTool() {
   if (IsSolved() || _isClicked) return false;
   OnClickTapArea();
   return _isClicked;
@@ -234,8 +234,8 @@ void PuzzleIgniteTruck::OnClickKey() {
       0.5f);
 }
 
-bool PuzzleIgniteTruck::SolveWithTool() {
-  if (_isPlayingAnim || _igniteCounter >= IGNITE_MAX_TRIES) return false;
+bool PuzzleIgniteTruck::SolveByTool() {
+  if (_isPlayingAnim || _igniteCounter >= IGNITE_MAX_TRIES || (_puzzleable && _puzzleable->_hasSolved)) return false;
   _igniteCounter = IGNITE_MAX_TRIES - 1;
   OnClickKey();
   return true;
@@ -291,8 +291,11 @@ void PuzzleScrapeWall::CheckScrapingCovers() {
       0.5f);
 }
 
-bool PuzzleScrapeWall::SolveWithTool() {
-  if (_scrapingCovers.empty()) return false;
+bool PuzzleScrapeWall::SolveByTool() {
+  if (_scrapingCovers.empty() || !_puzzleable || _puzzleable->_hasSolved) return false;
+  auto* hub = GameplayHub::Instance;
+  auto* bar = hub ? hub->GetInventoryBar() : nullptr;
+  if (!bar || !bar->SelectInventory(_requiredInventoryName)) return false;
   for (auto& c : _scrapingCovers) {
     if (!c || c->_hasBeenScraped) continue;
     if (!CanScrape()) return false;
@@ -372,7 +375,7 @@ void PuzzleTelescope::Update(float) {
   SetState(GameState::PLAY);
 }
 
-bool PuzzleTelescope::SolveWithTool() {
+bool PuzzleTelescope::SolveByTool() {
   if (_puzzleable && _puzzleable->_hasSolved) return false;
   if (!_playing) {
     SetState(GameState::SHOWING_ANIMATION);

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "platform/motion/animator.h"
 #include "platform/ui/graphics.h"
 
 // Once the player's burn counter is full, the manor burns when its close-up first opens.
-class PuzzleBurnManor : public platform::Component, public IContentRules {
+class PuzzleBurnManor : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   static constexpr const char* STORY_TEXT_ID = "story_after_burn_manor";
   static constexpr const char* FIRE_LOOP_NAME = "SoundFireLoop2";
@@ -24,7 +25,7 @@ class PuzzleBurnManor : public platform::Component, public IContentRules {
   // Runs the burning scene when the counter is full; false (nothing happens) otherwise.
   bool Burn();
   // The tool's way to the solved state: the same as opening the close-up.
-  bool SolveWithTool() { return Burn(); }
+  bool SolveByTool() override { return Burn(); }
 
  protected:
   void Start() override;
@@ -33,7 +34,7 @@ class PuzzleBurnManor : public platform::Component, public IContentRules {
   bool _started = false;
 };
 
-class PuzzleGlobeHead : public platform::Component, public IViewListener, public IContentRules {
+class PuzzleGlobeHead : public platform::Component, public IViewListener, public IContentRules, public IToolSolvable {
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
 
@@ -55,7 +56,7 @@ class PuzzleGlobeHead : public platform::Component, public IViewListener, public
   void PlayGlassBreakSound() { PlaySoundable(_glassBreakSound); }
   void AnimateAppleGem();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
-  bool SolveWithTool();
+  bool SolveByTool() override;
 
  protected:
   void Start() override;
@@ -66,7 +67,7 @@ class PuzzleGlobeHead : public platform::Component, public IViewListener, public
   bool _bobbing = false;
 };
 
-class PuzzleIgniteTruck : public platform::Component, public IContentRules {
+class PuzzleIgniteTruck : public platform::Component, public IContentRules, public IToolSolvable {
  protected:
   void Start() override;
 
@@ -87,12 +88,12 @@ class PuzzleIgniteTruck : public platform::Component, public IContentRules {
   void CheckContent(std::vector<std::string>& faults) const override;
   void OnClickKey();
   // Turns the key the second time (the first try counted as done).
-  bool SolveWithTool();
+  bool SolveByTool() override;
 };
 
 class ScrapingCover;
 
-class PuzzleScrapeWall : public platform::Component, public IContentRules {
+class PuzzleScrapeWall : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   std::vector<platform::Ref<ScrapingCover>> _scrapingCovers;
@@ -104,8 +105,8 @@ class PuzzleScrapeWall : public platform::Component, public IContentRules {
   bool CanScrape();
   void CheckScrapingCovers();
   int ScrapedCount() const;
-  // Scrapes every whole cover; the tool must be selected, as for the player.
-  bool SolveWithTool();
+  // Selects the tool and scrapes every whole cover; false while the bar lacks the tool.
+  bool SolveByTool() override;
 
  protected:
   void Start() override;
@@ -128,7 +129,7 @@ class ScrapingCover : public platform::Component, public IContentRules {
 };
 
 // The telescope plays its view once when first opened and then gives the note FATE.
-class PuzzleTelescope : public platform::Component, public IContentRules {
+class PuzzleTelescope : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
   static constexpr const char* IDLE_ANIM_NAME = "OnIdle";
@@ -138,7 +139,7 @@ class PuzzleTelescope : public platform::Component, public IContentRules {
 
   void reflect(platform::Reflector& r) override;
   void CheckContent(std::vector<std::string>& faults) const override;
-  bool SolveWithTool();
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

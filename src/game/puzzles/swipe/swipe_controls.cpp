@@ -303,11 +303,14 @@ void PuzzleStretchPortraits::LeaveSolved() {
   hub->ShowSubscene(SubsceneName::Gameplay_Game);
 }
 
-bool PuzzleStretchPortraits::StretchAllToTargets() {
+bool PuzzleStretchPortraits::SolveByTool() {
   if (_portraits.size() < _solvedConditions.size() || _solvedConditions.empty()) return false;
+  if (_checked || !_puzzleable || _puzzleable->_hasSolved || !HasSolutionNote(EntryName::BAMBOO_STRETCH_PORTRAITS))
+    return false;
+  if (auto* selection = _uiSelection.get(); selection && !selection->IsSwappable()) return false;
   for (size_t i = 0; i < _solvedConditions.size(); ++i)
     if (auto* p = _portraits[i].get()) p->SetStrecthImage(_solvedConditions[i]);
-  return ArePortraitsRight();
+  return _checked;
 }
 
 // ---- PuzzleStretchPortraitsScreenController --------------------------------------------------

@@ -136,7 +136,7 @@ class StretchablePortrait : public UIView, public IContentRules {
   float _fillAmount = 1;
 };
 
-class PuzzleStretchPortraits : public platform::Component, public IContentRules {
+class PuzzleStretchPortraits : public platform::Component, public IContentRules, public IToolSolvable {
  public:
   static constexpr float SOLVED_THRESHOLD = 0.12f;
   static constexpr float SOLVED_DELAY = 2;
@@ -155,8 +155,9 @@ class PuzzleStretchPortraits : public platform::Component, public IContentRules 
   // Every portrait strictly within the threshold of its target.
   bool ArePortraitsRight() const;
   void CheckPortraits();
-  // The tool's move: stretches every portrait to its target, as the stretcher would.
-  bool StretchAllToTargets();
+  // Stretches every portrait to its target, as the stretcher would (once the note is held); the
+  // close-up is left after its delay.
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

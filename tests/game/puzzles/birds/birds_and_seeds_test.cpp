@@ -156,12 +156,9 @@ TEST_F(BirdsTest, SeedsWaitForTheGemsAndAllPlacedSolvesIt) {
   EXPECT_FALSE(birds[0]->_isMoving);
   gem->_hasInventoryUsed = true;
   Frames(1);
-  for (int i = 0; i < 3; ++i) {
-    Select(seeds[i]);
-    EXPECT_TRUE(puzzle->PlaceSelectedSeed());
-    Seconds(0.55f);
-  }
-  Seconds(1);
+  EXPECT_TRUE(puzzle->SolveByTool()) << "every seed from the bar onto its place";
+  for (auto& s : seeds) EXPECT_FALSE(Holds(s)) << s;
+  Seconds(2.65f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   Frames(1);
   EXPECT_FALSE(puzzle->_toggleRequireContainer->_canToggleChildren) << "shut once solved, gems or not";

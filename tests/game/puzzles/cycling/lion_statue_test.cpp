@@ -169,7 +169,7 @@ TEST_F(LionStatueTest, TheToolPressesEachButtonUntilItsClockIsRight) {
   auto box = Statue({{{0, 0}, {2, 0}, {9, 30}, {11, 0}}, {{0, 0}, {5, 5}}}, {{9, 30}, {5, 5}});
   ctl->AddNewNoteSolution(EntryName::NIXIE_CLOCK);
   Frames(1);
-  statue->SolveByTaps();
+  EXPECT_TRUE(statue->SolveByTool());
   Seconds(1.05f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }

@@ -309,9 +309,9 @@ TEST_F(GemFixture, LeavingUnsolvedPutsEverythingBackAndTheToolSolvesIt) {
   EXPECT_FLOAT_EQ(rig.block->rectTransform().position().x, 0);
   EXPECT_FLOAT_EQ(GemY(rig), 20);
   EXPECT_FALSE(rig.slider->IsGemLocked());
-  EXPECT_FALSE(rig.slider->SlideBlocksToSolution());  // the gem is falling, the blocks locked
+  EXPECT_FALSE(rig.slider->SolveByTool());  // the gem is falling, the blocks locked
   for (int i = 0; i < 60 && !rig.slider->IsGemLocked(); ++i) Frames(1);
-  EXPECT_TRUE(rig.slider->SlideBlocksToSolution());
+  EXPECT_TRUE(rig.slider->SolveByTool());
   Seconds(3);
   EXPECT_TRUE(rig.box.puzzleable->_hasSolved);
 }
@@ -420,7 +420,7 @@ TEST_F(TetrisFixture, HeadStartPiecesArePlacedAndTheLastPieceSolvesBehindTheFadi
 TEST_F(TetrisFixture, TheToolPlacesEveryPiece) {
   Build(3);
   Frames(1);
-  puzzle->PlaceAllPieces();
+  EXPECT_TRUE(puzzle->SolveByTool());
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Piece(i)->rectTransform().anchoredPosition, Piece(i)->_correctPos);
 }
@@ -534,7 +534,7 @@ TEST_F(ChessFixture, ALegalWrongMoveIsUndoneBehindTheCoverAndTheRightOneSolves) 
   EXPECT_FALSE(P(1)->IsLocked());
   EXPECT_FALSE(box.puzzleable->_hasSolved);
 
-  EXPECT_TRUE(chess->PlaySolution());
+  EXPECT_TRUE(chess->SolveByTool());
   EXPECT_EQ(P(0)->GetCurrentRow(), 2);
   EXPECT_EQ(box.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
   EXPECT_TRUE(P(0)->IsLocked());
@@ -549,7 +549,7 @@ TEST_F(ChessFixture, BadPieceDataNeverLeavesAPieceOffTheBoard) {
   EXPECT_EQ(P(0)->rectTransform().position(), At(3, 3));
   EXPECT_EQ(P(1)->GetCurrentCol(), 7);
   EXPECT_EQ(P(1)->GetCurrentRow(), 0);
-  EXPECT_FALSE(chess->PlaySolution());
+  EXPECT_FALSE(chess->SolveByTool());
 }
 
 }  // namespace

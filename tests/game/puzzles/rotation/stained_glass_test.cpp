@@ -133,7 +133,7 @@ TEST_F(StainedGlassTest, TheToolTapsBothRingsHomeAndUnreachableRingsAreReported)
   auto box = Window(90, 0);
   req->_hasInventoryUsed = true;
   Frames(1);
-  window->SolveByTaps();
+  EXPECT_TRUE(window->SolveByTool());
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   EXPECT_EQ(PuzzleStainedGlassS11::WholeAngle(inner->_image.get()), 210);
 
@@ -158,7 +158,7 @@ TEST_F(StainedGlassTest, AWindowWithoutRingsOrItemLogsAndTakesTaps) {
   EXPECT_TRUE(log.Contains("StainedGlassPiece on Loose: no image to turn"));
   outer->OnTap();
   window->CheckPiecesRotations();
-  window->SolveByTaps();
+  EXPECT_FALSE(window->SolveByTool());
   Frames(30);
   EXPECT_FALSE(box.puzzleable->_hasSolved);
 }

@@ -95,7 +95,7 @@ TEST_F(SingleActionTest, TheTruckToolTurnsTheSecondTime) {
     truck->_puzzleable = b.puzzleable;
   });
   Frames(1);
-  EXPECT_TRUE(truck->SolveWithTool());
+  EXPECT_TRUE(truck->SolveByTool());
   Seconds(2.2f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
@@ -158,18 +158,18 @@ TEST_F(ScrapeWallTest, AnEmptyCoverListLogsAndNeverSolves) {
   Frames(1);
   Select("key");
   wall->CheckScrapingCovers();
-  EXPECT_FALSE(wall->SolveWithTool());
+  EXPECT_FALSE(wall->SolveByTool());
   EXPECT_FALSE(box.puzzleable->_hasSolved);
   EXPECT_TRUE(log.Contains("Wall: _scrapingCovers is empty"));
 }
 
-TEST_F(ScrapeWallTest, TheToolScrapesEveryCoverWhenTheToolIsSelected) {
+TEST_F(ScrapeWallTest, TheToolSelectsTheScraperAndScrapesEveryCover) {
   auto box = Wall(2);
-  Give("key");
   Frames(1);
-  EXPECT_FALSE(wall->SolveWithTool()) << "not without the tool";
-  Select("key");
-  EXPECT_TRUE(wall->SolveWithTool());
+  EXPECT_FALSE(wall->SolveByTool()) << "not without the tool";
+  EXPECT_EQ(wall->ScrapedCount(), 0);
+  Give("key");
+  EXPECT_TRUE(wall->SolveByTool());
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
 

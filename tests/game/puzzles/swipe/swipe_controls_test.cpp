@@ -320,7 +320,7 @@ TEST_F(PortraitsTest, RightWithTheNoteLocksThenShakesSolvesAndLeaves) {
   EXPECT_TRUE(selection->IsSwappable());
 
   GameData::Instance->GetPlayerData()._notes.push_back(uint32_t(EntryName::BAMBOO_STRETCH_PORTRAITS));
-  EXPECT_TRUE(puzzle->StretchAllToTargets());
+  EXPECT_TRUE(puzzle->SolveByTool());
   EXPECT_TRUE(puzzle->_checked);
   EXPECT_FALSE(selection->IsSwappable()) << "locked";
   EXPECT_FALSE(portraits[0]->_outline->enabled());
@@ -341,7 +341,7 @@ TEST_F(PortraitsTest, BadListsLogAndNeverSolve) {
   auto box = Build({0.5f}, {0.5f, 0.5f});
   Frames(1);
   Log::RemoveSink(sink);
-  EXPECT_FALSE(puzzle->StretchAllToTargets());
+  EXPECT_FALSE(puzzle->SolveByTool());
   EXPECT_FALSE(box.puzzleable->_hasSolved);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Portraits: 2 targets but only 1 portraits"), lines.end());
 }
