@@ -62,16 +62,6 @@ class IShowableFeedbackText {
   virtual void ShowText() = 0;
 };
 
-// A puzzle component whose settings can be wrong in ways the loader cannot see (an order naming a
-// piece that is not there, an empty tune): it lists its faults, one line each naming the object.
-// The content linter asks every such component of a template; the component logs the same lines
-// when it wakes in the game.
-class IContentCheckable {
- public:
-  virtual ~IContentCheckable() = default;
-  virtual std::vector<std::string> ContentFaults() const = 0;
-};
-
 // Win tests of arrangements by swapping.
 class ISwappablePuzzle {
  public:

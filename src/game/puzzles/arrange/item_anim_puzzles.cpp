@@ -1,7 +1,6 @@
 #include "game/puzzles/arrange/item_anim_puzzles.h"
 
 #include "game/play/gameplay_hub.h"
-#include "game/puzzles/arrange/content_rules.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"
 #include "platform/motion/tween.h"
@@ -187,7 +186,7 @@ void RagMirrorArea::reflect(platform::Reflector& r) {
 void RagMirrorArea::Awake() {
   onSolvingCounter = 0;
   if (auto* mask = _mirrorMask.get()) _mirrorMaskRectTransform = mask->gameObject();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
 }
 
 void RagMirrorArea::OnDrag(platform::PointerEventData& e) {

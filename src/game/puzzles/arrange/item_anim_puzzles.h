@@ -105,7 +105,8 @@ class RagMirrorArea : public platform::Component,
                       public platform::IBeginDragHandler,
                       public platform::IDragHandler,
                       public platform::IEndDragHandler,
-                      public IToolSolvable {
+                      public IToolSolvable,
+                      public IContentRules {
  public:
   static constexpr int ON_SOLVED_COUNT = 100;
 
@@ -122,6 +123,7 @@ class RagMirrorArea : public platform::Component,
   // Selects the rag and counts the drags still missing at the mirror's centre; false (nothing
   // counted) while the bar lacks the rag.
   bool SolveByTool() override;
+  void CheckContent(std::vector<std::string>& problems) const override;
 
  protected:
   void Awake() override;

@@ -1,7 +1,6 @@
 #include "game/puzzles/arrange/swap_puzzles.h"
 
 #include "game/play/gameplay_hub.h"
-#include "game/puzzles/arrange/content_rules.h"
 #include "platform/core/log.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
@@ -36,7 +35,7 @@ void SwapTilesPuzzle::reflect(platform::Reflector& r) {
 
 void SwapTilesPuzzle::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   if (!canvasGroup) platform::Log::Warning("SwapTilesPuzzle on " + gameObject()->name() + ": no tile layer (canvasGroup)");
   if (IsSolved() && canvasGroup) {
     canvasGroup->alpha = 0;
@@ -71,7 +70,7 @@ void PuzzleBlueFlowerStone::reflect(platform::Reflector& r) {
 
 void PuzzleBlueFlowerStone::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   if (auto* s = _uiSelection.get()) s->SetSwappable(!IsSolved() && _requireInventory && _requireInventory->_hasInventoryUsed);
 }
 
@@ -97,7 +96,7 @@ void PuzzleBrooches::reflect(platform::Reflector& r) {
 
 void PuzzleBrooches::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   auto* chain = _chain.get();
   if (!chain) {
     platform::Log::Warning("PuzzleBrooches on " + gameObject()->name() + ": no chain image");
@@ -128,7 +127,7 @@ void PuzzleHandFan::reflect(platform::Reflector& r) {
 // A fan already opened shows the whole picture; no hands are left to swap.
 void PuzzleHandFan::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   if (!IsSolved()) {
     if (auto* lady = _fullLadyImage.get()) lady->SetEnabled(false);
     return;
@@ -178,7 +177,7 @@ void PuzzleHandFan::HasArrangedCorrectly() {
 
 void PuzzleSwapCandle::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
 }
 
 bool PuzzleSwapCandle::AcceptsSolution() const { return HasSolutionNote(EntryName::PICTURE_CANDLE); }
@@ -209,7 +208,7 @@ void PuzzleVial::SetTowelTappable(bool on) {
 
 void PuzzleVial::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   _isContentFull = false;
   _animated = false;
   _dropCount = 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/play/gameplay_hub.h"
-#include "game/puzzles/arrange/content_rules.h"
 #include "game/ui/animator_state.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"
@@ -147,7 +146,7 @@ void ToggleObjectGroup::Awake() { _puzzleableLogic.Reset(_puzzleLogic.get()); }
 void ToggleObjectGroup::Start() {
   for (auto& s : _clickedObjects)
     if (s) s->_toggleObjectGroup = this;
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   const std::string who = "ToggleObjectGroup on " + gameObject()->name();
   if (!_puzzleableLogic) platform::Log::Warning(who + ": _puzzleLogic is no IPuzzleable");
 }

@@ -77,7 +77,7 @@ class ClickableToggleVisibility : public platform::Component {
   void ShowState();
 };
 
-class ToggleObjectGroup : public platform::Component {
+class ToggleObjectGroup : public platform::Component, public IContentRules {
  public:
   std::vector<platform::Ref<ClickableToggleVisibility>> _clickedObjects;
   std::vector<int> _solverList;  // 1-based numbers of the switches that must be on, ascending
@@ -90,6 +90,8 @@ class ToggleObjectGroup : public platform::Component {
   void SetLock(bool locked);
   // Taps the switches whose state differs from the answer; the solver of tools and tests.
   void Solve();
+  // The solver list must name existing switches, in ascending order.
+  void CheckContent(std::vector<std::string>& problems) const override;
 
  protected:
   void Awake() override;

@@ -53,7 +53,7 @@ class RotatableKey : public platform::Component {
   void Start() override;
 };
 
-class PuzzlePiano : public platform::Component, public IViewListener, public IContentCheckable, public IToolSolvable {
+class PuzzlePiano : public platform::Component, public IViewListener, public IContentRules, public IToolSolvable {
  public:
   static constexpr int INDICATOR_INCORRECT = 0;
   static constexpr int INDICATOR_CORRECT = 1;
@@ -96,7 +96,8 @@ class PuzzlePiano : public platform::Component, public IViewListener, public ICo
   void PlaySong(float delay);
   // Repeats every remaining tune key by key, as a player who has listened would.
   bool SolveByTool() override;
-  std::vector<std::string> ContentFaults() const override;
+  // Each line names the object: "<type> on <object>: <fault>".
+  void CheckContent(std::vector<std::string>& faults) const override;
 
  protected:
   void Awake() override;
@@ -109,7 +110,7 @@ class PuzzlePiano : public platform::Component, public IViewListener, public ICo
 };
 
 // The bell door: the switch rings a random sequence the player must ring back.
-class PuzzleDoorS6 : public platform::Component, public IViewListener, public IContentCheckable, public IToolSolvable {
+class PuzzleDoorS6 : public platform::Component, public IViewListener, public IContentRules, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   bool _isPlaying = false;
@@ -142,7 +143,8 @@ class PuzzleDoorS6 : public platform::Component, public IViewListener, public IC
   // player waits for it;
   // false when there are no bells.
   bool SolveByTool() override;
-  std::vector<std::string> ContentFaults() const override;
+  // Each line names the object: "<type> on <object>: <fault>".
+  void CheckContent(std::vector<std::string>& faults) const override;
 
  protected:
   void Awake() override;

@@ -81,8 +81,7 @@ void PuzzleLeverBookcase::reflect(platform::Reflector& r) {
   r.field("_flashes", _flashes);
 }
 
-std::vector<std::string> PuzzleLeverBookcase::ContentFaults() const {
-  std::vector<std::string> faults;
+void PuzzleLeverBookcase::CheckContent(std::vector<std::string>& faults) const {
   const std::string who = "PuzzleLeverBookcase on " + Who();
   if (auto* engine = _selectObjectByOrder.get()) {
     size_t pieces = engine->Pieces().size();
@@ -93,7 +92,6 @@ std::vector<std::string> PuzzleLeverBookcase::ContentFaults() const {
     faults.push_back(who + ": no SelectObjectByOrder");
   }
   if (!_lever) faults.push_back(who + ": no lever image");
-  return faults;
 }
 
 bool PuzzleLeverBookcase::IsLeverShown() const {
@@ -102,7 +100,7 @@ bool PuzzleLeverBookcase::IsLeverShown() const {
 }
 
 void PuzzleLeverBookcase::Start() {
-  for (auto& fault : ContentFaults()) platform::Log::Error(fault);
+  for (auto& fault : ContentProblems(*this)) platform::Log::Error(fault);
   Restart();
   if (auto* lever = _lever.get()) lever->gameObject()->SetActive(IsItemUsed());
   // A lever already out when the close-up is created flashes its numbers too, as it does when

@@ -58,7 +58,7 @@ class PuzzleWindChimeBell : public OrderedPuzzleBase {
 class PuzzleLeverBookcase : public OrderedPuzzleBase,
                             public ISelectStepListener,
                             public IClickableCondition,
-                            public IContentCheckable {
+                            public IContentRules {
  public:
   platform::Ref<RequireInventory> _requiredInventory;
   std::vector<float> _leverRotationAngles;  // entry i: the lever's angle for piece i; entry 0 also rest
@@ -79,7 +79,8 @@ class PuzzleLeverBookcase : public OrderedPuzzleBase,
   void IsStepCorrect(bool isCorrect) override;
   bool IsItemUsed() const { return _requiredInventory && _requiredInventory->_hasInventoryUsed; }
   bool IsLeverShown() const;
-  std::vector<std::string> ContentFaults() const override;
+  // Each line names the object: "<type> on <object>: <fault>".
+  void CheckContent(std::vector<std::string>& faults) const override;
 
  protected:
   void Start() override;
