@@ -1,5 +1,6 @@
 // Costs of the object core: one frame over many objects, instantiating a template, loading JSON.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/json_tree.h"

@@ -1,5 +1,7 @@
 // Templates, platform scenes and animation controllers: the JSON tree readers of authored content.
 #include "fuzz_support.h"
+
+#include <nlohmann/json.hpp>
 #include "platform/core/json_tree.h"
 #include "platform/motion/animator_controller.h"
 

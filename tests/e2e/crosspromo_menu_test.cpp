@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "game/crosspromo/crosspromo_views.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
+#include "platform/core/json_tree.h"
 #include "platform/net/local_server.h"
 #include "platform/ui/shell.h"
 #include "support/test_support.h"

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <nlohmann/json.hpp>
 
 #include "framework/core/engine.h"
 #include "framework/serialization/cjson.h"

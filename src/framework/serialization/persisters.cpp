@@ -1,22 +1,31 @@
 #include "framework/serialization/persisters.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/files.h"
+#include "platform/core/json_tree.h"
+#include "platform/core/log.h"
 
 namespace Brindle::Serialization {
 
-bool JsonDataSerializer::SaveText(const Json& data, const std::string& path) {
-  return platform::Files::WriteAllText(path, data.dump());
+bool JsonDataSerializer::SaveValue(const platform::ValueRef& value, const std::string& path) {
+  return platform::Files::WriteAllText(path, platform::WritePlainValue(value).dump());
 }
 
-std::optional<Json> JsonDataSerializer::LoadText(const std::string& path) {
-  if (!platform::Files::Exists(path)) return std::nullopt;
+bool JsonDataSerializer::LoadValue(const platform::ValueRef& value, const std::string& path) {
+  if (!platform::Files::Exists(path)) return false;
   auto text = platform::Files::ReadAllText(path);
   if (!text) {
     platform::Log::Error("cannot read " + path);
-    return std::nullopt;
+    return false;
   }
   // A bad file is logged by the parser and reads as missing.
-  return platform::ParseJson(*text, path);
+  auto j = platform::ParseJson(*text, path);
+  if (!j) return false;
+  std::string err = platform::ReadPlainValue(*j, value);
+  if (err.empty()) return true;
+  platform::Log::Error(path + ": " + err);
+  return false;
 }
 
 bool JsonDataSerializer::Exists(const std::string& path) { return platform::Files::Exists(path); }

@@ -1,43 +1,46 @@
 #pragma once
 // The framework's small persistence: a JSON file serialiser, persister components and the engine
 // system that hosts them.
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/core/engine.h"
-#include "platform/core/json_tree.h"
+#include "platform/core/object.h"
 
 namespace Brindle::Serialization {
-
-using platform::Json;
 
 class IDataSerializer {
  public:
   virtual ~IDataSerializer() = default;
-  virtual bool SaveText(const Json& data, const std::string& path) = 0;
-  virtual std::optional<Json> LoadText(const std::string& path) = 0;
+  // Writes a reflected value as the whole file.
+  virtual bool SaveValue(const platform::ValueRef& value, const std::string& path) = 0;
+  // Reads the file into a reflected value; false when the file is missing or is not a readable
+  // value of that type (logged).
+  virtual bool LoadValue(const platform::ValueRef& value, const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual void Delete(const std::string& path) = 0;
 
-  // T is a reflected record (or a JSON value).
+  // T is a reflected record.
   template <class T>
   bool Save(T& data, const std::string& path) {
-    if constexpr (std::is_same_v<T, Json>) return SaveText(data, path);
-    else return SaveText(platform::WritePlainValue(platform::ValueRef{&data, platform::Describe<T>()}), path);
+    return SaveValue(platform::ValueRef{&data, platform::Describe<T>()}, path);
   }
   // Empty when the file is missing or is not a readable record.
   template <class T>
-  std::optional<T> Load(const std::string& path);
+  std::optional<T> Load(const std::string& path) {
+    T out{};
+    if (!LoadValue(platform::ValueRef{&out, platform::Describe<T>()}, path)) return std::nullopt;
+    return out;
+  }
 };
-
-
 
 class JsonDataSerializer final : public IDataSerializer {
  public:
   // Compact JSON, written atomically.
-  bool SaveText(const Json& data, const std::string& path) override;
-  std::optional<Json> LoadText(const std::string& path) override;
+  bool SaveValue(const platform::ValueRef& value, const std::string& path) override;
+  bool LoadValue(const platform::ValueRef& value, const std::string& path) override;
   bool Exists(const std::string& path) override;
   void Delete(const std::string& path) override;
 };
@@ -89,22 +92,5 @@ class GamePersisters : public platform::Component, public Core::ISystem {
   std::vector<PersisterRef> m_persisters;
   JsonDataSerializer m_serializer;
 };
-
-template <class T>
-std::optional<T> IDataSerializer::Load(const std::string& path) {
-  auto j = LoadText(path);
-  if (!j) return std::nullopt;
-  if constexpr (std::is_same_v<T, Json>) {
-    return j;
-  } else {
-    T out{};
-    std::string err = platform::ReadPlainValue(*j, platform::ValueRef{&out, platform::Describe<T>()});
-    if (!err.empty()) {
-      platform::Log::Error(path + ": " + err);
-      return std::nullopt;
-    }
-    return out;
-  }
-}
 
 }  // namespace Brindle::Serialization

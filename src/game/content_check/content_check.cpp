@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <typeindex>
+#include <nlohmann/json.hpp>
 
 #include "framework/serialization/cjson.h"
 #include "game/audio/game_audio.h"

@@ -1,8 +1,10 @@
 #include "game/crosspromo/crosspromo_data.h"
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/files.h"
+#include "platform/core/json_tree.h"
 #include "platform/core/log.h"
 #include "platform/net/http.h"
 

@@ -1,5 +1,7 @@
 #include "game/crosspromo/crosspromo_manager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/persistence/game_constant.h"
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"

@@ -1,5 +1,7 @@
 #include "game/persistence/game_constant.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"
 #include "platform/core/log.h"

@@ -14,11 +14,13 @@
 // "component": "Type" for a component ("." is the root of a template). In a scene file
 // { "name": ..., "objects": [roots] } a reference path starts with a root's name.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// Only declared here: the code that builds or reads JSON values includes <nlohmann/json.hpp>.
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/object.h"
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cmath>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/drawable.h"
 #include "platform/core/engine.h"

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "framework/core/engine.h"
 #include "game/crosspromo/crosspromo_fixture.h"
 #include "game/crosspromo/crosspromo_manager.h"
 #include "game/crosspromo/crosspromo_menu.h"
 #include "game/persistence/game_constant.h"
+#include "platform/core/json_tree.h"
 #include "platform/core/resources.h"
 #include "platform/net/local_server.h"
 

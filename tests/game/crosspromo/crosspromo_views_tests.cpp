@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "framework/tween/components.h"
 #include "game/crosspromo/crosspromo_fixture.h"
 #include "game/crosspromo/crosspromo_views.h"
 #include "game/crosspromo/url_button.h"
+#include "platform/core/json_tree.h"
 #include "platform/ui/url_opener.h"
 
 using namespace crosspromo_testing;

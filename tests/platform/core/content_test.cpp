@@ -1,5 +1,6 @@
 // Templates and scenes from JSON: fields, references, instantiation and bad input.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/json_tree.h"

@@ -2,6 +2,9 @@
 // repeatable randomness and the quads they draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/json_tree.h"
 #include "platform/core/resources.h"
 #include "platform/media/particles.h"

@@ -1,6 +1,8 @@
 // The weather package: presets and switching, cameras gating layers, the lightning switch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/json_tree.h"
 #include "platform/media/weather.h"
 #include "support/test_support.h"

@@ -1,6 +1,7 @@
 // The optional and unsigned field kinds the records need also work in the core's JSON reader
 // and writer and in template copies.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/json_tree.h"
 #include "support/test_support.h"

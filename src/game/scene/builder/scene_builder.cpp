@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <nlohmann/json.hpp>
 
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
