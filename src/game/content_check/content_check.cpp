@@ -21,7 +21,6 @@
 #include "game/persistence/game_constant.h"
 #include "game/puzzles/puzzle_interfaces.h"
 #include "game/persistence/game_data.h"
-#include "game/puzzles/arrange/content_rules.h"
 #include "game/puzzles/content_rules.h"
 #include "game/scene/containers.h"
 #include "platform/core/did_you_mean.h"
@@ -495,14 +494,8 @@ void Checker::CheckTreeFields(const Tree& tree) {
         FieldList fields(*c);
         WalkFields(fields, [&](const std::string& f, const std::string& v) { CheckReference(where, f, v); });
         if (auto* container = dynamic_cast<ContainerObject*>(c)) CheckContainerLoop(where, container, root);
-        if (auto* rules = dynamic_cast<const IContentRules*>(c)) {
-          std::vector<std::string> problems;
-          rules->CheckContent(problems);
-          for (auto& p : problems) Error(where, p);
-        }
-        for (auto& p : ArrangeContentProblems(*c)) Error(where, p);
-        if (auto* checkable = dynamic_cast<IContentCheckable*>(c))
-          for (auto& fault : checkable->ContentFaults()) Error(where, fault);
+        if (auto* rules = dynamic_cast<const IContentRules*>(c))
+          for (auto& p : ContentProblems(*rules)) Error(where, p);
       }
     });
   }

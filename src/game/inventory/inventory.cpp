@@ -270,6 +270,25 @@ void InventoryBarController::SetSelectedInventory(InventoryItem* item) {
   _selectedInventoryItem = item;
 }
 
+InventoryItem* InventoryBarController::FindInventory(const std::string& collectibleName) const {
+  for (auto& bar : _inventoryBars) {
+    if (!bar) continue;
+    for (int i = 0; i < InventoryBar::MAX_INVENTORY_ITEM; ++i)
+      if (auto* item = bar->GetInventoryItemByIndex(i); item && !item->IsEmpty() && item->_collectibleName == collectibleName)
+        return item;
+  }
+  return nullptr;
+}
+
+bool InventoryBarController::SelectInventory(const std::string& collectibleName) {
+  auto* item = FindInventory(collectibleName);
+  if (!item) return false;
+  if (GetSelectedInventory() == item) return true;
+  SetSelectedInventory(item);
+  if (auto* border = item->_border.get()) border->SetEnabled(true);  // as its own tap shows it
+  return true;
+}
+
 void InventoryBarController::ClearSelection() {
   for (auto& b : _inventoryBars)
     if (b) b->ClearSelection();

@@ -100,6 +100,10 @@ class InventoryBarController : public platform::Component, public IInventoryBar 
   InventoryItem* GetSelectedInventory() const override { return _selectedInventoryItem.get(); }
   void ClearSelection();
   void AddInventory(const std::string& collectibleName, bool isNewEntry) override;
+  bool HasInventory(const std::string& collectibleName) const override { return FindInventory(collectibleName); }
+  bool SelectInventory(const std::string& collectibleName) override;
+  // The bar's slot holding that item, on any page; null when none does.
+  InventoryItem* FindInventory(const std::string& collectibleName) const;
   void RemoveCurrentSelectedInventory() override { RemoveInventory(GetSelectedInventory()); }
   void RemoveInventory(InventoryItem* slot);
   // Lending, for puzzle slots that hold an item until their close-up is solved: the item leaves

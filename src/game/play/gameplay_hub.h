@@ -30,6 +30,10 @@ class IInventoryBar {
   virtual IBarItem* GetSelectedInventory() const = 0;
   virtual void RemoveCurrentSelectedInventory() = 0;
   virtual void AddInventory(const std::string& collectibleName, bool isNewEntry) = 0;
+  // Whether the bar holds an item of that name, and selecting it as a tap on it would (false
+  // when it holds none): the puzzles' tool solutions pick their items this way.
+  virtual bool HasInventory(const std::string& collectibleName) const = 0;
+  virtual bool SelectInventory(const std::string& collectibleName) = 0;
   virtual void SetOpenDiary() = 0;
   // Slides the bar in or out (`force`: at once, whatever the game state).
   virtual void SetVisible(bool visible, bool force) = 0;

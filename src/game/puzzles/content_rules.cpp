@@ -2,8 +2,12 @@
 
 #include "platform/core/log.h"
 
-void LogContentProblems(const IContentRules& rules, const platform::Component& c) {
+std::vector<std::string> ContentProblems(const IContentRules& rules) {
   std::vector<std::string> problems;
   rules.CheckContent(problems);
-  for (auto& p : problems) platform::Log::Warning(std::string(c.TypeName()) + " on " + c.gameObject()->name() + ": " + p);
+  return problems;
+}
+
+void LogContentProblems(const IContentRules& rules, const platform::Component& c) {
+  for (auto& p : ContentProblems(rules)) platform::Log::Warning(std::string(c.TypeName()) + " on " + c.gameObject()->name() + ": " + p);
 }

@@ -14,5 +14,7 @@ class IContentRules {
   virtual void CheckContent(std::vector<std::string>& problems) const = 0;
 };
 
+// The problems `rules` finds, in its order.
+std::vector<std::string> ContentProblems(const IContentRules& rules);
 // Logs every problem of `c` as a warning "<type> on <object>: <problem>".
 void LogContentProblems(const IContentRules& rules, const platform::Component& c);

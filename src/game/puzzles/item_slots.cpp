@@ -234,6 +234,31 @@ void ToggleRequirePickablePuzzle::DidPlaceRequirePickable(int, const std::string
   else StartSequence(platform::Delay(_placedCorrectlyDelay, solve));
 }
 
+bool ToggleRequirePickablePuzzle::SolveByTool() {
+  auto* container = _toggleRequireContainer.get();
+  auto* bar = Bar();
+  if (!container || !bar || IsSolved() || !container->_canToggleChildren) return false;
+  std::vector<ToggleRequirePickable*> wrong;
+  for (auto& s : container->_toggleRequirePickables) {
+    auto* slot = s.get();
+    if (!slot || slot->IsPlacedCorrectly()) continue;
+    if (slot->_isAnimating) return false;
+    if (!slot->_correctItem.empty() && !bar->HasInventory(slot->_correctItem)) return false;
+    wrong.push_back(slot);
+  }
+  auto tap = [container](ToggleRequirePickable* slot) {
+    container->ToggleChild(slot);
+    platform::Tweens::Kill(slot->_image.get(), true);
+  };
+  for (auto* slot : wrong)
+    if (!slot->GetCurrentItem().empty()) tap(slot);
+  for (auto* slot : wrong) {
+    if (slot->_correctItem.empty() || !bar->SelectInventory(slot->_correctItem)) continue;
+    tap(slot);
+  }
+  return AreAllPlacedCorrectly();
+}
+
 void ToggleRequirePickablePuzzle::HasPlacedCorrectly() {
   auto* ctl = GameplayHub::Instance;
   if (_rumbleOnSolved && ctl) ctl->ShakeScene(3, 0.3f);

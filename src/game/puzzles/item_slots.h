@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/puzzles/puzzle_interfaces.h"
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "platform/ui/graphics.h"
 
@@ -80,7 +81,7 @@ class ToggleRequirePickableLogic : public platform::Component, public IToggleReq
   bool IsItemPlacedCorrectly(ToggleRequirePickableContainer* container, int index) override;
 };
 
-class ToggleRequirePickablePuzzle : public platform::Component, public IToggleRequirePickableCallback {
+class ToggleRequirePickablePuzzle : public platform::Component, public IToggleRequirePickableCallback, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<ToggleRequirePickableContainer> _toggleRequireContainer;
@@ -96,6 +97,10 @@ class ToggleRequirePickablePuzzle : public platform::Component, public IToggleRe
   virtual void HasPlacedCorrectly();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
   bool AreAllPlacedCorrectly();
+  // Taps every slot that holds a wrong item (it goes back to the bar), then selects each missing
+  // item in the bar and taps its slot, each fade finished at once; false (nothing moved) while
+  // the slots are shut or the bar lacks an item.
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

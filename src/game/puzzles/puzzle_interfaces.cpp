@@ -16,9 +16,7 @@ void PlaySoundable(const platform::Ref<Soundable>& soundable) {
 void LogContentFaults(const platform::Component* component) {
   auto* rules = dynamic_cast<const IContentRules*>(component);
   if (!rules) return;
-  std::vector<std::string> faults;
-  rules->CheckContent(faults);
-  for (auto& f : faults) platform::Log::Error(component->gameObject()->name() + ": " + f);
+  for (auto& f : ContentProblems(*rules)) platform::Log::Error(component->gameObject()->name() + ": " + f);
 }
 
 bool HasSolutionNote(EntryName note) {

@@ -3,6 +3,7 @@
 // talk through, and the small helpers every puzzle uses (sounds by reference, casts of loosely
 // typed logic references, the note gate, the return to the game scene and the tap on a piece).
 #include "game/puzzles/content_rules.h"
+#include "game/puzzles/tool_solvable.h"
 #include <string>
 #include <vector>
 
@@ -59,16 +60,6 @@ class IShowableFeedbackText {
  public:
   virtual ~IShowableFeedbackText() = default;
   virtual void ShowText() = 0;
-};
-
-// A puzzle component whose settings can be wrong in ways the loader cannot see (an order naming a
-// piece that is not there, an empty tune): it lists its faults, one line each naming the object.
-// The content linter asks every such component of a template; the component logs the same lines
-// when it wakes in the game.
-class IContentCheckable {
- public:
-  virtual ~IContentCheckable() = default;
-  virtual std::vector<std::string> ContentFaults() const = 0;
 };
 
 // Win tests of arrangements by swapping.

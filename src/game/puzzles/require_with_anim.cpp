@@ -19,6 +19,14 @@ bool PuzzleRequireWithAnim::CanPlayAnim() const {
   return true;
 }
 
+bool PuzzleRequireWithAnim::SolveByTool() {
+  if (!_animator || IsSolved() || _isPlayingAnim) return false;
+  for (auto& r : _requireInventories)
+    if (!r) return false;
+  for (auto& r : _requireInventories) r->_hasInventoryUsed = true;
+  return true;
+}
+
 bool PuzzleRequireWithAnim::IsSolved() const { return _puzzleable ? _puzzleable->_hasSolved : _endReported; }
 
 void PuzzleRequireWithAnim::Start() {

@@ -3,10 +3,11 @@
 // animation's "OnPlay" state marks the puzzle solved.
 #include <vector>
 
+#include "game/puzzles/tool_solvable.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "platform/motion/animator.h"
 
-class PuzzleRequireWithAnim : public platform::Component {
+class PuzzleRequireWithAnim : public platform::Component, public IToolSolvable {
  public:
   static constexpr const char* PLAY_ANIM_NAME = "OnPlay";
 
@@ -20,6 +21,9 @@ class PuzzleRequireWithAnim : public platform::Component {
   // Every listed item has been used (true for none).
   bool CanPlayAnim() const;
   bool IsSolved() const;
+  // Marks every required item used, as using each item on it would; the animation then plays by
+  // the normal rules and its end marks the puzzle solved.
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

@@ -61,18 +61,46 @@ void ArrangePuzzle::OnAfterSwap(UIView*, UIView*) {
   if (_swappablePuzzle && _swappablePuzzle->CheckHasArrangedCorrectly(_uiSelection.get())) HasArrangedCorrectly();
 }
 
+namespace {
+// Taps piece `a`, then piece `b`: the selection swaps them as a player's two taps would.
+void TapSwap(UISelection& selection, UIView* a, UIView* b) {
+  if (auto* selected = selection.GetSelectedChild()) {
+    selection.SetSelectedChild(nullptr);
+    selected->SetEnabled(false, false);
+  }
+  selection.EnableChildAndSwap(a);
+  selection.EnableChildAndSwap(b);
+}
+}  // namespace
+
+bool ArrangePuzzle::SolveByTool() {
+  auto* selection = _uiSelection.get();
+  auto* logic = _swappablePuzzle.get();
+  if (!selection || !logic || IsSolved() || !selection->IsSwappable() || !AcceptsSolution()) return false;
+  if (auto* tags = dynamic_cast<SwappablePuzzleLogic*>(logic)) {
+    auto& children = selection->UIChildren;
+    for (size_t i = 0; i < tags->_correctViewTag.size() && i < children.size(); ++i) {
+      int want = 0, have = 0;
+      if (!children[i] || !TryParseInt(tags->_correctViewTag[i], want)) continue;
+      if (TryParseInt(children[i]->_viewTag, have) && have == want) continue;
+      for (size_t j = i + 1; j < children.size(); ++j) {
+        if (children[j] && TryParseInt(children[j]->_viewTag, have) && have == want) {
+          TapSwap(*selection, children[i].get(), children[j].get());
+          break;
+        }
+      }
+    }
+  } else {
+    logic->ArrangeAllCorrectly(selection);
+  }
+  // The swaps tell this puzzle as they happen; a selection whose callback is another's does not.
+  if (!IsSolved() && logic->CheckHasArrangedCorrectly(selection)) HasArrangedCorrectly();
+  return IsSolved();
+}
+
 void ArrangePuzzle::HasArrangedCorrectly() {
   if (auto* selection = _uiSelection.get()) selection->SetSwappable(false);
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();
-}
-
-bool ArrangePuzzle::SolveByTool() {
-  UISelection* selection = _uiSelection.get();
-  if (IsSolved() || !selection || !_swappablePuzzle) return false;
-  _swappablePuzzle->ArrangeAllCorrectly(selection);
-  // The swaps tell this puzzle as they happen; a selection whose callback is another's does not.
-  if (!IsSolved() && _swappablePuzzle->CheckHasArrangedCorrectly(selection)) HasArrangedCorrectly();
-  return IsSolved();
 }
 
 // ---- SwappablePuzzleLogic --------------------------------------------------------------------
@@ -188,25 +216,27 @@ void TogglePuzzle::OnEndToggle(bool isEnabled) {
   if (_toggleablePuzzle && _toggleablePuzzle->AreAllIndexesEnabled(_uiSelection.get())) AllIndexesEnabled();
 }
 
-void TogglePuzzle::AllIndexesEnabled() {
-  if (auto* selection = _uiSelection.get()) selection->SetSwappable(false);
-  if (auto* p = _puzzleable.get()) p->PuzzleSolved();
-}
-
 bool TogglePuzzle::SolveByTool() {
-  UISelection* selection = _uiSelection.get();
+  auto* selection = _uiSelection.get();
   auto* logic = dynamic_cast<ToggleablePuzzleLogic*>(_toggleablePuzzle.get());
-  if (IsSolved() || !selection || !logic) return false;
-  auto children = selection->UIChildren;
-  for (size_t i = 0; i < children.size(); ++i) {
-    UIView* view = children[i].get();
-    if (!view || view->IsEnabled() == logic->IsEnabledIndex(static_cast<int>(i))) continue;
+  if (!selection || !logic || IsSolved() || !selection->IsSwappable() || !AcceptsSolution()) return false;
+  std::vector<UIView*> wrong;
+  for (size_t i = 0; i < selection->UIChildren.size(); ++i) {
+    auto* child = selection->UIChildren[i].get();
+    if (child && child->IsEnabled() != logic->IsEnabledIndex(static_cast<int>(i))) wrong.push_back(child);
+  }
+  for (auto* child : wrong) {
     // The piece's own tap where it has one, so that what may refuse a tap refuses this one too.
-    if (auto* tap = view->GetComponent<PuzzlePieceTap>()) tap->OnTap();
-    else selection->ToggleEnableChild(view);
+    if (auto* tap = child->GetComponent<PuzzlePieceTap>()) tap->OnTap();
+    else selection->ToggleEnableChild(child);
   }
   if (!IsSolved() && logic->AreAllIndexesEnabled(selection)) AllIndexesEnabled();
   return IsSolved();
+}
+
+void TogglePuzzle::AllIndexesEnabled() {
+  if (auto* selection = _uiSelection.get()) selection->SetSwappable(false);
+  if (auto* p = _puzzleable.get()) p->PuzzleSolved();
 }
 
 // ---- ToggleablePuzzleLogic -------------------------------------------------------------------

@@ -22,10 +22,13 @@ class ArrangePuzzle : public platform::Component, public ISwapCallback, public I
   void OnAfterSwap(UIView* child, UIView* selectedChild) override;
   virtual void HasArrangedCorrectly();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
-  // Brings the pieces into the logic's order through the selection's own swaps.
+  // Swaps pieces, through the selection's own taps, until the logic reports them in order (the
+  // listed integer tags, or the listed pairs).
   bool SolveByTool() override;
 
  protected:
+  // Whether a right arrangement counts now (a note gate); the tool asks before it moves anything.
+  virtual bool AcceptsSolution() const { return true; }
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -71,10 +74,12 @@ class TogglePuzzle : public platform::Component, public IToggleCallback, public 
   void OnEndToggle(bool isEnabled) override;
   virtual void AllIndexesEnabled();
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
-  // Toggles every piece that differs from the logic's pattern, as taps on them would.
+  // Toggles, through the selection's own taps, the pieces that differ from the logic's pattern.
   bool SolveByTool() override;
 
  protected:
+  // Whether a right pattern counts now (a note gate); the tool asks before it moves anything.
+  virtual bool AcceptsSolution() const { return true; }
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

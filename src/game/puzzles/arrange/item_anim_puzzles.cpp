@@ -1,7 +1,6 @@
 #include "game/puzzles/arrange/item_anim_puzzles.h"
 
 #include "game/play/gameplay_hub.h"
-#include "game/puzzles/arrange/content_rules.h"
 #include "game/ui/sprite_collection.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"
@@ -20,11 +19,6 @@ PLATFORM_REGISTER(RequireAnimHarpCoin);
 PLATFORM_REGISTER(PuzzleFishingDiamond);
 PLATFORM_REGISTER(RagMirrorArea);
 PLATFORM_METHOD(PuzzleFishingDiamond, OnBackOutPuzzle);
-
-void SolveByItems(PuzzleRequireWithAnim& puzzle) {
-  for (auto& r : puzzle._requireInventories)
-    if (r) r->_hasInventoryUsed = true;
-}
 
 namespace {
 void ShowImage(platform::Image* image, bool on) {
@@ -115,7 +109,7 @@ void PuzzleJewelryBox::Start() {
   PuzzleRequireWithAnim::Start();
   ShowImage(_chestOpen.get(), IsSolved());
   if (auto* a = _animator.get()) a->gameObject()->SetActive(!IsSolved());
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
 }
 
 void PuzzleJewelryBox::HasPlayedAnimCallback() {
@@ -216,7 +210,7 @@ void RagMirrorArea::reflect(platform::Reflector& r) {
 void RagMirrorArea::Awake() {
   onSolvingCounter = 0;
   if (auto* mask = _mirrorMask.get()) _mirrorMaskRectTransform = mask->gameObject();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
 }
 
 void RagMirrorArea::OnDrag(platform::PointerEventData& e) {
@@ -236,10 +230,15 @@ void RagMirrorArea::CountDrag() {
   puzzleable->PuzzleSolved();
 }
 
-void RagMirrorArea::Solve() {
-  while (_puzzleable && !_puzzleable->_hasSolved) {
+bool RagMirrorArea::SolveByTool() {
+  if (!_puzzleable || _puzzleable->_hasSolved) return false;
+  auto* hub = GameplayHub::Instance;
+  auto* bar = hub ? hub->GetInventoryBar() : nullptr;
+  if (!bar || !bar->SelectInventory(_requiredInventoryName)) return false;
+  while (!_puzzleable->_hasSolved) {
     int before = onSolvingCounter;
     CountDrag();
-    if (onSolvingCounter == before && !_puzzleable->_hasSolved) return;  // no rag selected
+    if (onSolvingCounter == before && !_puzzleable->_hasSolved) return false;  // no rag selected
   }
+  return true;
 }

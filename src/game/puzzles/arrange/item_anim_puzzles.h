@@ -10,10 +10,6 @@
 #include "platform/ui/events.h"
 #include "platform/ui/graphics.h"
 
-// Marks every required item of the puzzle used, as using each item on it would; the animation
-// then plays by the normal rules. The solver of tools and tests.
-void SolveByItems(PuzzleRequireWithAnim& puzzle);
-
 class PuzzleRequireAnimReceiveInventory : public PuzzleRequireWithAnim {
  public:
   std::string _inventoryName;  // given at the end
@@ -60,8 +56,9 @@ class PuzzleGramophone : public PuzzleRequireWithAnim {
   void OnStartPlayingAnimCallback() override;
 };
 
-class PuzzleJewelryBox : public PuzzleRequireWithAnim {
+class PuzzleJewelryBox : public PuzzleRequireWithAnim, public IContentRules {
  public:
+  void CheckContent(std::vector<std::string>& problems) const override;
   // The lamp chain lives in the room, which a close-up template cannot point into: the chain is
   // named by its container, and found through the hub when the box opens (a direct reference,
   // when set, is used as it is).
@@ -115,7 +112,9 @@ class PuzzleFishingDiamond : public PuzzleRequireWithAnim {
 class RagMirrorArea : public platform::Component,
                       public platform::IBeginDragHandler,
                       public platform::IDragHandler,
-                      public platform::IEndDragHandler {
+                      public platform::IEndDragHandler,
+                      public IToolSolvable,
+                      public IContentRules {
  public:
   static constexpr int ON_SOLVED_COUNT = 100;
 
@@ -129,9 +128,10 @@ class RagMirrorArea : public platform::Component,
   void OnBeginDrag(platform::PointerEventData&) override {}
   void OnDrag(platform::PointerEventData& e) override;
   void OnEndDrag(platform::PointerEventData&) override {}
-  // Counts the drags still missing at the mirror's centre, with the rag selected by the caller;
-  // the solver of tools and tests.
-  void Solve();
+  // Selects the rag and counts the drags still missing at the mirror's centre; false (nothing
+  // counted) while the bar lacks the rag.
+  bool SolveByTool() override;
+  void CheckContent(std::vector<std::string>& problems) const override;
 
  protected:
   void Awake() override;

@@ -1,7 +1,6 @@
 #include "game/puzzles/arrange/swap_puzzles.h"
 
 #include "game/play/gameplay_hub.h"
-#include "game/puzzles/arrange/content_rules.h"
 #include "platform/core/log.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
@@ -24,39 +23,7 @@ void SetTakesInput(platform::CanvasGroup* group, bool on) {
   group->blocksRaycasts = on;
 }
 
-// Taps piece `a`, then piece `b`: the selection swaps them as a player's two taps would.
-void TapSwap(UISelection& selection, UIView* a, UIView* b) {
-  if (auto* selected = selection.GetSelectedChild()) {
-    selection.SetSelectedChild(nullptr);
-    selected->SetEnabled(false, false);
-  }
-  selection.EnableChildAndSwap(a);
-  selection.EnableChildAndSwap(b);
-}
 }  // namespace
-
-bool SolveArrangement(ArrangePuzzle& puzzle) {
-  auto* selection = puzzle._uiSelection.get();
-  auto* logic = puzzle._swappablePuzzle.get();
-  if (!selection || !logic) return false;
-  if (auto* tags = dynamic_cast<SwappablePuzzleLogic*>(logic)) {
-    auto& children = selection->UIChildren;
-    for (size_t i = 0; i < tags->_correctViewTag.size() && i < children.size(); ++i) {
-      int want = 0, have = 0;
-      if (!children[i] || !TryParseInt(tags->_correctViewTag[i], want)) continue;
-      if (TryParseInt(children[i]->_viewTag, have) && have == want) continue;
-      for (size_t j = i + 1; j < children.size(); ++j) {
-        if (children[j] && TryParseInt(children[j]->_viewTag, have) && have == want) {
-          TapSwap(*selection, children[i].get(), children[j].get());
-          break;
-        }
-      }
-    }
-  } else {
-    logic->ArrangeAllCorrectly(selection);
-  }
-  return logic->CheckHasArrangedCorrectly(selection);
-}
 
 // ---- SwapTilesPuzzle -------------------------------------------------------------------------
 
@@ -68,7 +35,7 @@ void SwapTilesPuzzle::reflect(platform::Reflector& r) {
 
 void SwapTilesPuzzle::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   if (!canvasGroup) platform::Log::Warning("SwapTilesPuzzle on " + gameObject()->name() + ": no tile layer (canvasGroup)");
   if (IsSolved() && canvasGroup) {
     canvasGroup->alpha = 0;
@@ -103,7 +70,7 @@ void PuzzleBlueFlowerStone::reflect(platform::Reflector& r) {
 
 void PuzzleBlueFlowerStone::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   if (auto* s = _uiSelection.get()) s->SetSwappable(!IsSolved() && _requireInventory && _requireInventory->_hasInventoryUsed);
 }
 
@@ -129,7 +96,7 @@ void PuzzleBrooches::reflect(platform::Reflector& r) {
 
 void PuzzleBrooches::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   auto* chain = _chain.get();
   if (!chain) {
     platform::Log::Warning("PuzzleBrooches on " + gameObject()->name() + ": no chain image");
@@ -160,7 +127,7 @@ void PuzzleHandFan::reflect(platform::Reflector& r) {
 // A fan already opened shows the whole picture; no hands are left to swap.
 void PuzzleHandFan::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   if (!IsSolved()) {
     if (auto* lady = _fullLadyImage.get()) lady->SetEnabled(false);
     return;
@@ -210,12 +177,14 @@ void PuzzleHandFan::HasArrangedCorrectly() {
 
 void PuzzleSwapCandle::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
 }
+
+bool PuzzleSwapCandle::AcceptsSolution() const { return HasSolutionNote(EntryName::PICTURE_CANDLE); }
 
 void PuzzleSwapCandle::HasArrangedCorrectly() {
   // Without the note the order is left unsolved; the next swap tests it again.
-  if (HasSolutionNote(EntryName::PICTURE_CANDLE)) ArrangePuzzle::HasArrangedCorrectly();
+  if (AcceptsSolution()) ArrangePuzzle::HasArrangedCorrectly();
 }
 
 // ---- PuzzleVial ------------------------------------------------------------------------------
@@ -239,7 +208,7 @@ void PuzzleVial::SetTowelTappable(bool on) {
 
 void PuzzleVial::Start() {
   ArrangePuzzle::Start();
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   _isContentFull = false;
   _animated = false;
   _dropCount = 0;

@@ -7,12 +7,14 @@
 #include "game/puzzles/selection_puzzles.h"
 #include "platform/ui/graphics.h"
 
-// Swaps pieces, through the selection's own taps, until the logic on the puzzle reports them in
-// order (the listed integer tags, or the listed pairs); the solver of tools and tests.
-// Returns whether the arrangement is correct afterwards.
-bool SolveArrangement(ArrangePuzzle& puzzle);
+// This family's swap close-ups: their selection, its logic and the list of correct tags are
+// checked as content (the plain ArrangePuzzle is not).
+class ArrangeCloseUp : public ArrangePuzzle, public IContentRules {
+ public:
+  void CheckContent(std::vector<std::string>& problems) const override;
+};
 
-class SwapTilesPuzzle : public ArrangePuzzle {
+class SwapTilesPuzzle : public ArrangeCloseUp {
  public:
   platform::Ref<platform::CanvasGroup> canvasGroup;  // the tile layer
   bool _rumbleOnSolved = false;
@@ -24,7 +26,7 @@ class SwapTilesPuzzle : public ArrangePuzzle {
   void Start() override;
 };
 
-class PuzzleBlueFlowerStone : public ArrangePuzzle {
+class PuzzleBlueFlowerStone : public ArrangeCloseUp {
  public:
   platform::Ref<RequireInventory> _requireInventory;
 
@@ -36,7 +38,7 @@ class PuzzleBlueFlowerStone : public ArrangePuzzle {
   void Update(float dt) override;
 };
 
-class PuzzleBrooches : public ArrangePuzzle {
+class PuzzleBrooches : public ArrangeCloseUp {
  public:
   platform::Ref<platform::Image> _chain;
   platform::Vec2 _chainFinalPos{0, 0};  // anchored position
@@ -48,7 +50,7 @@ class PuzzleBrooches : public ArrangePuzzle {
   void Update(float dt) override;
 };
 
-class PuzzleHandFan : public ArrangePuzzle {
+class PuzzleHandFan : public ArrangeCloseUp {
  public:
   platform::Ref<platform::Image> _fullLadyImage;
   platform::Ref<platform::CanvasGroup> _handsCanvasGroup;
@@ -62,17 +64,18 @@ class PuzzleHandFan : public ArrangePuzzle {
 };
 
 // Counts the order only once the journal holds the candle picture's note.
-class PuzzleSwapCandle : public ArrangePuzzle {
+class PuzzleSwapCandle : public ArrangeCloseUp {
  public:
   void HasArrangedCorrectly() override;
 
  protected:
+  bool AcceptsSolution() const override;
   void Start() override;
 };
 
 // Arranged, then filled: the beaker's liquid drips in and the content rises one step for every
 // third drop; the towel can be used once the beaker has been.
-class PuzzleVial : public ArrangePuzzle {
+class PuzzleVial : public ArrangeCloseUp {
  public:
   static constexpr float SPEED = 170;  // world units per second
   static constexpr int DROP_COUNT_TI_FILL = 3;
@@ -96,6 +99,7 @@ class PuzzleVial : public ArrangePuzzle {
 
   void reflect(platform::Reflector& r) override;
   void HasArrangedCorrectly() override;
+  void CheckContent(std::vector<std::string>& problems) const override;
   bool BeakerUsed() const { return _requireInventoryBeaker && _requireInventoryBeaker->_hasInventoryUsed; }
 
  protected:

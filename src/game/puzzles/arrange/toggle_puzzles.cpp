@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "game/play/gameplay_hub.h"
-#include "game/puzzles/arrange/content_rules.h"
 #include "game/ui/animator_state.h"
 #include "platform/core/log.h"
 #include "platform/core/methods.h"
@@ -19,19 +18,6 @@ PLATFORM_REGISTER(PuzzleLampSwitch);
 PLATFORM_METHOD(ClickableToggleVisibility, OnTap);
 PLATFORM_METHOD(ClickableToggleVisibility, Restart);
 PLATFORM_METHOD(ToggleObjectGroup, Solve);
-
-bool SolveTogglePattern(TogglePuzzle& puzzle) {
-  auto* selection = puzzle._uiSelection.get();
-  auto* logic = dynamic_cast<ToggleablePuzzleLogic*>(puzzle._toggleablePuzzle.get());
-  if (!selection || !logic) return false;
-  std::vector<UIView*> wrong;
-  for (size_t i = 0; i < selection->UIChildren.size(); ++i) {
-    auto* child = selection->UIChildren[i].get();
-    if (child && child->IsEnabled() != logic->IsEnabledIndex(static_cast<int>(i))) wrong.push_back(child);
-  }
-  for (auto* child : wrong) selection->ToggleEnableChild(child);
-  return logic->AreAllIndexesEnabled(selection);
-}
 
 // ---- the note-gated patterns -----------------------------------------------------------------
 
@@ -50,8 +36,10 @@ void DelayedTogglePuzzle::SolveAfterDelay(bool togglesOffNow) {
   else step();
 }
 
+bool PuzzleFlipEmblems::AcceptsSolution() const { return HasSolutionNote(EntryName::ASYLUM_DOOR); }
+
 void PuzzleFlipEmblems::AllIndexesEnabled() {
-  if (HasSolutionNote(EntryName::ASYLUM_DOOR)) SolveAfterDelay(false);
+  if (AcceptsSolution()) SolveAfterDelay(false);
 }
 
 void TogglePuzzleRequireNote::reflect(platform::Reflector& r) {
@@ -59,8 +47,10 @@ void TogglePuzzleRequireNote::reflect(platform::Reflector& r) {
   r.field("_entryName", _entryName);
 }
 
+bool TogglePuzzleRequireNote::AcceptsSolution() const { return HasSolutionNote(_entryName); }
+
 void TogglePuzzleRequireNote::AllIndexesEnabled() {
-  if (HasSolutionNote(_entryName)) SolveAfterDelay(true);
+  if (AcceptsSolution()) SolveAfterDelay(true);
 }
 
 // ---- PuzzleSunGate ---------------------------------------------------------------------------
@@ -88,8 +78,10 @@ void PuzzleSunGate::Update(float) {
   }
 }
 
+bool PuzzleSunGate::AcceptsSolution() const { return HasSolutionNote(EntryName::FIREPLACE); }
+
 void PuzzleSunGate::AllIndexesEnabled() {
-  if (!HasSolutionNote(EntryName::FIREPLACE)) return;
+  if (!AcceptsSolution()) return;
   TogglePuzzle::AllIndexesEnabled();
   auto* anim = _onSolvedAnim.get();
   if (!anim) {
@@ -154,7 +146,7 @@ void ToggleObjectGroup::Awake() { _puzzleableLogic.Reset(_puzzleLogic.get()); }
 void ToggleObjectGroup::Start() {
   for (auto& s : _clickedObjects)
     if (s) s->_toggleObjectGroup = this;
-  LogArrangeContentProblems(*this);
+  LogContentProblems(*this, *this);
   const std::string who = "ToggleObjectGroup on " + gameObject()->name();
   if (!_puzzleableLogic) platform::Log::Warning(who + ": _puzzleLogic is no IPuzzleable");
 }
@@ -190,10 +182,19 @@ void PuzzleLampSwitch::reflect(platform::Reflector& r) {
   r.field("_toggleObjectGroup", _toggleObjectGroup);
 }
 
+bool PuzzleLampSwitch::AcceptsSolution() const { return HasSolutionNote(EntryName::LAMPS); }
+
 void PuzzleLampSwitch::PuzzleSolved() {
-  if (!HasSolutionNote(EntryName::LAMPS)) return;
+  if (!AcceptsSolution()) return;
   if (_puzzleable && _puzzleable->_hasSolved) return;
   ReturnToGameScene(true);
   if (auto* g = _toggleObjectGroup.get()) g->SetLock(true);
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();
+}
+
+bool PuzzleLampSwitch::SolveByTool() {
+  auto* group = _toggleObjectGroup.get();
+  if (!group || !_puzzleable || IsSolved() || !AcceptsSolution()) return false;
+  group->Solve();
+  return IsSolved();
 }

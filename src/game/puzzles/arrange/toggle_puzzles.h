@@ -6,10 +6,6 @@
 #include "game/puzzles/selection_puzzles.h"
 #include "platform/motion/animator.h"
 
-// Toggles pieces, through the selection's own taps, until the pattern is the logic's; the solver
-// of tools and tests. Returns whether the pattern is right afterwards.
-bool SolveTogglePattern(TogglePuzzle& puzzle);
-
 // Shared by the toggle puzzles that accept a solution after a delay: the delayed step runs once.
 class DelayedTogglePuzzle : public TogglePuzzle {
  protected:
@@ -20,6 +16,9 @@ class DelayedTogglePuzzle : public TogglePuzzle {
 class PuzzleFlipEmblems : public DelayedTogglePuzzle {
  public:
   void AllIndexesEnabled() override;
+
+ protected:
+  bool AcceptsSolution() const override;
 };
 
 class PuzzleSunGate : public TogglePuzzle {
@@ -33,6 +32,7 @@ class PuzzleSunGate : public TogglePuzzle {
   void AllIndexesEnabled() override;
 
  protected:
+  bool AcceptsSolution() const override;
   void Start() override;
   void Update(float dt) override;
 
@@ -46,6 +46,9 @@ class TogglePuzzleRequireNote : public DelayedTogglePuzzle {
 
   void reflect(platform::Reflector& r) override;
   void AllIndexesEnabled() override;
+
+ protected:
+  bool AcceptsSolution() const override;
 };
 
 class ToggleObjectGroup;
@@ -74,7 +77,7 @@ class ClickableToggleVisibility : public platform::Component {
   void ShowState();
 };
 
-class ToggleObjectGroup : public platform::Component {
+class ToggleObjectGroup : public platform::Component, public IContentRules {
  public:
   std::vector<platform::Ref<ClickableToggleVisibility>> _clickedObjects;
   std::vector<int> _solverList;  // 1-based numbers of the switches that must be on, ascending
@@ -87,6 +90,8 @@ class ToggleObjectGroup : public platform::Component {
   void SetLock(bool locked);
   // Taps the switches whose state differs from the answer; the solver of tools and tests.
   void Solve();
+  // The solver list must name existing switches, in ascending order.
+  void CheckContent(std::vector<std::string>& problems) const override;
 
  protected:
   void Awake() override;
@@ -96,11 +101,17 @@ class ToggleObjectGroup : public platform::Component {
   InterfaceRef<IPuzzleable> _puzzleableLogic;
 };
 
-class PuzzleLampSwitch : public platform::Component, public IPuzzleable {
+class PuzzleLampSwitch : public platform::Component, public IPuzzleable, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<ToggleObjectGroup> _toggleObjectGroup;
 
   void reflect(platform::Reflector& r) override;
   void PuzzleSolved() override;
+  bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
+  // Flips the switches that differ from the answer (once the note is held).
+  bool SolveByTool() override;
+
+ private:
+  bool AcceptsSolution() const;
 };

@@ -60,10 +60,9 @@ class Bird : public platform::Component, public IContentRules {
   bool ValidPlace(int place) const;
 };
 
-class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle,
+class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle,  // solvable by a tool through its base
                             public IViewListener,
-                            public IContentRules,
-                            public IToolSolvable {
+                            public IContentRules {
  public:
   std::vector<platform::Ref<Bird>> _bird;
   std::vector<std::string> placedSeedsIndex;

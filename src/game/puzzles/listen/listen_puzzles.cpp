@@ -129,11 +129,10 @@ void PuzzlePiano::Awake() {
   _songs = {_song1, _song2, _song3};
   _delayToNextNotes = {_delayToNextNote1, _delayToNextNote2, _delayToNextNote3};
   if (auto* key = _antiqueKey.get()) _initialKeyShader = key->material;
-  for (auto& fault : ContentFaults()) platform::Log::Error(fault);
+  for (auto& fault : ContentProblems(*this)) platform::Log::Error(fault);
 }
 
-std::vector<std::string> PuzzlePiano::ContentFaults() const {
-  std::vector<std::string> faults;
+void PuzzlePiano::CheckContent(std::vector<std::string>& faults) const {
   const std::string who = "PuzzlePiano on " + gameObject()->name();
   const std::vector<platform::Ref<PianoNote>>* songs[] = {&_song1, &_song2, &_song3};
   const std::vector<float>* delays[] = {&_delayToNextNote1, &_delayToNextNote2, &_delayToNextNote3};
@@ -150,7 +149,6 @@ std::vector<std::string> PuzzlePiano::ContentFaults() const {
       }
   }
   if (_indicators.size() < 3) faults.push_back(who + ": " + std::to_string(_indicators.size()) + " indicators for 3 tunes");
-  return faults;
 }
 
 void PuzzlePiano::Start() {
@@ -329,12 +327,11 @@ void PuzzleDoorS6::reflect(platform::Reflector& r) {
 void PuzzleDoorS6::Awake() {
   _bellCounter = 0;
   _bellSequence.clear();
-  for (auto& fault : ContentFaults()) platform::Log::Error(fault);
+  for (auto& fault : ContentProblems(*this)) platform::Log::Error(fault);
   for (size_t i = 0; i < _bells.size(); ++i) HideLight(BellLight(static_cast<int>(i)));
 }
 
-std::vector<std::string> PuzzleDoorS6::ContentFaults() const {
-  std::vector<std::string> faults;
+void PuzzleDoorS6::CheckContent(std::vector<std::string>& faults) const {
   const std::string who = "PuzzleDoorS6 on " + gameObject()->name();
   if (_bells.empty()) faults.push_back(who + ": no bells");
   if (_switchPositionYs.size() < 2) faults.push_back(who + ": needs two switch positions");
@@ -345,7 +342,6 @@ std::vector<std::string> PuzzleDoorS6::ContentFaults() const {
       break;
     }
   }
-  return faults;
 }
 
 void PuzzleDoorS6::Start() {

@@ -54,7 +54,7 @@ class RotatableKey : public platform::Component {
   void Start() override;
 };
 
-class PuzzlePiano : public platform::Component, public IViewListener, public IContentCheckable {
+class PuzzlePiano : public platform::Component, public IViewListener, public IContentRules, public IToolSolvable {
  public:
   static constexpr int INDICATOR_INCORRECT = 0;
   static constexpr int INDICATOR_CORRECT = 1;
@@ -96,8 +96,9 @@ class PuzzlePiano : public platform::Component, public IViewListener, public ICo
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
   void PlaySong(float delay);
   // Repeats every remaining tune key by key, as a player who has listened would.
-  bool SolveByTool();
-  std::vector<std::string> ContentFaults() const override;
+  bool SolveByTool() override;
+  // Each line names the object: "<type> on <object>: <fault>".
+  void CheckContent(std::vector<std::string>& faults) const override;
 
  protected:
   void Awake() override;
@@ -110,7 +111,7 @@ class PuzzlePiano : public platform::Component, public IViewListener, public ICo
 };
 
 // The bell door: the switch rings a random sequence the player must ring back.
-class PuzzleDoorS6 : public platform::Component, public IViewListener, public IContentCheckable, public IScriptedAnswer {
+class PuzzleDoorS6 : public platform::Component, public IViewListener, public IContentRules, public IToolSolvable, public IScriptedAnswer {
  public:
   platform::GameObject* AnswerTap(int step) const override;
   platform::Ref<Puzzleable> _puzzleable;
@@ -143,8 +144,9 @@ class PuzzleDoorS6 : public platform::Component, public IViewListener, public IC
   // Draws a sequence as a pull does and rings it back bell by bell, each light ending as the
   // player waits for it;
   // false when there are no bells.
-  bool SolveByTool();
-  std::vector<std::string> ContentFaults() const override;
+  bool SolveByTool() override;
+  // Each line names the object: "<type> on <object>: <fault>".
+  void CheckContent(std::vector<std::string>& faults) const override;
 
  protected:
   void Awake() override;

@@ -30,7 +30,7 @@ void OrderedPuzzleBase::Restart() {
 
 bool OrderedPuzzleBase::SolveByTool() {
   auto* engine = _selectObjectByOrder.get();
-  if (!engine) return false;
+  if (!engine || IsSolved() || !AcceptsSolution()) return false;
   engine->Restart();
   return engine->EnterSolution();
 }
@@ -44,9 +44,12 @@ void PuzzleHarp::reflect(platform::Reflector& r) {
 
 bool PuzzleHarp::CanClick() { return _requiredInventory && _requiredInventory->_hasInventoryUsed && InPlay(); }
 
+bool PuzzleHarp::AcceptsSolution() {
+  return _requiredInventory && _requiredInventory->_hasInventoryUsed && HasSolutionNote(EntryName::HARP);
+}
+
 void PuzzleHarp::PuzzleSolved() {
-  if (!_requiredInventory || !_requiredInventory->_hasInventoryUsed || IsSolved()) return;
-  if (!HasSolutionNote(EntryName::HARP)) return;
+  if (IsSolved() || !AcceptsSolution()) return;
   if (auto* ctl = Hub()) ctl->ShakeScene(2, 0.1f);
   ReturnToGameScene(false);
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();
@@ -54,8 +57,10 @@ void PuzzleHarp::PuzzleSolved() {
 
 // ---- PuzzleWindChimeBell ---------------------------------------------------------------------
 
+bool PuzzleWindChimeBell::AcceptsSolution() { return HasSolutionNote(EntryName::WIND_CHIME_BELL); }
+
 void PuzzleWindChimeBell::PuzzleSolved() {
-  if (IsSolved() || !HasSolutionNote(EntryName::WIND_CHIME_BELL)) return;
+  if (IsSolved() || !AcceptsSolution()) return;
   if (auto* ctl = Hub()) ctl->ShakeScene(2, 0.3f);
   ReturnToGameScene(true);
   if (auto* p = _puzzleable.get()) p->PuzzleSolved();
@@ -76,8 +81,7 @@ void PuzzleLeverBookcase::reflect(platform::Reflector& r) {
   r.field("_flashes", _flashes);
 }
 
-std::vector<std::string> PuzzleLeverBookcase::ContentFaults() const {
-  std::vector<std::string> faults;
+void PuzzleLeverBookcase::CheckContent(std::vector<std::string>& faults) const {
   const std::string who = "PuzzleLeverBookcase on " + Who();
   if (auto* engine = _selectObjectByOrder.get()) {
     size_t pieces = engine->Pieces().size();
@@ -88,7 +92,6 @@ std::vector<std::string> PuzzleLeverBookcase::ContentFaults() const {
     faults.push_back(who + ": no SelectObjectByOrder");
   }
   if (!_lever) faults.push_back(who + ": no lever image");
-  return faults;
 }
 
 bool PuzzleLeverBookcase::IsLeverShown() const {
@@ -97,7 +100,7 @@ bool PuzzleLeverBookcase::IsLeverShown() const {
 }
 
 void PuzzleLeverBookcase::Start() {
-  for (auto& fault : ContentFaults()) platform::Log::Error(fault);
+  for (auto& fault : ContentProblems(*this)) platform::Log::Error(fault);
   Restart();
   if (auto* lever = _lever.get()) lever->gameObject()->SetActive(IsItemUsed());
   // A lever already out when the close-up is created flashes its numbers too, as it does when
@@ -180,8 +183,10 @@ void PuzzleLeverBookcase::IsStepCorrect(bool isCorrect) {
   seq.SetTarget(light, light);
 }
 
+bool PuzzleLeverBookcase::AcceptsSolution() { return IsItemUsed() && HasSolutionNote(EntryName::CRANK_LIBRARY); }
+
 void PuzzleLeverBookcase::PuzzleSolved() {
-  if (!IsItemUsed() || IsSolved() || !HasSolutionNote(EntryName::CRANK_LIBRARY)) return;
+  if (IsSolved() || !AcceptsSolution()) return;
   platform::Ref<PuzzleLeverBookcase> self(this);
   auto step = [self] {
     if (self) self->RunSolution();
@@ -222,8 +227,12 @@ void PuzzleTelephone::Start() {
 
 bool PuzzleTelephone::CanClick() { return InPlay() && !IsSolved(); }
 
+bool PuzzleTelephone::AcceptsSolution() {
+  return HasSolutionNote(EntryName::FATE) && HasSolutionNote(EntryName::MORSE_CODE) && CanClick();
+}
+
 void PuzzleTelephone::PuzzleSolved() {
-  if (!HasSolutionNote(EntryName::FATE) || !HasSolutionNote(EntryName::MORSE_CODE) || !CanClick()) return;
+  if (!AcceptsSolution()) return;
   auto* ctl = Hub();
   ctl->SetGameState(GameState::SHOWING_ANIMATION);
   platform::Ref<PuzzleTelephone> self(this);

@@ -12,7 +12,7 @@
 #include "platform/ui/graphics.h"
 
 // Shared wiring: the engine is restarted when the close-up first opens and whenever it hides.
-class OrderedPuzzleBase : public platform::Component, public IPuzzleable, public IViewListener {
+class OrderedPuzzleBase : public platform::Component, public IPuzzleable, public IViewListener, public IToolSolvable {
  public:
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<SelectObjectByOrder> _selectObjectByOrder;
@@ -21,10 +21,13 @@ class OrderedPuzzleBase : public platform::Component, public IPuzzleable, public
   void WillHide() override {}
   void OnHide() override { Restart(); }
   bool IsSolved() const { return _puzzleable && _puzzleable->_hasSolved; }
-  // Enters the expected order through the engine (see SelectObjectByOrder::EnterSolution).
-  bool SolveByTool();
+  // Enters the expected order through the engine (see SelectObjectByOrder::EnterSolution), once
+  // the puzzle's items and notes let it count.
+  bool SolveByTool() override;
 
  protected:
+  // Whether an entered order counts now (its item used, its notes held).
+  virtual bool AcceptsSolution() { return true; }
   void Start() override { Restart(); }
   virtual void Restart();
   void ReflectBase(platform::Reflector& r);
@@ -38,18 +41,24 @@ class PuzzleHarp : public OrderedPuzzleBase, public IClickableCondition {
   void reflect(platform::Reflector& r) override;
   bool CanClick() override;
   void PuzzleSolved() override;
+
+ protected:
+  bool AcceptsSolution() override;
 };
 
 class PuzzleWindChimeBell : public OrderedPuzzleBase {
  public:
   void reflect(platform::Reflector& r) override { ReflectBase(r); }
   void PuzzleSolved() override;
+
+ protected:
+  bool AcceptsSolution() override;
 };
 
 class PuzzleLeverBookcase : public OrderedPuzzleBase,
                             public ISelectStepListener,
                             public IClickableCondition,
-                            public IContentCheckable {
+                            public IContentRules {
  public:
   platform::Ref<RequireInventory> _requiredInventory;
   std::vector<float> _leverRotationAngles;  // entry i: the lever's angle for piece i; entry 0 also rest
@@ -70,12 +79,14 @@ class PuzzleLeverBookcase : public OrderedPuzzleBase,
   void IsStepCorrect(bool isCorrect) override;
   bool IsItemUsed() const { return _requiredInventory && _requiredInventory->_hasInventoryUsed; }
   bool IsLeverShown() const;
-  std::vector<std::string> ContentFaults() const override;
+  // Each line names the object: "<type> on <object>: <fault>".
+  void CheckContent(std::vector<std::string>& faults) const override;
 
  protected:
   void Start() override;
   void Update(float dt) override;
   void Restart() override;
+  bool AcceptsSolution() override;
 
  private:
   bool _lightRunning = false;  // the step's light is still fading
@@ -92,5 +103,6 @@ class PuzzleTelephone : public OrderedPuzzleBase, public IClickableCondition {
   void PuzzleSolved() override;
 
  protected:
+  bool AcceptsSolution() override;
   void Start() override;
 };

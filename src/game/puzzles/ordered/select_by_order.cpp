@@ -157,7 +157,7 @@ void SelectObjectByOrder::Awake() {
     for (auto* piece : Pieces()) _clickedObjects.emplace_back(piece);
   for (size_t i = 0; i < _clickedObjects.size(); ++i)
     if (auto* piece = _clickedObjects[i].get()) piece->Setup(static_cast<int>(i), this);
-  for (auto& fault : ContentFaults()) platform::Log::Error(fault);
+  for (auto& fault : ContentProblems(*this)) platform::Log::Error(fault);
 }
 
 std::vector<IndexClickedObject*> SelectObjectByOrder::Pieces() const {
@@ -167,8 +167,7 @@ std::vector<IndexClickedObject*> SelectObjectByOrder::Pieces() const {
   return out;
 }
 
-std::vector<std::string> SelectObjectByOrder::ContentFaults() const {
-  std::vector<std::string> faults;
+void SelectObjectByOrder::CheckContent(std::vector<std::string>& faults) const {
   const std::string who = "SelectObjectByOrder on " + gameObject()->name();
   if (_solverList.empty()) faults.push_back(who + ": empty solver list");
   auto pieces = Pieces();
@@ -177,7 +176,6 @@ std::vector<std::string> SelectObjectByOrder::ContentFaults() const {
       faults.push_back(who + ": solver list names piece " + std::to_string(entry) + " that does not exist");
       break;
     }
-  return faults;
 }
 
 bool SelectObjectByOrder::CanClick() { return _iClickableCondition ? _iClickableCondition->CanClick() : true; }

@@ -95,7 +95,7 @@ class TelephoneDial : public IndexClickedObject {
   void Dial();
 };
 
-class SelectObjectByOrder : public platform::Component, public IContentCheckable {
+class SelectObjectByOrder : public platform::Component, public IContentRules {
  public:
   platform::Ref<platform::Component> _puzzleLogic;
   std::vector<platform::Ref<IndexClickedObject>> _clickedObjects;  // default: the pieces below
@@ -115,7 +115,8 @@ class SelectObjectByOrder : public platform::Component, public IContentCheckable
   bool EnterSolution();
   // The pieces as the engine numbers them (the listed ones, else those below it).
   std::vector<IndexClickedObject*> Pieces() const;
-  std::vector<std::string> ContentFaults() const override;
+  // Each line names the object: "<type> on <object>: <fault>".
+  void CheckContent(std::vector<std::string>& faults) const override;
 
  protected:
   void Awake() override;

@@ -310,6 +310,13 @@ bool PuzzleStretchPortraits::StretchAllToTargets() {
   return ArePortraitsRight();
 }
 
+bool PuzzleStretchPortraits::SolveByTool() {
+  if (_checked || !_puzzleable || _puzzleable->_hasSolved || !HasSolutionNote(EntryName::BAMBOO_STRETCH_PORTRAITS))
+    return false;
+  if (auto* selection = _uiSelection.get(); selection && !selection->IsSwappable()) return false;
+  return StretchAllToTargets();
+}
+
 // ---- PuzzleStretchPortraitsScreenController --------------------------------------------------
 
 void PuzzleStretchPortraitsScreenController::reflect(platform::Reflector& r) {

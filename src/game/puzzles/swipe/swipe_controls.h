@@ -158,7 +158,9 @@ class PuzzleStretchPortraits : public platform::Component, public IContentRules,
   void CheckPortraits();
   // The tool's move: stretches every portrait to its target, as the stretcher would.
   bool StretchAllToTargets();
-  bool SolveByTool() override { return StretchAllToTargets(); }
+  // The same once the note is held and the portraits are still to do: false (nothing moved)
+  // otherwise, as the stretcher would refuse.
+  bool SolveByTool() override;
 
  protected:
   void Start() override;

@@ -44,7 +44,7 @@ class ItemAnimTest : public puzzle_testing::PlayFixture {
   template <class P>
   void UseAndStart(PuzzleBox& box) {
     Frames(1);
-    SolveByItems(*box.root->GetComponent<P>());
+    ASSERT_TRUE(box.root->GetComponent<P>()->SolveByTool());
     Seconds(0.25f);
     ASSERT_TRUE(box.root->GetComponent<P>()->_isPlayingAnim);
     ASSERT_FALSE(box.puzzleable->_hasSolved);
@@ -275,14 +275,17 @@ TEST_F(MirrorTest, AHundredDragsWithTheRagSelectedWipeItAndUseTheRagUp) {
 TEST_F(MirrorTest, WithoutAMaskItLogsAndStillCountsAndSolveFinishesTheWipe) {
   LogCapture log;
   auto box = Mirror(false);
-  Give("rope");
   Frames(1);
   EXPECT_TRUE(log.Contains("RagMirrorArea on Mirror: no mirror mask"));
-  area->Solve();
-  EXPECT_FALSE(box.puzzleable->_hasSolved) << "the tool needs the rag selected too";
+  EXPECT_FALSE(area->SolveByTool());
+  EXPECT_FALSE(box.puzzleable->_hasSolved) << "the tool needs the rag too";
+  EXPECT_EQ(area->onSolvingCounter, 0);
+  Give("rope");
   Select("rope");
   Drag(40);
-  area->Solve();
+  Give("key");
+  ASSERT_TRUE(inventory->SelectInventory("key"));
+  EXPECT_TRUE(area->SolveByTool()) << "it takes the rag itself";
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   EXPECT_EQ(area->onSolvingCounter, RagMirrorArea::ON_SOLVED_COUNT);
 }

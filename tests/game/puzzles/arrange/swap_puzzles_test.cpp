@@ -54,7 +54,7 @@ TEST_F(SwapPuzzleTest, TheBlueFlowerStoneSwapsOnlyOnceItsItemIsUsed) {
   EXPECT_EQ(Order(), "2 1 ") << "the stone is locked until the item is used";
   require->_hasInventoryUsed = true;
   Frames(1);
-  EXPECT_TRUE(SolveArrangement(*box.root->GetComponent<PuzzleBlueFlowerStone>()));
+  EXPECT_TRUE(box.root->GetComponent<PuzzleBlueFlowerStone>()->SolveByTool());
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   Frames(2);
   EXPECT_FALSE(selection->IsSwappable()) << "the per-frame step stops switching swaps on once solved";
@@ -69,7 +69,7 @@ TEST_F(SwapPuzzleTest, TilesFadeOutAtOnceOrASecondAfterTheRumble) {
       p._rumbleOnSolved = rumble;
     });
     Frames(1);
-    ASSERT_TRUE(SolveArrangement(*box.root->GetComponent<SwapTilesPuzzle>())) << rumble;
+    ASSERT_TRUE(box.root->GetComponent<SwapTilesPuzzle>()->SolveByTool()) << rumble;
     EXPECT_EQ(Order(), "1 2 3 ");
     EXPECT_TRUE(box.puzzleable->_hasSolved);
     EXPECT_EQ(layer->interactable, rumble) << "input stops when the fade starts";
@@ -156,7 +156,7 @@ TEST_F(SwapPuzzleTest, ShortTagListsAndMissingPartsLogOneLineNamingThePuzzle) {
   EXPECT_EQ(log.Texts(LogLevel::Warning),
             (std::vector<std::string>{"PuzzleSwapCandle on Board: 2 correct tags for 3 pieces; the pieces past the list are not checked"}));
   ctl->AddNewNoteSolution(EntryName::PICTURE_CANDLE);
-  EXPECT_TRUE(SolveArrangement(*box.root->GetComponent<PuzzleSwapCandle>())) << "the listed places still count";
+  EXPECT_TRUE(box.root->GetComponent<PuzzleSwapCandle>()->SolveByTool()) << "the listed places still count";
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 
   log.Clear();
@@ -164,7 +164,7 @@ TEST_F(SwapPuzzleTest, ShortTagListsAndMissingPartsLogOneLineNamingThePuzzle) {
   Frames(2);
   EXPECT_EQ(log.Count(LogLevel::Warning), 2) << "no pieces; no chain";
   EXPECT_TRUE(log.Contains("PuzzleBrooches on Bare: no selection of pieces"));
-  EXPECT_FALSE(SolveArrangement(*bare.root->GetComponent<PuzzleBrooches>()));
+  EXPECT_FALSE(bare.root->GetComponent<PuzzleBrooches>()->SolveByTool());
 }
 
 // ---- the vial --------------------------------------------------------------------------------
@@ -244,7 +244,7 @@ TEST_F(VialTest, ArrangedFirstItPoursOnceTheBeakerIsUsedAndAReopenedVialResumes)
   Frames(1);
   DropLine();
   EXPECT_FALSE(towel->raycastTarget) << "the towel waits for the beaker";
-  EXPECT_TRUE(SolveArrangement(*vial));
+  EXPECT_TRUE(vial->SolveByTool());
   EXPECT_TRUE(box.puzzleable->_hasSolved);
   Seconds(0.5f);
   EXPECT_FALSE(vial->_animated) << "no beaker, no pouring";
@@ -276,7 +276,7 @@ TEST_F(VialTest, ASolvedVialWithTheBeakerUsedStartsFullAndBadContentOnlyLogs) {
   Vial(false, true, 0, false);
   Frames(1);
   EXPECT_TRUE(log.Contains("PuzzleVial on Board: no drop")) << "one line naming the object";
-  EXPECT_TRUE(SolveArrangement(*vial));
+  EXPECT_TRUE(vial->SolveByTool());
   Frames(20);
   EXPECT_TRUE(vial->_isContentFull) << "without a drop the vial still fills";
   EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);

@@ -89,12 +89,12 @@ TEST_F(TogglePuzzleTest, TheSunGateNeedsItsItemAndTheFireplaceNoteThenPlaysItsAn
   EXPECT_FALSE(selection->IsSwappable()) << "the item no longer switches toggling on once solved";
 }
 
-TEST_F(TogglePuzzleTest, SolveTogglePatternTapsOnlyTheWrongPieces) {
+TEST_F(TogglePuzzleTest, TheToolTapsOnlyTheWrongPieces) {
   auto box = Toggler<TogglePuzzle>({0, 2}, [](GameObject&, PuzzleBox&, TogglePuzzle&) {});
   Frames(2);
   Tap("0");
   Tap("1");
-  EXPECT_TRUE(SolveTogglePattern(*box.root->GetComponent<TogglePuzzle>()));
+  EXPECT_TRUE(box.root->GetComponent<TogglePuzzle>()->SolveByTool());
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
 
