@@ -68,9 +68,8 @@ SealSteps WingRewardSteps() {
 }
 
 // The bar shows an item by its inventory picture where it has one of its own.
-std::string SpriteOf(const std::string& item) {
-  auto sheet = Files::ReadAllText(testing_support::SourceDir() + "/content/Resources/Sheets/Items.sheet.json");
-  const bool own = sheet && sheet->find("\"" + item + "_Inventory\"") != std::string::npos;
+std::string SpriteOf(const std::string& item, const std::string& sheet) {
+  const bool own = sheet.find("\"" + item + "_Inventory\"") != std::string::npos;
   return own ? item + "_Inventory" : item;
 }
 
@@ -89,9 +88,11 @@ class FinaleRun : public ::testing::Test {
     player._previousScene = "Scene6";
     player._hasPlayedIntro = true;
     player._inventories.clear();
+    const std::string sheet =
+        Files::ReadAllText(testing_support::SourceDir() + "/content/Resources/Sheets/Items.sheet.json").value_or("");
     for (const std::string& item : withItems) {
       player._inventories.push_back(Filled<InventoryXmlData>([&](auto& r) {
-        r._spriteName = SpriteOf(item);
+        r._spriteName = SpriteOf(item, sheet);
         r._collectibleName = item;
       }));
     }

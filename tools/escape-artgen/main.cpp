@@ -95,6 +95,7 @@ bool Sheet(const Json& j, const std::string& out, const platform::CanvasFont* fo
   constexpr int kPageWidth = 2048, kPageHeight = 4096, kGap = 2;
   struct Placed {
     const Json* sprite;
+    size_t order;  // place in the manifest
     int page, x, y, w, h;
   };
   std::vector<Placed> placed;
@@ -105,7 +106,7 @@ bool Sheet(const Json& j, const std::string& out, const platform::CanvasFont* fo
                    sp.value("name", "?").c_str(), j["path"].get<std::string>().c_str(), w, h, kPageWidth, kPageHeight);
       return false;
     }
-    placed.push_back({&sp, 0, 0, 0, w, h});
+    placed.push_back({&sp, placed.size(), 0, 0, 0, w, h});
   }
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.h > b.h; });
   std::vector<int> heights{0};
@@ -134,7 +135,7 @@ bool Sheet(const Json& j, const std::string& out, const platform::CanvasFont* fo
   std::vector<std::unique_ptr<PixelCanvas>> pages;
   for (size_t i = 0; i < heights.size(); ++i) pages.push_back(std::make_unique<PixelCanvas>(widths[i], std::max(1, heights[i])));
   // The list keeps the manifest's order, whatever the packing.
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.sprite < b.sprite; });
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.order < b.order; });
   Json frames = Json::array();
   for (auto& p : placed) {
     const Json& sp = *p.sprite;
