@@ -23,6 +23,10 @@
 #include "game/persistence/game_data.h"
 #include "game/puzzles/content_rules.h"
 #include "game/scene/containers.h"
+#include "game/scene/interaction/hotspot_names.h"
+#include "game/scene/interaction/interaction_composites.h"
+#include "game/scene/presentation/image_composites.h"
+#include "game/scene/structural_composites.h"
 #include "platform/core/did_you_mean.h"
 #include "platform/core/files.h"
 #include "platform/core/json_tree.h"
@@ -178,6 +182,9 @@ class Checker {
   void CheckFixedScene(const std::string& resPath);
   void CheckArtManifest();
   void CheckRecordFields(const std::string& where, Reflectable& record);
+  // A thing a tap acts on needs a name for the hotspot reveal.
+  void CheckHotspotName(const std::string& where, const std::string& uniqueName, ContainerType type, const std::string& itemName);
+  void CheckHotspotName(const std::string& where, const SaveableContainerObject& container);
   void CheckComposites(const std::string& where, const SaveableContainerXmlData& rec, SaveableContainerObject* container,
                        const std::string& templateName);
 
@@ -494,6 +501,9 @@ void Checker::CheckTreeFields(const Tree& tree) {
         FieldList fields(*c);
         WalkFields(fields, [&](const std::string& f, const std::string& v) { CheckReference(where, f, v); });
         if (auto* container = dynamic_cast<ContainerObject*>(c)) CheckContainerLoop(where, container, root);
+        // Close-ups are built from their own templates, which name their containers.
+        if (auto* saveable = dynamic_cast<SaveableContainerObject*>(c); saveable && tree.file.starts_with("Puzzles/"))
+          CheckHotspotName(objectWhere, *saveable);
         if (auto* rules = dynamic_cast<const IContentRules*>(c))
           for (auto& p : ContentProblems(*rules)) Error(where, p);
       }
@@ -630,6 +640,30 @@ void Checker::CheckComposites(const std::string& where, const SaveableContainerX
   }
 }
 
+void Checker::CheckHotspotName(const std::string& where, const std::string& uniqueName, ContainerType type,
+                               const std::string& itemName) {
+  if (uniqueName.empty() || !english_ || !hotspot::TypeTakesTaps(type)) return;
+  // A pick-up whose item has no name is told once, at the item.
+  if (!itemName.empty() && !TextExists(itemName)) return;
+  if (!hotspot::NameTextId(uniqueName, itemName, [&](const std::string& id) { return TextExists(id); }).empty()) return;
+  std::string wanted = std::string(hotspot::kTextPrefix) + uniqueName;
+  Error(where, "tappable " + EnumName(type) + " '" + uniqueName + "' has no name for the hotspot reveal (text id '" + wanted +
+                   "' is missing" + (itemName.empty() ? "" : ", and so is its item's '" + itemName + "'") + ")" +
+                   DidYouMeanText(wanted));
+}
+
+void Checker::CheckHotspotName(const std::string& where, const SaveableContainerObject& container) {
+  bool tappable = false;
+  std::string item;
+  for (auto& ref : container._components) {
+    const Composite* c = ref.get();
+    if (dynamic_cast<const Clickable*>(c)) tappable = true;
+    if (auto* d = dynamic_cast<const Drawable*>(c); d && d->_unclickable) return;
+    if (auto* p = dynamic_cast<const Pickable*>(c)) item = p->_pickableName;
+  }
+  if (tappable) CheckHotspotName(where, container._uniqueName, container._containerType, item);
+}
+
 void Checker::CheckFixedScene(const std::string& resPath) {
   std::string file = resPath + ".xml";
   ++report_.filesChecked;
@@ -738,7 +772,20 @@ void Checker::CheckFixedScene(const std::string& resPath) {
                            made + "')");
       }
       auto copy = CloneDetached(tmpl);
+      const size_t before = report_.problems.size();
       CheckComposites(where, rec, copy->GetComponent<SaveableContainerObject>(), tmpl->name());
+      if (report_.problems.size() != before) continue;  // its name follows from records already told
+      // Pooled containers take their names from their records: the template says whether a tap
+      // reaches them, the record whether its picture was made untappable.
+      bool tappable = false;
+      for (auto& c : copy->GetComponent<SaveableContainerObject>()->_components)
+        if (dynamic_cast<const Clickable*>(c.get())) tappable = true;
+      std::string item;
+      for (auto& c : rec._composites) {
+        if (auto* d = dynamic_cast<const DrawableXmlData*>(c.get()); d && d->_unclickable) tappable = false;
+        if (auto* p = dynamic_cast<const PickableXmlData*>(c.get()); p && p->_pickableName) item = *p->_pickableName;
+      }
+      if (tappable) CheckHotspotName(where, rec._uniqueName, rec._containerType, item);
     }
   for (auto& [type, recs] : unpooled) {
     std::string list;

@@ -286,6 +286,23 @@ TextLayoutResult LayoutText(FontSet& fonts, const Text& text, int pixelSize, flo
   return res;
 }
 
+Vec2 MeasureTextLine(const std::string& utf8, int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  // One font set for every measurement, kept for the program's life (fonts are opened lazily).
+  static FontSet* fonts = new FontSet();
+  if (!fonts->ok()) {
+    float w = 0;
+    for (uint32_t cp : DecodeUtf8(utf8)) w += BreaksAnywhere(cp) ? 1.f : 0.6f;
+    return {w * static_cast<float>(pixelSize), 1.2f * static_cast<float>(pixelSize)};
+  }
+  Text line;
+  line.text = utf8;
+  line.wrap = false;
+  line.alignment = TextAnchor::UpperLeft;
+  auto layout = LayoutText(*fonts, line, pixelSize, 1e6f, 1e6f);
+  return {layout.width, layout.lineHeight * static_cast<float>(std::max(1, layout.lines))};
+}
+
 // ---- renderer ------------------------------------------------------------------------------
 
 Renderer::~Renderer() {

@@ -78,6 +78,10 @@ struct TextLayoutResult {
 // spaces (and between CJK characters) when wrap is on, aligned by the text's alignment.
 TextLayoutResult LayoutText(FontSet& fonts, const Text& text, int pixelSize, float boxWidth, float boxHeight);
 
+// The width and height in pixels of one line of text drawn at `pixelSize`, as the renderer lays
+// it out (with the fallback font for glyphs the primary lacks); estimated when no font is found.
+Vec2 MeasureTextLine(const std::string& utf8, int pixelSize);
+
 class Renderer {
  public:
   ~Renderer();

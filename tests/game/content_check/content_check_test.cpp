@@ -227,6 +227,13 @@ TEST_P(ContentFaultTest, GivesItsOwnLine) {
   EXPECT_TRUE(found) << "wanted: " << GetParam().line << "\ngot:\n" << Joined(errors);
 }
 
+// The close-up opener of the fixture takes taps (its template gets the tap entry point).
+void TakeTaps(Content& c) {
+  c.gameplay = Replace(c.gameplay, "{\"ref\": \"Templates/ZoomContainer\", \"component\": \"ToPuzzleScene\"}]},\n      {\"type\": \"ToPuzzleScene\"}]}",
+                       "{\"ref\": \"Templates/ZoomContainer\", \"component\": \"ToPuzzleScene\"}, "
+                       "{\"ref\": \"Templates/ZoomContainer\", \"component\": \"Clickable\"}]},\n      {\"type\": \"ToPuzzleScene\"}, {\"type\": \"Clickable\"}]}");
+}
+
 const Case kCases[] = {
       {"sprite of a record", [](Content& c) { static_cast<DrawableXmlData&>(*Pickable(c)._composites[0])._spriteName = "lamp"; },
        "XmlData/Scene1.xml: Hall_Key: DrawableXmlData.spriteName: unknown sprite 'lamp'"},
@@ -346,6 +353,28 @@ const Case kCases[] = {
        [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}",
                                                                     "{\"type\": \"Puzzleable\"}, {\"type\": \"ChessBoard\", \"_answerCol\": 9}"); },
        "Clock/.: ChessBoard: the answer square (9, 0) is off the board", 4},
+      {"tappable thing without a name",
+       [](Content& c) { TakeTaps(c); },
+       "XmlData/Scene1.xml: Hall_Desk: tappable TO_PUZZLE_SCENE 'Hall_Desk' has no name for the hotspot reveal (text id "
+       "'hotspot_Hall_Desk' is missing)"},
+      {"hotspot name misspelt",
+       [](Content& c) {
+         TakeTaps(c);
+         for (auto& [code, table] : c.texts) table["hotspot_Hall_Dsk"] = "Desk " + code;
+       },
+       "Hall_Desk: tappable TO_PUZZLE_SCENE 'Hall_Desk' has no name for the hotspot reveal (text id 'hotspot_Hall_Desk' is "
+       "missing) (did you mean 'hotspot_Hall_Dsk'?)"},
+      {"tappable part of a close-up without a name",
+       [](Content& c) {
+         c.resources["Puzzles/Clock.json"] = R"({"name": "Clock", "components": [
+           {"type": "SaveableContainerObject", "_containerType": "PUZZLE", "_components": [{"ref": ".", "component": "Puzzleable"}]},
+           {"type": "Puzzleable"}],
+           "children": [{"name": "Lock", "components": [
+             {"type": "SaveableContainerObject", "_uniqueName": "Clock_Lock", "_containerType": "REQUIRE_INVENTORY",
+              "_components": [{"ref": "Lock", "component": "Clickable"}]},
+             {"type": "Image"}, {"type": "Clickable"}]}]})";
+       },
+       "Puzzles/Clock.json: Clock/Lock: tappable REQUIRE_INVENTORY 'Clock_Lock' has no name for the hotspot reveal"},
       // One line at the cause: not the references to the missing component, nor the close-ups
       // that then could not be made from the template.
       {"broken tree", [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}", "{\"type\": \"Puzzle_able\"}"); },
@@ -362,6 +391,15 @@ INSTANTIATE_TEST_SUITE_P(Faults, ContentFaultTest, ::testing::ValuesIn(kCases), 
   for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return n;
 });
+
+// A tappable thing is named by "hotspot_" + its unique name, a pick-up also by its item's name
+// (the fixture's key has only that).
+TEST_F(ContentCheckTest, TappableThingsNamedByTheirTextsGiveNoLine) {
+  TakeTaps(c);
+  for (auto& [code, table] : c.texts) table["hotspot_Hall_Desk"] = "Desk " + code;
+  auto report = Check();
+  EXPECT_TRUE(report.problems.empty()) << Joined(report.Lines(Severity::Error)) << Joined(report.Lines(Severity::Warning));
+}
 
 // One line per text id, naming the languages it lacks.
 TEST_F(ContentCheckTest, TextsMissingFromOtherTablesAreWarningsOnlyOneLinePerText) {
