@@ -25,7 +25,6 @@ constexpr float kGap = 6;             // between a thing and its name
 constexpr float kPadX = 8, kPadY = 3;  // around a name on its backing
 
 const platform::Color kOutline{0.55f, 0.92f, 1.0f, 0.95f};
-const platform::Color kPieceOutline{0.55f, 0.92f, 1.0f, 0.6f};
 const platform::Color kShadow{0, 0, 0, 0.55f};
 const platform::Color kBacking{0.06f, 0.07f, 0.10f, 0.85f};
 
@@ -223,13 +222,12 @@ void HotspotReveal::CollectQuads(std::vector<platform::DrawQuad>& out) const {
   };
   std::vector<std::pair<Vec2, Vec2>> bars;
   for (auto& s : shown_) {
-    bool named = !s.name.empty();
     bars.clear();
-    Frame(bars, s.min, s.max, named ? 5.f : 4.f, 3);
+    Frame(bars, s.min, s.max, 5, 3);
     for (auto& b : bars) quad(b.first, b.second, kShadow);
     bars.clear();
-    Frame(bars, s.min, s.max, named ? 3.f : 2.f, 2);
-    for (auto& b : bars) quad(b.first, b.second, named ? kOutline : kPieceOutline);
+    Frame(bars, s.min, s.max, 3, 2);
+    for (auto& b : bars) quad(b.first, b.second, kOutline);
   }
   // The backings after every outline, so that no outline crosses a name.
   for (auto& s : shown_) {

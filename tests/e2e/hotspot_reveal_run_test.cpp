@@ -1,0 +1,103 @@
+// The hotspot reveal on the shipped hall, held by the H key of an input script: every hotspot it
+// outlines is named in the player's language (English, Russian, Japanese), the HUD and the bar
+// are left alone, and the names lie apart and on the drawing area at the game's own size and in
+// a portrait window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "e2e/demo_run.h"
+#include "game/flow/gameplay_controller.h"
+#include "game/flow/hotspot_reveal.h"
+#include "game/persistence/game_data.h"
+#include "game/scene/structural_composites.h"
+#include "platform/core/engine.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/input_script.h"
+#include "platform/ui/shell.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+::testing::AssertionResult Play(GameShell& shell, const std::string& text) {
+  std::string error;
+  auto script = InputScript::Parse(text, "inline.script", error);
+  if (!script) return ::testing::AssertionFailure() << error;
+  ScriptPlayer player(
+      std::move(*script), shell.engine(), [&](int kind, Vec2 p) { shell.Feed(kind, p.x, p.y, -1); },
+      [&](const std::string& shot) { return shell.Screenshot(shot); });
+  player.SetKeyFeed([&](const KeyEvent& k) { shell.Key(k); });
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    auto status = player.BeforeFrame();
+    if (status == ScriptPlayer::Status::Failed) return ::testing::AssertionFailure() << player.error();
+    if (status == ScriptPlayer::Status::Done) return ::testing::AssertionSuccess();
+    shell.engine().Step();
+  }
+  return ::testing::AssertionFailure() << "the script did not end";
+}
+
+struct Size {
+  int w, h;
+};
+
+class HallReveal : public ::testing::TestWithParam<Size> {};
+
+TEST_P(HallReveal, EveryHotspotIsNamedInThePlayersLanguageAndTheNamesLieApartOnScreen) {
+  const Size s = GetParam();
+  testing_support::TempDir data, tmpShots;
+  std::string shots = demo_run::ShotsDir(tmpShots.path());
+  ShellOptions o = demo_run::Options(data.path(), shots, "", "Gameplay", 7);
+  o.frames = 0;
+  o.width = s.w;
+  o.height = s.h;
+  GameShell shell(o);
+  ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
+  shell.engine().RunFrames(150);
+  auto* ctl = GameplaySubsceneController::Instance;
+  auto* reveal = HotspotReveal::Instance;
+  ASSERT_TRUE(ctl && reveal);
+  ASSERT_EQ(ctl->curScene, "Scene1");
+
+  struct Language {
+    const char* code;
+    const char* key;  // the brass key's name
+  } languages[] = {{"en", "Brass key"}, {"ru", "Латунный ключ"}, {"jp", "真鍮の鍵"}};
+  for (auto& l : languages) {
+    SCOPED_TRACE(l.code);
+    GameData::Instance->GetSettingsData()._language = l.code;
+    ASSERT_TRUE(Play(shell, "key h\nwait 0.1\n"));
+    ASSERT_TRUE(reveal->IsShowing());
+    EXPECT_TRUE(shell.Screenshot("reveal_hall_" + std::string(l.code) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h)));
+    const auto& shown = reveal->shown();
+    EXPECT_GE(shown.size(), 10u) << "doors, pick-ups, the portrait, the page and the front door's hollows";
+    bool key = false;
+    const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto& a = shown[i];
+      ASSERT_TRUE(a.object);
+      EXPECT_TRUE(a.object->GetComponentInParent<SaveableContainerObject>()) << a.object->name() << ": not part of the room";
+      if (!a.object->GetComponent<Clickable>()) continue;
+      EXPECT_FALSE(a.name.empty() || a.name == "??") << a.object->name() << " has no name";
+      key = key || a.name == l.key;
+      EXPECT_TRUE(a.labelMin.x >= 0 && a.labelMin.y >= 0 && a.labelMax.x <= W && a.labelMax.y <= H)
+          << a.name << " leaves the drawing area";
+      for (size_t j = 0; j < i; ++j) {
+        const auto& b = shown[j];
+        if (b.name.empty()) continue;
+        EXPECT_FALSE(a.labelMin.x < b.labelMax.x && b.labelMin.x < a.labelMax.x && a.labelMin.y < b.labelMax.y &&
+                     b.labelMin.y < a.labelMax.y)
+            << a.name << " overlaps " << b.name;
+      }
+    }
+    EXPECT_TRUE(key) << "the brass key is named " << l.key;
+    ASSERT_TRUE(Play(shell, "keyup h\nwait 0.1\n"));
+    EXPECT_FALSE(reveal->IsShowing());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, HallReveal, ::testing::Values(Size{1136, 768}, Size{768, 1366}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+}  // namespace
