@@ -124,13 +124,18 @@ class EscapeNewRoomTest(unittest.TestCase):
         self.assertIn('"_sceneId": "Scene8"', text)
 
     def test_3_refusals_say_why_and_write_nothing(self):
+        broken = os.path.join(self.content, "Layouts", "Scene98.json")
+        with open(broken, "w") as f:
+            f.write('{ "name": "Scene98", "objects": [ ')
+        self.addCleanup(os.remove, broken)
         before = tree_hash(self.content)
         cases = [
             (["Scene3", "--title", "Library", "--from", "Scene1"], "Scene3 exists already (Layouts/Scene3.json); the first free name is"),
             (["Scene9", "--title", "Attic", "--from", "Scene99"], "unknown room 'Scene99' (no Layouts/Scene99.json); the rooms are Scene1, Scene2"),
             (["Scene9", "--title", "Attic", "--from", "scene3"], "did you mean 'Scene3'?"),
             (["Attic", "--title", "Attic", "--from", "Scene1"], "'Attic' is not a room name: a room is named Scene and a number"),
-            (["Scene09", "--title", "Attic", "--from", "Scene1"], "'Scene09' is not a room name"),
+            (["Scene09", "--title", "Attic", "--from", "Scene1"], "'Scene09' is not a room name: a room is named Scene and a number, like Scene7 (did you mean 'Scene9'?)"),
+            (["Scene9", "--title", "Attic", "--from", "Scene98"], "Layouts/Scene98.json is not valid JSON"),
             (["Scene9", "--title", 'The "attic"', "--from", "Scene1"], "which the text tables cannot hold"),
             (["Scene9", "--title", "  ", "--from", "Scene1"], "the room needs a title"),
             (["Scene9", "--title", "The attic above the old servants' wing", "--from", "Scene1"], "is too long for the room's title place"),
