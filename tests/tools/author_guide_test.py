@@ -83,6 +83,7 @@ class AuthorGuideTest(unittest.TestCase):
             everything = "\n".join(outputs)
             self.assertRegex(everything, r" files checked, 0 faults, \d+ warnings", "escape-check ran clean")
             self.assertIn("the jar is in the bar", everything)
+            self.assertIn("the hint is done", everything)
             for shot in ("pantry.png", "cupboard_open.png"):
                 self.assertTrue(os.path.getsize(os.path.join(tmp, "pantry-shots", shot)) > 0, shot)
             if os.environ.get("ESCAPE_SHOTS_DIR"):
