@@ -13,6 +13,7 @@
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
 #include "platform/core/files.h"
+#include "platform/core/resources.h"
 #include "platform/ui/renderer.h"
 #include "platform/ui/shell.h"
 #include "support/test_support.h"
@@ -105,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Languages, RoomTitleRun,
                                            TitleCase{"jp", "玄関ホール", "書斎"}),
                          [](const auto& info) { return std::string(info.param.language); });
 
-// Every room's title stays on one line inside its place in every language, and the place is
-// clear of the HUD's buttons.
+// Every room has a title, which stays on one line inside its place in every language, and the
+// place is clear of the HUD's buttons.
 TEST(RoomTitleRun, EveryTitleFitsItsPlaceInEveryLanguage) {
   testing_support::TempDir data, shots;
   ShellOptions o = demo_run::Options(data.path(), shots.path(), "", "Gameplay", 7);
@@ -124,6 +125,14 @@ TEST(RoomTitleRun, EveryTitleFitsItsPlaceInEveryLanguage) {
     ASSERT_NE(b, nullptr) << button;
     EXPECT_FALSE(Overlap(Box(text->gameObject()), Box(b))) << "the title's place covers the " << button;
   }
+  // Every room of the game has a title (a room left off the map would have none).
+  size_t rooms = 0;
+  for (auto& res : Resources::ListFolder("XmlData", {".xml"})) {
+    const std::string scene = res.substr(res.rfind('/') + 1);
+    EXPECT_FALSE(title->TitleTextId(scene).empty()) << scene << " has no unit on the map, so no title";
+    ++rooms;
+  }
+  EXPECT_EQ(rooms, title->_map->_mapUnits.size()) << "one unit on the map per room";
   FontSet fonts;
   ASSERT_TRUE(fonts.ok());
   const float w = text->rectTransform().rect().width, h = text->rectTransform().rect().height;
