@@ -8,7 +8,7 @@ endif
 BUILD_PLAY := build/release
 BUILD_TEST := build/test
 
-.PHONY: all deps play test bench fuzz art scenes killtest clean
+.PHONY: all deps play test bench fuzz art scenes tools killtest clean
 
 all: play-build
 
@@ -39,6 +39,10 @@ bench: deps $(BUILD_PLAY)/CMakeCache.txt
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The game and the author's programs, for the author's guide of the README.
+tools: deps $(BUILD_PLAY)/CMakeCache.txt
+	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape escape-check escape-scenebuild escape-artgen escape-solve
 
 # Redraws the demo's placeholder art and sounds from content/art/manifest.json.
 art: deps $(BUILD_PLAY)/CMakeCache.txt

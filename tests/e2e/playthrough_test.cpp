@@ -267,7 +267,7 @@ class Playthrough : public ::testing::Test {
   }
 
   // A locked door answers a tap, on a story line that covers none of the HUD's buttons and not
-  // the room's title (drawn into the top left of the background, see escape-artgen).
+  // the room's title.
   void CheckLockedDoorAnswers() {
     auto* ctl = GameplaySubsceneController::Instance;
     ASSERT_NE(ctl, nullptr);
@@ -535,18 +535,14 @@ class Playthrough : public ::testing::Test {
           << "a corner of the lid at " << c.x << ", " << c.y << " sticks out of the close-up";
   }
 
-  // The room's title, drawn into the top left of the background by escape-artgen.
+  // The room's title, drawn by the game in the top left of the HUD.
   std::array<float, 4> RoomTitle() {
-    // The room's picture is whichever of the two cross-fading images is up.
-    auto* bg = engine->Find("Canvas/Subscenes/Game/Background/ImageA");
-    if (!bg) bg = engine->Find("Canvas/Subscenes/Game/Background/ImageB");
-    if (!bg) {
-      ADD_FAILURE() << "no background";
+    auto* title = engine->Find("Canvas/HUD/RoomTitle/Text");
+    if (!title) {
+      ADD_FAILURE() << "no room title";
       return {};
     }
-    auto page = Box(bg);
-    const float w = page[2] - page[0], h = page[3] - page[1];
-    return {page[0] + w / 20, page[3] - h / 20 - h / 10, page[0] + w / 20 + w / 3, page[3] - h / 20};
+    return Box(title);
   }
 
   // Once the credits have rolled up, their lines rest below the room's title and apart from

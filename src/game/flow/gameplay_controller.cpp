@@ -1,4 +1,5 @@
 #include "game/flow/gameplay_controller.h"
+#include "game/flow/room_title.h"
 #include "game/flow/scene_load_failure.h"
 
 #include <charconv>
@@ -45,6 +46,7 @@ void GameplaySubsceneController::reflect(platform::Reflector& r) {
   r.field("_pauseButton", _pauseButton);
   r.field("_hintButton", _hintButton);
   r.field("_mapButton", _mapButton);
+  r.field("_roomTitle", _roomTitle);
 }
 
 void GameplaySubsceneController::Awake() {
@@ -177,6 +179,8 @@ void GameplaySubsceneController::LoadScene(const std::string& sceneName, bool is
   SceneDataPersister* data = gd->GetSceneData();
   if (!data) return;
   curScene = sceneName;
+  // The first room appears with the whole screen fading in; a later one cross-fades.
+  if (auto* title = _roomTitle.get()) title->ShowRoom(sceneName, !isFirstTimeLoaded);
   auto subs = SubsceneRefs;
   for (auto& s : subs)
     if (auto* g = dynamic_cast<GameplaySubscene*>(s.get())) g->LoadSubscene(*data, isFirstTimeLoaded);

@@ -13,6 +13,7 @@
 
 class AlertWindow;
 class InventoryBarController;
+class RoomTitle;
 class StoryTextUI;
 class UIDiary;
 
@@ -37,6 +38,8 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   platform::Ref<platform::CanvasGroup> _overlayCanvas;
   platform::Ref<platform::CanvasGroup> _hud;
   platform::Ref<platform::GameObject> _pauseButton, _hintButton, _mapButton;
+  // The current room's name over the room (hidden with the map button in a close-up).
+  platform::Ref<RoomTitle> _roomTitle;
   // Asks before a quit that would lose the progress since the last door.
   platform::Ref<AlertWindow> _alertWindow;
 

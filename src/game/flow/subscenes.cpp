@@ -1,6 +1,7 @@
 #include "game/flow/subscenes.h"
 
 #include "game/flow/gameplay_controller.h"
+#include "game/flow/room_title.h"
 #include "game/flow/scene_load_failure.h"
 #include "game/inventory/inventory.h"
 #include "game/persistence/game_constant.h"
@@ -239,6 +240,7 @@ void PuzzleSubscene::Show() {
   if (auto* ctl = Ctl()) {
     SetActiveIf(ctl->_pauseButton, false);
     SetActiveIf(ctl->_mapButton, false);
+    if (auto* title = ctl->_roomTitle.get()) title->gameObject()->SetActive(false);
   }
 }
 
@@ -249,6 +251,7 @@ void PuzzleSubscene::Hide(bool force) {
   if (auto* ctl = Ctl()) {
     SetActiveIf(ctl->_pauseButton, true);
     SetActiveIf(ctl->_mapButton, true);
+    if (auto* title = ctl->_roomTitle.get()) title->gameObject()->SetActive(true);
   }
 }
 

@@ -41,6 +41,12 @@ MapUnit* MapController::GetMapUnit(const std::string& sceneId) const {
   return it == _mapUnitDicts.end() ? nullptr : it->second.get();
 }
 
+MapUnit* MapController::FindMapUnit(const std::string& sceneId) const {
+  for (auto& u : _mapUnits)
+    if (auto* unit = u.get(); unit && unit->_sceneId == sceneId) return unit;
+  return nullptr;
+}
+
 void MapController::SetEnableMapUnit(const std::string& sceneId, bool isEnabled) {
   if (auto* unit = GetMapUnit(sceneId)) unit->SetEnable(isEnabled, _grayscale);
 }

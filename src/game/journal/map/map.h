@@ -40,6 +40,9 @@ class MapController : public platform::Component {
   // Waits for the end of the frame, then puts the marker on the place and restarts its pulse.
   platform::Sequence SetGlowPos(std::string sceneId);
   MapUnit* GetMapUnit(const std::string& sceneId) const;
+  // The unit of a place from the editor's list: usable before the map is first shown (its
+  // creation hook has not run while the map subscene has never been active).
+  MapUnit* FindMapUnit(const std::string& sceneId) const;
 
  protected:
   void Awake() override;
