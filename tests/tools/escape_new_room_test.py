@@ -92,8 +92,11 @@ class EscapeNewRoomTest(unittest.TestCase):
         self.assertNotIn("map_Scene7", json.loads(self.read("Resources/localized_texts_fr.txt")))
         rc, lines = self.check()
         self.assertEqual(rc, 0, lines)
-        self.assertTrue(lines[-1].endswith(" files checked, 0 faults, 1 warnings"), lines)
-        self.assertIn("warning: localized_texts: text id 'map_Scene7' is missing in every language but English (English is shown)", lines)
+        self.assertTrue(lines[-1].endswith(" files checked, 0 faults, 3 warnings"), lines)
+        # The room's name and the hotspot names of its two doors wait for translation.
+        for text_id in ("map_Scene7", "hotspot_Library_Door_WineCellar", "hotspot_WineCellar_Back_Library"):
+            self.assertIn(f"warning: localized_texts: text id '{text_id}' is missing in every language but English "
+                          "(English is shown)", lines)
 
         player, shots, log = self.play("walk7", "#! start --room Scene3\nwait 1\ntap Library_Door_WineCellar\nwait 2\n"
                                                 "screenshot wine_cellar\nmark in_the_new_room\ntap WineCellar_Back_Library\n"
