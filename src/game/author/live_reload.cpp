@@ -1,0 +1,471 @@
+#include "game/author/live_reload.h"
+
+#include <algorithm>
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "game/flow/gameplay_controller.h"
+#include "game/localisation/localized_texts.h"
+#include "game/persistence/game_constant.h"
+#include "game/persistence/game_data.h"
+#include "game/persistence/persisters.h"
+#include "game/ui/sprite_collection.h"
+#include "platform/core/engine.h"
+#include "platform/core/files.h"
+#include "platform/core/json_tree.h"
+#include "platform/core/log.h"
+#include "platform/core/process.h"
+#include "platform/core/resources.h"
+#include "platform/motion/animator.h"
+#include "platform/motion/animator_controller.h"
+#include "platform/xml/record_ops.h"
+
+using platform::Files;
+using platform::Log;
+using platform::LogLevel;
+
+namespace author {
+
+const char* const kWatchOptionsHelp =
+    "  --watch               follow the content folder: a saved layout, template, text table, sheet,\n"
+    "                        art manifest or animation controller is rebuilt and the room reloaded\n"
+    "                        (on a throw-away data folder unless --data-dir is given)\n";
+
+bool TakeWatchOption(std::vector<std::string>& args) {
+  auto it = std::find(args.begin(), args.end(), "--watch");
+  if (it == args.end()) return false;
+  args.erase(std::remove(args.begin(), args.end(), "--watch"), args.end());
+  return true;
+}
+
+// ---- merging a room's records ------------------------------------------------------------
+
+namespace {
+
+const CompositeXmlData* FindComposite(const SaveableContainerXmlData& c, const CompositeXmlData& like) {
+  for (auto& comp : c._composites)
+    if (comp && comp->_componentIndex == like._componentIndex && comp->TypeName() == like.TypeName()) return comp.get();
+  return nullptr;
+}
+
+const SaveableContainerXmlData* FindRecord(const std::vector<SaveableContainerXmlData>& list, const SaveableContainerXmlData& like) {
+  for (auto& r : list)
+    if (r._containerType == like._containerType && std::string(r._uniqueName) == std::string(like._uniqueName)) return &r;
+  return nullptr;
+}
+
+std::vector<SaveableContainerXmlData> MergeList(const std::vector<SaveableContainerXmlData>* base,
+                                                const std::vector<SaveableContainerXmlData>* live,
+                                                const std::vector<SaveableContainerXmlData>& next) {
+  std::vector<SaveableContainerXmlData> out;
+  out.reserve(next.size());
+  for (auto& n : next)
+    out.push_back(MergeContainer(base ? FindRecord(*base, n) : nullptr, live ? FindRecord(*live, n) : nullptr, n));
+  return out;
+}
+
+}  // namespace
+
+SaveableContainerXmlData MergeContainer(const SaveableContainerXmlData* base, const SaveableContainerXmlData* live,
+                                        const SaveableContainerXmlData& next) {
+  if (!base || !live) return next;  // new in the layout, or never met in play: the layout's
+  if (platform::xml::RecordsEqual(*base, next)) return *live;  // untouched by the author
+  SaveableContainerXmlData out = next;
+  if (base->_isInvalid == next._isInvalid) out._isInvalid = live->_isInvalid;
+  for (auto& comp : out._composites) {
+    if (!comp) continue;
+    const CompositeXmlData* b = FindComposite(*base, *comp);
+    const CompositeXmlData* l = FindComposite(*live, *comp);
+    if (b && l && platform::xml::RecordsEqual(*b, *comp))
+      if (auto copy = platform::xml::CloneRecord(*l)) comp = platform::OwnedAs<CompositeXmlData>(std::move(copy));
+  }
+  out._children = MergeList(&base->_children, &live->_children, next._children);
+  return out;
+}
+
+void MergeScene(const SceneDataPersister& base, SceneDataPersister& live, const SceneDataPersister& next) {
+  for (size_t i = 0; i < next.Saveables.size() && i < live.Saveables.size(); ++i) {
+    const auto* b = i < base.Saveables.size() ? base.Saveables[i] : nullptr;
+    *live.Saveables[i] = MergeList(b, live.Saveables[i], *next.Saveables[i]);
+  }
+  if (!platform::xml::RecordsEqual(base.GameSceneBG, next.GameSceneBG)) platform::xml::CopyRecord(next.GameSceneBG, live.GameSceneBG);
+}
+
+// ---- the watcher ------------------------------------------------------------------------
+
+namespace {
+
+std::unique_ptr<SceneDataPersister> ReadScene(const std::string& file, std::string* error) {
+  auto text = Files::ReadAllText(file, XMLDataSerializer::MAX_FILE_BYTES);
+  if (!text) {
+    if (error) *error = "cannot be read";
+    return nullptr;
+  }
+  auto r = XMLDataSerializer::Read(*text);
+  const bool read = static_cast<bool>(r);
+  auto scene = platform::OwnedAs<SceneDataPersister>(std::move(r.record));
+  if (!scene && error) *error = read ? "it does not hold a SceneDataPersister" : r.error;
+  return scene;
+}
+
+std::string Stem(const std::string& rel) {
+  std::string leaf = rel.substr(rel.rfind('/') == std::string::npos ? 0 : rel.rfind('/') + 1);
+  return leaf.substr(0, leaf.find('.'));
+}
+
+// Every error line logged while it lives, with the content folder's prefix cut off.
+struct ErrorLines {
+  explicit ErrorLines(std::string prefix) : prefix_(std::move(prefix)) {}
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (auto& t : log_.Texts(LogLevel::Error)) out.push_back(Trim(t));
+    return out;
+  }
+  std::string Trim(std::string line) const {
+    for (size_t at; (at = line.find(prefix_)) != std::string::npos;) line.erase(at, prefix_.size());
+    return line;
+  }
+  std::string prefix_;
+  platform::LogCapture log_;
+};
+
+double Ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+}  // namespace
+
+struct LiveReload::Batch {
+  std::set<std::string> files;                 // everything changed, relative to the content folder
+  std::set<std::string> layouts;               // scene names whose layout is to be built
+  std::set<std::string> scenes;                // fixed scene files to take in
+  std::set<std::string> templates, controllers;  // resource paths
+  bool texts = false, sprites = false, manifest = false;
+  bool reloadRoom = false;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+
+LiveReload::LiveReload(WatchOptions options)
+    : o_(std::move(options)), watcher_(o_.content, o_.mode, o_.quietSeconds) {
+  const std::string fixedDir = Files::Combine(o_.content, "Resources/" + std::string(GameConstant::SAVED_DATA_FOLDER));
+  for (auto& name : Files::ListDirectory(fixedDir)) {
+    if (!name.ends_with(".xml")) continue;
+    if (auto scene = ReadScene(Files::Combine(fixedDir, name), nullptr)) fixed_[Stem(name)] = std::move(scene);
+  }
+  Log::Info("live reload: watching " + o_.content + (watcher_.usesInotify() ? "" : " (scanning for changes)"));
+}
+
+LiveReload::~LiveReload() {
+  if (platform::Engine::TryGet())
+    if (auto* o = overlay_.get()) platform::Destroy(o);
+}
+
+void LiveReload::Poll() {
+  auto changed = watcher_.Poll(platform::FileWatcher::Now());
+  if (!changed.empty()) {
+    Handle(std::move(changed));
+  } else if (roomPending_) {
+    pendingStart_ = std::chrono::steady_clock::now();
+    TryReloadRoom();
+  }
+}
+
+void LiveReload::Handle(std::vector<std::string> changed) {
+  Batch b;
+  auto classify = [&](const std::string& rel) {
+    if (!b.files.insert(rel).second) return;
+    if (rel.starts_with("Layouts/") && rel.ends_with(".json")) {
+      b.layouts.insert(Stem(rel));
+    } else if (rel == "art/manifest.json") {
+      b.manifest = true;
+    } else if (rel.starts_with("Resources/" + std::string(GameConstant::SAVED_DATA_FOLDER) + "/") && rel.ends_with(".xml")) {
+      b.scenes.insert(Stem(rel));
+    } else if (rel.starts_with("Resources/localized_texts_")) {
+      b.texts = true;
+    } else if (rel.starts_with("Resources/") && (rel.ends_with(".png") || rel.ends_with(".sheet.json"))) {
+      b.sprites = true;
+    } else if (rel.starts_with("Resources/Anims/") && rel.ends_with(".json")) {
+      b.controllers.insert(rel.substr(10, rel.size() - 15));
+    } else if (rel.starts_with("Resources/") && rel.ends_with(".json")) {
+      b.templates.insert(rel.substr(10, rel.size() - 15));
+    }
+  };
+  for (auto& rel : changed) classify(rel);
+  Rebuild(b);
+  // What the tools just wrote belongs to this batch, not to the next one.
+  for (auto& rel : watcher_.TakePending()) classify(rel);
+  Apply(b);
+}
+
+void LiveReload::SetProblems(const std::string& file, std::vector<std::string> lines) {
+  if (lines.empty()) problems_.erase(file);
+  else problems_[file] = std::move(lines);
+}
+
+// Runs the tools for what changed: the layouts (and those placing a changed template) and the
+// art manifest. Their faults become the problems of the file the author edits.
+void LiveReload::Rebuild(Batch& b) {
+  const std::string prefix = o_.content + "/";
+  // A template's defaults are in the fixed scene files of the layouts that place it.
+  if (!b.templates.empty()) {
+    for (auto& name : Files::ListDirectory(Files::Combine(o_.content, "Layouts"))) {
+      if (!name.ends_with(".json")) continue;
+      auto text = Files::ReadAllText(Files::Combine(o_.content, "Layouts/" + name)).value_or("");
+      for (auto& t : b.templates)
+        if (text.find("\"" + t + "\"") != std::string::npos) b.layouts.insert(Stem(name));
+    }
+  }
+  for (auto& scene : b.layouts) {
+    const std::string layout = Files::Combine(o_.content, "Layouts/" + scene + ".json");
+    const std::string key = "Layouts/" + scene + ".json";
+    if (!Files::Exists(layout)) {
+      SetProblems(key, {});
+      continue;
+    }
+    auto r = platform::RunProcess({Files::Combine(o_.toolsDir, "escape-scenebuild"), layout, "--content", o_.content});
+    std::vector<std::string> lines;
+    if (r.exitCode != 0) {
+      ErrorLines trim(prefix);
+      for (size_t at = 0; at < r.output.size();) {
+        size_t end = std::min(r.output.find('\n', at), r.output.size());
+        std::string line = r.output.substr(at, end - at);
+        at = end + 1;
+        if (line.starts_with("escape-scenebuild: ")) line.erase(0, 19);
+        if (!line.empty() && !line.starts_with("usage")) lines.push_back(trim.Trim(line));
+      }
+      if (lines.empty()) lines.push_back(key + ": escape-scenebuild failed (" + trim.Trim(r.output) + ")");
+    }
+    SetProblems(key, std::move(lines));
+  }
+  if (b.manifest) {
+    auto r = platform::RunProcess({Files::Combine(o_.toolsDir, "escape-artgen"), Files::Combine(o_.content, "art/manifest.json"),
+                                   Files::Combine(o_.content, "Resources")});
+    std::vector<std::string> lines;
+    if (r.exitCode != 0) {
+      ErrorLines trim(prefix);
+      for (size_t at = 0; at < r.output.size();) {
+        size_t end = std::min(r.output.find('\n', at), r.output.size());
+        std::string line = r.output.substr(at, end - at);
+        at = end + 1;
+        if (line.starts_with("escape-artgen: ")) line.erase(0, 15);
+        if (!line.empty() && line.find(" files from ") == std::string::npos) lines.push_back(trim.Trim(line));
+      }
+      if (lines.empty()) lines.push_back("art/manifest.json: escape-artgen failed");
+    }
+    SetProblems("art/manifest.json", std::move(lines));
+  }
+}
+
+bool LiveReload::MergeScene(const std::string& scene, Batch& b) {
+  const std::string rel = "Resources/" + std::string(GameConstant::SAVED_DATA_FOLDER) + "/" + scene + ".xml";
+  std::string why;
+  auto next = ReadScene(Files::Combine(o_.content, rel), &why);
+  if (!next) {
+    if (Files::Exists(Files::Combine(o_.content, rel))) SetProblems(rel, {rel + ": " + why});
+    return false;
+  }
+  SetProblems(rel, {});
+  auto base = fixed_.find(scene);
+  auto* gd = GameData::Instance;
+  SceneDataPersister* live = gd ? gd->GetEditableSceneData(scene) : nullptr;
+  if (base != fixed_.end() && live) {
+    if (platform::xml::RecordsEqual(*base->second, *next)) return true;  // a rebuild that changed nothing
+    auto* ctl = GameplaySubsceneController::Instance;
+    const bool current = ctl && ctl->curScene == scene && gd->GetSceneData() == live;
+    if (current) ctl->CollectScene();
+    author::MergeScene(*base->second, *live, *next);
+    if (current) b.reloadRoom = true;
+  } else if (live) {
+    Log::Warning("live reload: " + scene + " had no fixed scene file when the game started; its records are kept");
+  } else {
+    Log::Warning("live reload: " + scene + " is a new room: the game takes it in when it starts again");
+  }
+  fixed_[scene] = std::move(next);
+  return true;
+}
+
+void LiveReload::Apply(Batch& b) {
+  std::vector<std::string> what;
+  bool cachesDropped = false;
+  auto dropCaches = [&] {
+    if (cachesDropped) return;
+    cachesDropped = true;
+    platform::Resources::ClearCache();
+  };
+
+  // Templates and controllers are checked before the game meets them: a broken one keeps the
+  // room as it was.
+  std::set<std::string> goodTemplates;
+  for (auto& t : b.templates) {
+    const std::string rel = "Resources/" + t + ".json";
+    ErrorLines p(o_.content + "/");
+    auto text = Files::ReadAllText(Files::Combine(o_.content, rel));
+    if (text) platform::LoadTreeJson(*text, rel);
+    SetProblems(rel, p.Lines());
+    if (text && p.Lines().empty()) goodTemplates.insert(t);
+  }
+  if (!goodTemplates.empty()) {
+    dropCaches();
+    b.reloadRoom = true;
+    what.push_back(*goodTemplates.begin() + (goodTemplates.size() > 1 ? " (and more templates)" : ""));
+  }
+  std::set<std::string> goodControllers;
+  for (auto& c : b.controllers) {
+    const std::string rel = "Resources/" + c + ".json";
+    ErrorLines p(o_.content + "/");
+    auto text = Files::ReadAllText(Files::Combine(o_.content, rel));
+    if (text) platform::AnimatorController::Parse(*text, rel);
+    SetProblems(rel, p.Lines());
+    if (text && p.Lines().empty()) goodControllers.insert(c);
+  }
+  bool textsOk = false;
+  if (b.texts) {
+    textsOk = true;
+    for (auto& [name, code] : GameConstant::LOCALIZED_LANGUAGES) {
+      const std::string rel = "Resources/" + std::string(GameConstant::LOCALIZED_TEXT_NAME) + "_" + code + ".txt";
+      if (!b.files.count(rel)) continue;
+      ErrorLines p(o_.content + "/");
+      auto text = Files::ReadAllText(Files::Combine(o_.content, rel));
+      std::vector<std::string> lines;
+      if (!text) {
+        lines.push_back(rel + ": cannot be read");
+      } else if (auto j = platform::ParseJson(*text, rel); j) {
+        if (!j->is_object()) lines.push_back(rel + ": a text table is one JSON object of text ids and texts");
+        else
+          for (auto& [id, v] : j->items())
+            if (!v.is_string()) lines.push_back(rel + ": text id '" + id + "' has no text (a string)");
+      }
+      for (auto& l : p.Lines()) lines.push_back(l);
+      if (!lines.empty()) textsOk = false;
+      SetProblems(rel, std::move(lines));
+    }
+  }
+
+  {
+  // What goes wrong while the checked files are taken in.
+  ErrorLines log(o_.content + "/");
+  for (auto& scene : b.scenes)
+    if (MergeScene(scene, b) && b.reloadRoom) what.push_back(scene);
+  if (textsOk) {
+    dropCaches();
+    if (auto* texts = LocalizedTextManager::Instance) {
+      texts->localizedTexts.clear();
+      texts->SetupLocalizedLanguages();
+      const std::string lang = LocalizedTextManager::CurrentLanguage();
+      for (auto* root : platform::Engine::Get().roots())
+        for (auto* l : root->GetComponentsInChildren<ILocalizable>(true)) l->SetLocalizedText(lang);
+    }
+    b.reloadRoom = true;
+    what.push_back("texts");
+  }
+  if (b.sprites || b.manifest) {
+    dropCaches();
+    if (auto* sprites = SpriteCollection::Instance) sprites->ForgetSheets();
+    b.reloadRoom = true;
+    what.push_back("sprites");
+  }
+  if (!goodControllers.empty()) {
+    dropCaches();
+    for (auto* root : platform::Engine::Get().roots())
+      for (auto* a : root->GetComponentsInChildren<platform::Animator>(true))
+        if (goodControllers.count(a->controllerName())) a->SetController(a->controllerName());
+    what.push_back(*goodControllers.begin());
+  }
+  SetProblems("(reload)", log.Lines());
+  }
+
+  if (b.reloadRoom && GameplaySubsceneController::Instance) {
+    roomPending_ = true;
+    pendingStart_ = b.start;
+    pendingWhat_.clear();
+    for (auto& w : what) pendingWhat_ += (pendingWhat_.empty() ? "" : ", ") + w;
+    TryReloadRoom();
+    if (roomPending_) Log::Info("live reload: the room reloads when the close-up or panel on view closes");
+  }
+  ShowProblems();
+}
+
+// The room is rebuilt like a walk into it, from the merged records, once nothing else is on
+// view: a close-up or a panel open over it would lose its objects under the player's hand.
+bool LiveReload::TryReloadRoom() {
+  auto* ctl = GameplaySubsceneController::Instance;
+  if (!ctl) {
+    roomPending_ = false;
+    return false;
+  }
+  auto* game = dynamic_cast<GameSubscene*>(ctl->GameSubsceneRef());
+  auto* transition = game ? game->SceneTransitionRef.get() : nullptr;
+  bool free = ctl->GetGameState() == GameState::PLAY && ctl->TopSubscene() == game && (!transition || transition->CanChangScene);
+  if (!free) return false;
+  {
+    ErrorLines log(o_.content + "/");
+    ctl->LoadScene(ctl->curScene, false);
+    SetProblems("(room)", log.Lines());
+  }
+  roomPending_ = false;
+  ++roomReloads_;
+  lastReloadMs_ = Ms(pendingStart_);
+  Log::Info("live reload: " + ctl->curScene + " reloaded (" + pendingWhat_ + ")");
+  ShowProblems();
+  return true;
+}
+
+std::vector<std::string> LiveReload::Problems() const {
+  std::vector<std::string> out;
+  for (auto& [file, lines] : problems_)
+    for (auto& l : lines) out.push_back(l);
+  return out;
+}
+
+std::string LiveReload::OverlayText() const {
+  auto* t = overlayText_.get();
+  return t && overlay_ && overlay_->activeSelf() ? t->text : std::string();
+}
+
+void LiveReload::ShowProblems() {
+  auto lines = Problems();
+  if (lines.empty()) {
+    if (auto* o = overlay_.get()) o->SetActive(false);
+    return;
+  }
+  if (!overlay_) {
+    // Over everything, taking no taps: the room under it stays playable.
+    auto* root = platform::GameObject::Create("AuthorOverlay");
+    platform::DontDestroyOnLoad(root);
+    auto* canvas = root->AddComponent<platform::Canvas>();
+    canvas->renderMode = platform::RenderMode::ScreenSpaceOverlay;
+    canvas->sortingOrder = 32000;
+    auto* panel = platform::GameObject::Create("Panel", root);
+    auto& pr = panel->rect();
+    pr.anchorMin = {0, 1};
+    pr.anchorMax = {1, 1};
+    pr.pivot = {0.5f, 1};
+    pr.anchoredPosition = {0, 0};
+    pr.sizeDelta = {0, 300};
+    auto* bg = panel->AddComponent<platform::Image>();
+    bg->color = {0.08f, 0.02f, 0.02f, 0.86f};
+    bg->raycastTarget = false;
+    auto* label = platform::GameObject::Create("Text", panel);
+    auto& lr = label->rect();
+    lr.anchorMin = {0, 0};
+    lr.anchorMax = {1, 1};
+    lr.sizeDelta = {-40, -24};
+    auto* text = label->AddComponent<platform::Text>();
+    text->fontSize = 20;
+    text->alignment = platform::TextAnchor::UpperLeft;
+    text->color = {1, 0.86f, 0.5f, 1};
+    text->raycastTarget = false;
+    overlay_ = root;
+    overlayText_ = text;
+  }
+  constexpr size_t kMaxLines = 10;
+  std::string body = "Content problems: the last good room stays playable; save a fix to clear this.\n";
+  for (size_t i = 0; i < lines.size() && i < kMaxLines; ++i) body += "\n" + lines[i];
+  if (lines.size() > kMaxLines) body += "\n(and " + std::to_string(lines.size() - kMaxLines) + " more in the log)";
+  overlayText_->text = body;
+  overlay_->SetActive(true);
+  // Also in the terminal; a warning, so that no capture of errors takes it for a new problem.
+  for (auto& l : lines) Log::Warning("live reload: " + l);
+}
+
+}  // namespace author
