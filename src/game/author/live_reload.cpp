@@ -440,8 +440,8 @@ void LiveReload::ShowProblems() {
     pr.anchorMin = {0, 1};
     pr.anchorMax = {1, 1};
     pr.pivot = {0.5f, 1};
-    pr.anchoredPosition = {0, 0};
-    pr.sizeDelta = {0, 300};
+    pr.anchoredPosition = {0, -112};  // below the HUD's buttons, which stay in sight
+    pr.sizeDelta = {0, 240};
     auto* bg = panel->AddComponent<platform::Image>();
     bg->color = {0.08f, 0.02f, 0.02f, 0.86f};
     bg->raycastTarget = false;
