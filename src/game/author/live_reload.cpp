@@ -141,6 +141,7 @@ struct LiveReload::Batch {
   std::set<std::string> scenes;                // fixed scene files to take in
   std::set<std::string> templates, controllers;  // resource paths
   bool texts = false, sprites = false, manifest = false;
+  bool reloadScene = false;  // the platform scene on view is made anew (a pool's template, its own file)
   bool reloadRoom = false;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
@@ -180,6 +181,8 @@ void LiveReload::Handle(std::vector<std::string> changed) {
       b.manifest = true;
     } else if (rel.starts_with("Resources/" + std::string(GameConstant::SAVED_DATA_FOLDER) + "/") && rel.ends_with(".xml")) {
       b.scenes.insert(Stem(rel));
+    } else if (rel.starts_with("Scenes/") && rel.ends_with(".json")) {
+      // Looked at when applied: only the platform scene on view matters.
     } else if (rel.starts_with("Resources/localized_texts_")) {
       b.texts = true;
     } else if (rel.starts_with("Resources/") && (rel.ends_with(".png") || rel.ends_with(".sheet.json"))) {
@@ -215,6 +218,9 @@ void LiveReload::Rebuild(Batch& b) {
         if (text.find("\"" + t + "\"") != std::string::npos) b.layouts.insert(Stem(name));
     }
   }
+  // Every tool run of the batch goes side by side: a template placed in every room rebuilds them all.
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::string> keys;  // the file each run's faults belong to
   for (auto& scene : b.layouts) {
     const std::string layout = Files::Combine(o_.content, "Layouts/" + scene + ".json");
     const std::string key = "Layouts/" + scene + ".json";
@@ -222,66 +228,84 @@ void LiveReload::Rebuild(Batch& b) {
       SetProblems(key, {});
       continue;
     }
-    auto r = platform::RunProcess({Files::Combine(o_.toolsDir, "escape-scenebuild"), layout, "--content", o_.content});
-    std::vector<std::string> lines;
-    if (r.exitCode != 0) {
-      ErrorLines trim(prefix);
-      for (size_t at = 0; at < r.output.size();) {
-        size_t end = std::min(r.output.find('\n', at), r.output.size());
-        std::string line = r.output.substr(at, end - at);
-        at = end + 1;
-        if (line.starts_with("escape-scenebuild: ")) line.erase(0, 19);
-        if (!line.empty() && !line.starts_with("usage")) lines.push_back(trim.Trim(line));
-      }
-      if (lines.empty()) lines.push_back(key + ": escape-scenebuild failed (" + trim.Trim(r.output) + ")");
-    }
-    SetProblems(key, std::move(lines));
+    runs.push_back({Files::Combine(o_.toolsDir, "escape-scenebuild"), layout, "--content", o_.content});
+    keys.push_back(key);
   }
   if (b.manifest) {
-    auto r = platform::RunProcess({Files::Combine(o_.toolsDir, "escape-artgen"), Files::Combine(o_.content, "art/manifest.json"),
-                                   Files::Combine(o_.content, "Resources")});
+    runs.push_back({Files::Combine(o_.toolsDir, "escape-artgen"), Files::Combine(o_.content, "art/manifest.json"),
+                    Files::Combine(o_.content, "Resources")});
+    keys.push_back("art/manifest.json");
+  }
+  auto results = platform::RunProcesses(runs);
+  ErrorLines trim(prefix);
+  for (size_t i = 0; i < results.size(); ++i) {
+    const auto& r = results[i];
+    const std::string tool = runs[i][0].substr(runs[i][0].rfind('/') + 1);
     std::vector<std::string> lines;
     if (r.exitCode != 0) {
-      ErrorLines trim(prefix);
       for (size_t at = 0; at < r.output.size();) {
         size_t end = std::min(r.output.find('\n', at), r.output.size());
         std::string line = r.output.substr(at, end - at);
         at = end + 1;
-        if (line.starts_with("escape-artgen: ")) line.erase(0, 15);
-        if (!line.empty() && line.find(" files from ") == std::string::npos) lines.push_back(trim.Trim(line));
+        if (line.starts_with(tool + ": ")) line.erase(0, tool.size() + 2);
+        // The tools' usage and summary lines say nothing about the file.
+        if (line.empty() || line.starts_with("usage") || line.find(" files from ") != std::string::npos) continue;
+        lines.push_back(trim.Trim(line));
       }
-      if (lines.empty()) lines.push_back("art/manifest.json: escape-artgen failed");
+      if (lines.empty()) lines.push_back(keys[i] + ": " + tool + " failed" + (r.started ? "" : " (" + trim.Trim(r.output) + ")"));
     }
-    SetProblems("art/manifest.json", std::move(lines));
+    SetProblems(keys[i], std::move(lines));
   }
 }
 
-bool LiveReload::MergeScene(const std::string& scene, Batch& b) {
+// A rebuilt fixed scene file is read now (a file that cannot be read is a problem of its own)
+// and taken into the room's record when the room reloads.
+bool LiveReload::TakeScene(const std::string& scene) {
   const std::string rel = "Resources/" + std::string(GameConstant::SAVED_DATA_FOLDER) + "/" + scene + ".xml";
   std::string why;
   auto next = ReadScene(Files::Combine(o_.content, rel), &why);
   if (!next) {
-    if (Files::Exists(Files::Combine(o_.content, rel))) SetProblems(rel, {rel + ": " + why});
+    SetProblems(rel, Files::Exists(Files::Combine(o_.content, rel)) ? std::vector<std::string>{rel + ": " + why}
+                                                                      : std::vector<std::string>{});
     return false;
   }
   SetProblems(rel, {});
   auto base = fixed_.find(scene);
-  auto* gd = GameData::Instance;
-  SceneDataPersister* live = gd ? gd->GetEditableSceneData(scene) : nullptr;
-  if (base != fixed_.end() && live) {
-    if (platform::xml::RecordsEqual(*base->second, *next)) return true;  // a rebuild that changed nothing
-    auto* ctl = GameplaySubsceneController::Instance;
-    const bool current = ctl && ctl->curScene == scene && gd->GetSceneData() == live;
-    if (current) ctl->CollectScene();
-    author::MergeScene(*base->second, *live, *next);
-    if (current) b.reloadRoom = true;
-  } else if (live) {
-    Log::Warning("live reload: " + scene + " had no fixed scene file when the game started; its records are kept");
-  } else {
-    Log::Warning("live reload: " + scene + " is a new room: the game takes it in when it starts again");
+  if (base != fixed_.end() && platform::xml::RecordsEqual(*base->second, *next)) {
+    nextFixed_.erase(scene);
+    return false;  // a rebuild that changed nothing
   }
-  fixed_[scene] = std::move(next);
+  nextFixed_[scene] = std::move(next);
   return true;
+}
+
+// Merges every rebuilt scene into its room's record, the room on view with its live state;
+// true when that room changed.
+bool LiveReload::MergePendingScenes() {
+  auto* gd = GameData::Instance;
+  auto* ctl = GameplaySubsceneController::Instance;
+  bool currentChanged = false;
+  bool collected = false;
+  for (auto& [scene, next] : nextFixed_) {
+    auto base = fixed_.find(scene);
+    SceneDataPersister* record = gd ? gd->GetEditableSceneData(scene) : nullptr;
+    if (base != fixed_.end() && record) {
+      const bool current = ctl && ctl->curScene == scene && gd->GetSceneData() == record;
+      if (current && !collected) {
+        ctl->CollectScene();
+        collected = true;
+      }
+      author::MergeScene(*base->second, *record, *next);
+      currentChanged |= current;
+    } else if (record) {
+      Log::Warning("live reload: " + scene + " had no fixed scene file when the game started; its records are kept");
+    } else {
+      Log::Warning("live reload: " + scene + " is a new room: the game takes it in when it starts again");
+    }
+    fixed_[scene] = std::move(next);
+  }
+  nextFixed_.clear();
+  return currentChanged;
 }
 
 void LiveReload::Apply(Batch& b) {
@@ -308,6 +332,24 @@ void LiveReload::Apply(Batch& b) {
     dropCaches();
     b.reloadRoom = true;
     what.push_back(*goodTemplates.begin() + (goodTemplates.size() > 1 ? " (and more templates)" : ""));
+  }
+  // The platform scene on view holds the pools, made from their templates when it loads: a change
+  // to its file or to a template it names needs the scene made anew.
+  const std::string active = platform::Engine::Get().activeScene().name;
+  const std::string sceneRel = "Scenes/" + active + ".json";
+  auto sceneText = Files::ReadAllText(Files::Combine(o_.content, sceneRel));
+  if (b.files.count(sceneRel) && sceneText) {
+    ErrorLines p(o_.content + "/");
+    std::vector<std::unique_ptr<platform::GameObject>> roots;
+    const bool ok = platform::LoadSceneJson(*sceneText, sceneRel, roots);
+    SetProblems(sceneRel, p.Lines());
+    if (ok && p.Lines().empty()) b.reloadScene = true;
+  }
+  for (auto& t : goodTemplates)
+    if (sceneText && sceneText->find("\"" + t + "\"") != std::string::npos) b.reloadScene = true;
+  if (b.reloadScene) {
+    dropCaches();
+    what.push_back(sceneRel);
   }
   std::set<std::string> goodControllers;
   for (auto& c : b.controllers) {
@@ -345,7 +387,7 @@ void LiveReload::Apply(Batch& b) {
   // What goes wrong while the checked files are taken in.
   ErrorLines log(o_.content + "/");
   for (auto& scene : b.scenes)
-    if (MergeScene(scene, b) && b.reloadRoom) what.push_back(scene);
+    if (TakeScene(scene)) what.push_back(scene);
   if (textsOk) {
     dropCaches();
     if (auto* texts = LocalizedTextManager::Instance) {
@@ -374,7 +416,9 @@ void LiveReload::Apply(Batch& b) {
   SetProblems("(reload)", log.Lines());
   }
 
-  if (b.reloadRoom && GameplaySubsceneController::Instance) {
+  if (b.reloadScene) scenePending_ = true;
+  if (b.reloadRoom) roomChanged_ = true;
+  if (b.reloadRoom || b.reloadScene || !nextFixed_.empty()) {
     roomPending_ = true;
     pendingStart_ = b.start;
     pendingWhat_.clear();
@@ -385,24 +429,41 @@ void LiveReload::Apply(Batch& b) {
   ShowProblems();
 }
 
+void LiveReload::ReloadPlatformScene() {
+  const std::string name = platform::Engine::Get().activeScene().name;
+  platform::Engine::Get().LoadScene(name);
+  ++roomReloads_;
+  lastReloadMs_ = Ms(pendingStart_);
+  Log::Info("live reload: scene " + name + " made anew (" + pendingWhat_ + ")");
+}
+
 // The room is rebuilt like a walk into it, from the merged records, once nothing else is on
-// view: a close-up or a panel open over it would lose its objects under the player's hand.
+// view: a close-up or a panel open over it would lose its objects under the player's hand, and
+// the merge waits too, so that play until then is kept.
 bool LiveReload::TryReloadRoom() {
   auto* ctl = GameplaySubsceneController::Instance;
-  if (!ctl) {
-    roomPending_ = false;
-    return false;
+  if (ctl) {
+    auto* game = dynamic_cast<GameSubscene*>(ctl->GameSubsceneRef());
+    auto* transition = game ? game->SceneTransitionRef.get() : nullptr;
+    bool free = ctl->GetGameState() == GameState::PLAY && ctl->TopSubscene() == game && (!transition || transition->CanChangScene);
+    if (!free) return false;
   }
-  auto* game = dynamic_cast<GameSubscene*>(ctl->GameSubsceneRef());
-  auto* transition = game ? game->SceneTransitionRef.get() : nullptr;
-  bool free = ctl->GetGameState() == GameState::PLAY && ctl->TopSubscene() == game && (!transition || transition->CanChangScene);
-  if (!free) return false;
+  const bool roomChanged = MergePendingScenes() || roomChanged_;
+  roomPending_ = roomChanged_ = false;
+  if (scenePending_) {
+    // The room's state went into its record, which outlives the scene with the game data; the
+    // new scene builds the bar, the journal and the room from the records.
+    scenePending_ = false;
+    if (ctl) ctl->CollectScene();
+    ReloadPlatformScene();
+    return true;
+  }
+  if (!ctl || !roomChanged) return false;
   {
     ErrorLines log(o_.content + "/");
     ctl->LoadScene(ctl->curScene, false);
     SetProblems("(room)", log.Lines());
   }
-  roomPending_ = false;
   ++roomReloads_;
   lastReloadMs_ = Ms(pendingStart_);
   Log::Info("live reload: " + ctl->curScene + " reloaded (" + pendingWhat_ + ")");

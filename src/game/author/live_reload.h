@@ -5,7 +5,9 @@
 // changed where the author changed nothing.
 //
 //   Layouts/SceneN.json        escape-scenebuild rebuilds Resources/XmlData/SceneN.xml
-//   a template (Resources/**.json)  the layouts placing it are rebuilt; close-ups are made anew
+//   a template (Resources/**.json)  the layouts placing it are rebuilt; close-ups are made anew, and
+//                              the platform scene on view when it names it (a pool's template)
+//   Scenes/<scene on view>.json  the platform scene is made anew
 //   art/manifest.json          escape-artgen redraws the sheets, pictures and sounds
 //   Resources/localized_texts_*  the text tables are read again and every label redrawn
 //   sheets and pictures (.png, .sheet.json)  the sprites are read again
@@ -64,8 +66,10 @@ class LiveReload {
   struct Batch;
   void Rebuild(Batch& b);
   void Apply(Batch& b);
-  bool MergeScene(const std::string& scene, Batch& b);
+  bool TakeScene(const std::string& scene);
+  bool MergePendingScenes();
   bool TryReloadRoom();
+  void ReloadPlatformScene();
   void ShowProblems();
   void SetProblems(const std::string& file, std::vector<std::string> lines);
 
@@ -73,8 +77,12 @@ class LiveReload {
   platform::FileWatcher watcher_;
   // Each room's fixed scene record as last read: what play's changes are told apart from.
   std::map<std::string, std::unique_ptr<SceneDataPersister>> fixed_;
+  // Rebuilt fixed scene records not yet merged (the merge waits for the room's reload).
+  std::map<std::string, std::unique_ptr<SceneDataPersister>> nextFixed_;
   std::map<std::string, std::vector<std::string>> problems_;  // by the file they are in
   bool roomPending_ = false;
+  bool scenePending_ = false;
+  bool roomChanged_ = false;  // something besides the room's records changed (texts, sprites, ...)
   std::chrono::steady_clock::time_point pendingStart_;
   std::string pendingWhat_;
   int roomReloads_ = 0;

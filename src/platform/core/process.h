@@ -15,6 +15,9 @@ struct ProcessResult {
 // Runs argv[0] (a path) with the rest as its arguments and waits for it to end.
 ProcessResult RunProcess(const std::vector<std::string>& argv, size_t maxOutputBytes = 1u << 20);
 
+// Runs several programs side by side and waits for all; the results are in the same order.
+std::vector<ProcessResult> RunProcesses(const std::vector<std::vector<std::string>>& argvs, size_t maxOutputBytes = 1u << 20);
+
 // The folder of the running program, or empty when it cannot be told.
 std::string ExecutableDir();
 

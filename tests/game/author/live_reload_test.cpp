@@ -1,6 +1,7 @@
 // Live reload: the merge of a room's records (what the author changed wins, play's state stays
 // elsewhere), and a headless run on a copy of the demo where the test edits the hall's layout and
-// a text table while the game runs, breaks the layout and fixes it again.
+// a text table while the game runs, breaks the layout and fixes it again, and saves a pool's
+// template.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -112,7 +113,8 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   ASSERT_EQ(author::PrepareStart({"Scene1", {}, {}}, content, data.path()), "");
   const std::string script = copy.Write("watch.script",
                                         "wait 1\ntap Hall_Key_Brass\nwait 1\nmark edit\nwait 1.5\nmark edited\nmark break\n"
-                                        "wait 1.5\nscreenshot overlay\nmark broken\nmark fix\nwait 1.5\nmark fixed\n");
+                                        "wait 1.5\nscreenshot overlay\nmark broken\nmark fix\nwait 1.5\nmark fixed\nmark pool\nwait 8\n"
+                                        "mark pooled\n");
   ShellOptions o;
   o.content = content;
   o.dataDir = data.path();
@@ -124,6 +126,7 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   GameShell shell(o);
   std::unique_ptr<author::LiveReload> live;
   std::vector<std::string> marks;
+  double layoutReloadMs = 0;
   shell.onMark = [&](const std::string& name) {
     marks.push_back(name);
     auto& reload = *live;
@@ -160,6 +163,25 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
       EXPECT_EQ(reload.roomReloads(), 2);
       EXPECT_EQ(LiveX("Hall_Coin_Old"), -470);
       EXPECT_TRUE(InBar("Key_Brass"));
+      layoutReloadMs = reload.lastReloadMs();
+    } else if (name == "pool") {
+      // The pools of the gameplay scene are made from the container templates when it loads.
+      GameplaySubsceneController::Instance->gameObject()->SetName("BeforeTheTemplateChanged");
+      const std::string tmpl = content + "/Resources/Containers/PickableContainer.json";
+      Write(tmpl, Read(tmpl) + "\n");
+    } else if (name == "pooled") {
+      auto* ctl = GameplaySubsceneController::Instance;
+      if (!ctl) {
+        ADD_FAILURE() << "no gameplay scene after the template changed";
+        return false;
+      }
+      EXPECT_NE(ctl->gameObject()->name(), "BeforeTheTemplateChanged") << "the gameplay scene was made anew";
+      EXPECT_EQ(reload.roomReloads(), 3);
+      EXPECT_EQ(ctl->curScene, "Scene1");
+      EXPECT_TRUE(InBar("Key_Brass"));
+      EXPECT_EQ(ctl->FindLiveContainer("Hall_Key_Brass"), nullptr);
+      EXPECT_EQ(LiveX("Hall_Coin_Old"), -470);
+      EXPECT_TRUE(reload.Problems().empty());
     }
     return !::testing::Test::HasFailure();
   };
@@ -167,8 +189,9 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   live = std::make_unique<author::LiveReload>(author::WatchOptions{content, ESCAPE_TOOLS_DIR});
   shell.onFrame = [&] { live->Poll(); };
   EXPECT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
-  EXPECT_EQ(marks, (std::vector<std::string>{"edit", "edited", "break", "broken", "fix", "fixed"}));
-  std::printf("live reload of the hall's layout: %.0f ms after the save burst ended\n", live->lastReloadMs());
+  EXPECT_EQ(marks, (std::vector<std::string>{"edit", "edited", "break", "broken", "fix", "fixed", "pool", "pooled"}));
+  std::printf("live reload of the hall's layout: %.0f ms; of a pool's template: %.0f ms (after the save burst ended)\n",
+              layoutReloadMs, live->lastReloadMs());
   shell.onFrame = nullptr;
   live.reset();
 }
