@@ -27,6 +27,7 @@ bool Settled() {
 void BM_LiveReloadOfALayoutChange(benchmark::State& state) {
   const fs::path root = fs::temp_directory_path() / "escape-bench-live-reload";
   fs::remove_all(root);
+  fs::create_directories(root);
   const std::string content = (root / "content").string(), data = (root / "data").string();
   fs::copy(std::string(ESCAPE_SOURCE_DIR) + "/content", content, fs::copy_options::recursive);
   if (auto e = author::PrepareStart({"Scene1", {}, {}}, content, data); !e.empty()) {
