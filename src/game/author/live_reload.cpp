@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "game/flow/gameplay_controller.h"
@@ -129,6 +130,27 @@ struct ErrorLines {
   platform::LogCapture log_;
 };
 
+// Loader lines "FILE: place: what" get the line of FILE that holds the first name quoted in
+// them, as the author's editor counts; after an unknown component type, the lines that follow
+// from it are left out (the cause is told once).
+std::vector<std::string> Located(const std::string& rel, const std::string& text, std::vector<std::string> lines) {
+  std::vector<std::string> out;
+  for (auto& line : lines) {
+    const bool unknownType = line.find("unknown component type '") != std::string::npos;
+    if (line.starts_with(rel + ": ")) {
+      size_t q = line.find('\'', rel.size() + 2);
+      size_t e = q == std::string::npos ? q : line.find('\'', q + 1);
+      size_t at = e == std::string::npos ? std::string::npos : text.find("\"" + line.substr(q + 1, e - q - 1) + "\"");
+      if (at != std::string::npos)
+        line = rel + ":" + std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) +
+               line.substr(rel.size());
+    }
+    out.push_back(line);
+    if (unknownType) break;
+  }
+  return out;
+}
+
 double Ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -194,6 +216,16 @@ void LiveReload::Handle(std::vector<std::string> changed) {
     }
   };
   for (auto& rel : changed) classify(rel);
+  // Templates are checked before anything is built from them: a broken one is told once, at
+  // its own line, and keeps the rooms and close-ups made from it as they were.
+  for (auto it = b.templates.begin(); it != b.templates.end();) {
+    const std::string rel = "Resources/" + *it + ".json";
+    ErrorLines p(o_.content + "/");
+    auto text = Files::ReadAllText(Files::Combine(o_.content, rel));
+    if (text) platform::LoadTreeJson(*text, rel);
+    SetProblems(rel, Located(rel, text.value_or(""), p.Lines()));
+    it = text && p.Lines().empty() ? std::next(it) : b.templates.erase(it);
+  }
   Rebuild(b);
   // What the tools just wrote belongs to this batch, not to the next one.
   for (auto& rel : watcher_.TakePending()) classify(rel);
@@ -209,12 +241,34 @@ void LiveReload::SetProblems(const std::string& file, std::vector<std::string> l
 // art manifest. Their faults become the problems of the file the author edits.
 void LiveReload::Rebuild(Batch& b) {
   const std::string prefix = o_.content + "/";
-  // A template's defaults are in the fixed scene files of the layouts that place it.
+  // A template's defaults are in the fixed scene files of the layouts that place it, also
+  // through a template that places it in turn.
   if (!b.templates.empty()) {
+    std::set<std::string> placed = b.templates;
+    std::map<std::string, std::string> others;  // resource path -> text, of every other template
+    const std::string resources = Files::Combine(o_.content, "Resources");
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(resources, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec)) {
+      const std::string rel = std::filesystem::relative(it->path(), resources, ec).generic_string();
+      if (!it->is_regular_file() || !rel.ends_with(".json") || rel.ends_with(".sheet.json") || rel.starts_with("Anims/")) continue;
+      others[rel.substr(0, rel.size() - 5)] = Files::ReadAllText(it->path().string()).value_or("");
+    }
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (auto& [path, text] : others)
+        if (!placed.count(path))
+          for (auto& t : placed)
+            if (text.find("\"" + t + "\"") != std::string::npos) {
+              placed.insert(path);
+              grew = true;
+              break;
+            }
+    }
     for (auto& name : Files::ListDirectory(Files::Combine(o_.content, "Layouts"))) {
       if (!name.ends_with(".json")) continue;
       auto text = Files::ReadAllText(Files::Combine(o_.content, "Layouts/" + name)).value_or("");
-      for (auto& t : b.templates)
+      for (auto& t : placed)
         if (text.find("\"" + t + "\"") != std::string::npos) b.layouts.insert(Stem(name));
     }
   }
@@ -317,17 +371,7 @@ void LiveReload::Apply(Batch& b) {
     platform::Resources::ClearCache();
   };
 
-  // Templates and controllers are checked before the game meets them: a broken one keeps the
-  // room as it was.
-  std::set<std::string> goodTemplates;
-  for (auto& t : b.templates) {
-    const std::string rel = "Resources/" + t + ".json";
-    ErrorLines p(o_.content + "/");
-    auto text = Files::ReadAllText(Files::Combine(o_.content, rel));
-    if (text) platform::LoadTreeJson(*text, rel);
-    SetProblems(rel, p.Lines());
-    if (text && p.Lines().empty()) goodTemplates.insert(t);
-  }
+  const std::set<std::string>& goodTemplates = b.templates;
   if (!goodTemplates.empty()) {
     dropCaches();
     b.reloadRoom = true;
@@ -342,7 +386,7 @@ void LiveReload::Apply(Batch& b) {
     ErrorLines p(o_.content + "/");
     std::vector<std::unique_ptr<platform::GameObject>> roots;
     const bool ok = platform::LoadSceneJson(*sceneText, sceneRel, roots);
-    SetProblems(sceneRel, p.Lines());
+    SetProblems(sceneRel, Located(sceneRel, *sceneText, p.Lines()));
     if (ok && p.Lines().empty()) b.reloadScene = true;
   }
   for (auto& t : goodTemplates)
@@ -351,13 +395,14 @@ void LiveReload::Apply(Batch& b) {
     dropCaches();
     what.push_back(sceneRel);
   }
+  // Controllers are checked before the game meets them: a broken one keeps the animators as they were.
   std::set<std::string> goodControllers;
   for (auto& c : b.controllers) {
     const std::string rel = "Resources/" + c + ".json";
     ErrorLines p(o_.content + "/");
     auto text = Files::ReadAllText(Files::Combine(o_.content, rel));
     if (text) platform::AnimatorController::Parse(*text, rel);
-    SetProblems(rel, p.Lines());
+    SetProblems(rel, Located(rel, text.value_or(""), p.Lines()));
     if (text && p.Lines().empty()) goodControllers.insert(c);
   }
   bool textsOk = false;

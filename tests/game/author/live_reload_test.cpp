@@ -1,7 +1,7 @@
 // Live reload: the merge of a room's records (what the author changed wins, play's state stays
 // elsewhere), and a headless run on a copy of the demo where the test edits the hall's layout and
 // a text table while the game runs, breaks the layout and fixes it again, and saves a pool's
-// template.
+// template, and breaks and fixes a close-up's template.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +106,7 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   const std::string layout = content + "/Layouts/Scene1.json";
   const std::string english = content + "/Resources/localized_texts_en.txt";
   const std::string original = Read(layout);
+  const std::string lock = content + "/Resources/Puzzles/HallGardenLock.json", lockText = Read(lock);
   const std::string moved = Replaced(original, "\"name\": \"Coin\", \"rect\": { \"pos\": [-470, -300]", "\"name\": \"Coin\", \"rect\": { \"pos\": [0, -300]");
   // Line 38 of the layout sets the coin's Pickable.
   const std::string broken = Replaced(moved, "\"Pickable\": { \"_pickableName\": \"Coin_Old\" }", "\"Pickable\": { \"_pickableNam\": \"Coin_Old\" }");
@@ -114,7 +115,7 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   const std::string script = copy.Write("watch.script",
                                         "wait 1\ntap Hall_Key_Brass\nwait 1\nmark edit\nwait 1.5\nmark edited\nmark break\n"
                                         "wait 1.5\nscreenshot overlay\nmark broken\nmark fix\nwait 1.5\nmark fixed\nmark pool\nwait 8\n"
-                                        "mark pooled\n");
+                                        "mark pooled\nmark breaktemplate\nwait 1.5\nmark brokentemplate\nmark fixtemplate\nwait 2\nmark fixedtemplate\n");
   ShellOptions o;
   o.content = content;
   o.dataDir = data.path();
@@ -182,6 +183,24 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
       EXPECT_EQ(ctl->FindLiveContainer("Hall_Key_Brass"), nullptr);
       EXPECT_EQ(LiveX("Hall_Coin_Old"), -470);
       EXPECT_TRUE(reload.Problems().empty());
+    } else if (name == "breaktemplate") {
+      // The hall's lock is a close-up template inside the lock's overlay template.
+      Write(lock, Replaced(lockText, "\"type\": \"RequireInventory\"", "\"type\": \"RequireInventorry\""));
+    } else if (name == "brokentemplate") {
+      const std::string overlay = reload.OverlayText();
+      EXPECT_NE(overlay.find("\nResources/Puzzles/HallGardenLock.json:75: HallGardenLock [RequireInventorry]: unknown component "
+                             "type 'RequireInventorry' (did you mean 'RequireInventory'?)"),
+                std::string::npos)
+          << overlay;
+      EXPECT_EQ(overlay.find("has no component"), std::string::npos) << "what follows from the unknown type is not told";
+      EXPECT_EQ(overlay.find("Layouts/"), std::string::npos) << "told once, in the template, not in every layout using it";
+      EXPECT_EQ(reload.roomReloads(), 3);
+    } else if (name == "fixtemplate") {
+      Write(lock, lockText);
+    } else if (name == "fixedtemplate") {
+      EXPECT_EQ(reload.OverlayText(), "");
+      EXPECT_EQ(reload.roomReloads(), 4) << "the close-ups are made anew from the fixed template";
+      EXPECT_TRUE(InBar("Key_Brass"));
     }
     return !::testing::Test::HasFailure();
   };
@@ -189,7 +208,8 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   live = std::make_unique<author::LiveReload>(author::WatchOptions{content, ESCAPE_TOOLS_DIR});
   shell.onFrame = [&] { live->Poll(); };
   EXPECT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
-  EXPECT_EQ(marks, (std::vector<std::string>{"edit", "edited", "break", "broken", "fix", "fixed", "pool", "pooled"}));
+  EXPECT_EQ(marks, (std::vector<std::string>{"edit", "edited", "break", "broken", "fix", "fixed", "pool", "pooled",
+                                             "breaktemplate", "brokentemplate", "fixtemplate", "fixedtemplate"}));
   std::printf("live reload of the hall's layout: %.0f ms; of a pool's template: %.0f ms (after the save burst ended)\n",
               layoutReloadMs, live->lastReloadMs());
   shell.onFrame = nullptr;
