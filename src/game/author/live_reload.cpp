@@ -301,12 +301,17 @@ void LiveReload::Rebuild(Batch& b) {
         size_t end = std::min(r.output.find('\n', at), r.output.size());
         std::string line = r.output.substr(at, end - at);
         at = end + 1;
+        if (line.starts_with("[info] ")) continue;
+        for (const char* level : {"[error] ", "[warning] "})
+          if (line.starts_with(level)) line.erase(0, std::string_view(level).size());
         if (line.starts_with(tool + ": ")) line.erase(0, tool.size() + 2);
         // The tools' usage and summary lines say nothing about the file.
         if (line.empty() || line.starts_with("usage") || line.find(" files from ") != std::string::npos) continue;
         lines.push_back(trim.Trim(line));
       }
       if (lines.empty()) lines.push_back(keys[i] + ": " + tool + " failed" + (r.started ? "" : " (" + trim.Trim(r.output) + ")"));
+      // A manifest that could not be drawn changed no sprite.
+      if (keys[i] == "art/manifest.json") b.manifest = false;
     }
     SetProblems(keys[i], std::move(lines));
   }
@@ -532,6 +537,7 @@ void LiveReload::ShowProblems() {
   auto lines = Problems();
   if (lines.empty()) {
     if (auto* o = overlay_.get()) o->SetActive(false);
+    told_.clear();
     return;
   }
   if (!overlay_) {
@@ -570,8 +576,11 @@ void LiveReload::ShowProblems() {
   if (lines.size() > kMaxLines) body += "\n(and " + std::to_string(lines.size() - kMaxLines) + " more in the log)";
   overlayText_->text = body;
   overlay_->SetActive(true);
-  // Also in the terminal; a warning, so that no capture of errors takes it for a new problem.
-  for (auto& l : lines) Log::Warning("live reload: " + l);
+  // New ones also in the terminal; as warnings, so that no capture of errors takes them for new
+  // problems.
+  for (auto& l : lines)
+    if (std::find(told_.begin(), told_.end(), l) == told_.end()) Log::Warning("live reload: " + l);
+  told_ = lines;
 }
 
 }  // namespace author

@@ -80,6 +80,7 @@ class LiveReload {
   // Rebuilt fixed scene records not yet merged (the merge waits for the room's reload).
   std::map<std::string, std::unique_ptr<SceneDataPersister>> nextFixed_;
   std::map<std::string, std::vector<std::string>> problems_;  // by the file they are in
+  std::vector<std::string> told_;  // the problems last shown
   bool roomPending_ = false;
   bool scenePending_ = false;
   bool roomChanged_ = false;  // something besides the room's records changed (texts, sprites, ...)

@@ -1,7 +1,7 @@
 // Live reload: the merge of a room's records (what the author changed wins, play's state stays
 // elsewhere), and a headless run on a copy of the demo where the test edits the hall's layout and
 // a text table while the game runs, breaks the layout and fixes it again, and saves a pool's
-// template, and breaks and fixes a close-up's template.
+// template, and breaks and fixes a close-up's template and the art manifest.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +106,7 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   const std::string layout = content + "/Layouts/Scene1.json";
   const std::string english = content + "/Resources/localized_texts_en.txt";
   const std::string original = Read(layout);
+  const std::string manifest = content + "/art/manifest.json", manifestText = Read(manifest);
   const std::string lock = content + "/Resources/Puzzles/HallGardenLock.json", lockText = Read(lock);
   const std::string moved = Replaced(original, "\"name\": \"Coin\", \"rect\": { \"pos\": [-470, -300]", "\"name\": \"Coin\", \"rect\": { \"pos\": [0, -300]");
   // Line 38 of the layout sets the coin's Pickable.
@@ -115,7 +116,8 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   const std::string script = copy.Write("watch.script",
                                         "wait 1\ntap Hall_Key_Brass\nwait 1\nmark edit\nwait 1.5\nmark edited\nmark break\n"
                                         "wait 1.5\nscreenshot overlay\nmark broken\nmark fix\nwait 1.5\nmark fixed\nmark pool\nwait 8\n"
-                                        "mark pooled\nmark breaktemplate\nwait 1.5\nmark brokentemplate\nmark fixtemplate\nwait 2\nmark fixedtemplate\n");
+                                        "mark pooled\nmark breaktemplate\nwait 1.5\nmark brokentemplate\nmark fixtemplate\nwait 2\nmark fixedtemplate\n"
+                                        "mark breakart\nwait 1.5\nmark brokenart\nmark fixart\nwait 4\nmark fixedart\n");
   ShellOptions o;
   o.content = content;
   o.dataDir = data.path();
@@ -127,7 +129,7 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   GameShell shell(o);
   std::unique_ptr<author::LiveReload> live;
   std::vector<std::string> marks;
-  double layoutReloadMs = 0;
+  double layoutReloadMs = 0, poolReloadMs = 0;
   shell.onMark = [&](const std::string& name) {
     marks.push_back(name);
     auto& reload = *live;
@@ -179,6 +181,7 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
       EXPECT_NE(ctl->gameObject()->name(), "BeforeTheTemplateChanged") << "the gameplay scene was made anew";
       EXPECT_EQ(reload.roomReloads(), 3);
       EXPECT_EQ(ctl->curScene, "Scene1");
+      poolReloadMs = reload.lastReloadMs();
       EXPECT_TRUE(InBar("Key_Brass"));
       EXPECT_EQ(ctl->FindLiveContainer("Hall_Key_Brass"), nullptr);
       EXPECT_EQ(LiveX("Hall_Coin_Old"), -470);
@@ -201,6 +204,19 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
       EXPECT_EQ(reload.OverlayText(), "");
       EXPECT_EQ(reload.roomReloads(), 4) << "the close-ups are made anew from the fixed template";
       EXPECT_TRUE(InBar("Key_Brass"));
+    } else if (name == "breakart") {
+      Write(manifest, "{\n  \"images\": [\n    { \"path\": \"BG/BG_Hall\",, }\n  ]\n}\n");
+    } else if (name == "brokenart") {
+      const std::string overlay = reload.OverlayText();
+      EXPECT_NE(overlay.find("\nart/manifest.json:3:"), std::string::npos) << overlay;
+      EXPECT_NE(overlay.find("malformed JSON"), std::string::npos) << overlay;
+      EXPECT_EQ(reload.roomReloads(), 4) << "nothing was drawn, nothing reloads";
+    } else if (name == "fixart") {
+      Write(manifest, manifestText);
+    } else if (name == "fixedart") {
+      EXPECT_EQ(reload.OverlayText(), "");
+      EXPECT_EQ(reload.roomReloads(), 5) << "the redrawn sprites are in the room";
+      EXPECT_EQ(LiveX("Hall_Coin_Old"), -470);
     }
     return !::testing::Test::HasFailure();
   };
@@ -209,9 +225,10 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   shell.onFrame = [&] { live->Poll(); };
   EXPECT_EQ(shell.Run(), shell_exit::Ok) << shell.error();
   EXPECT_EQ(marks, (std::vector<std::string>{"edit", "edited", "break", "broken", "fix", "fixed", "pool", "pooled",
-                                             "breaktemplate", "brokentemplate", "fixtemplate", "fixedtemplate"}));
+                                             "breaktemplate", "brokentemplate", "fixtemplate", "fixedtemplate",
+                                             "breakart", "brokenart", "fixart", "fixedart"}));
   std::printf("live reload of the hall's layout: %.0f ms; of a pool's template: %.0f ms (after the save burst ended)\n",
-              layoutReloadMs, live->lastReloadMs());
+              layoutReloadMs, poolReloadMs);
   shell.onFrame = nullptr;
   live.reset();
 }
