@@ -1,14 +1,17 @@
 // The game program: a window (or an offscreen target) on the content folder's platform scenes,
 // driven by the player or by an input script. Authors can start play in any room (--room, or a
-// script's first line "#! start --room ...").
+// script's first line "#! start --room ...") and follow their edits of the content (--watch).
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "game/author/live_reload.h"
 #include "game/author/solver.h"
 #include "game/author/start_anywhere.h"
 #include "platform/core/files.h"
+#include "platform/core/process.h"
 #include "platform/ui/shell.h"
 
 namespace {
@@ -17,6 +20,7 @@ void PrintUsage(std::FILE* out) {
   std::fputs("usage: escape [options]\n", out);
   std::fputs(platform::kShellOptionsHelp, out);
   std::fputs(author::kStartOptionsHelp, out);
+  std::fputs(author::kWatchOptionsHelp, out);
 }
 
 int UsageError(const std::string& error) {
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
   author::StartAt start;
   std::string error;
   if (!author::TakeStartOptions(args, start, error)) return UsageError(error);
+  const bool watch = author::TakeWatchOption(args);
 
   platform::ShellOptions options;
   options.programName = "escape";
@@ -67,7 +72,17 @@ int main(int argc, char** argv) {
       IsFile(content + "/Resources/XmlData/" + options.scene + ".xml"))
     return UsageError("'" + options.scene + "' is a room, not a platform scene: start there with --room " + options.scene);
 
+  options.realTime = watch;
   std::string throwAway;
+  // A watched run plays content as the author changes it: its saves are no player's.
+  if (watch && start.empty() && options.dataDir.empty()) {
+    throwAway = author::MakeThrowAwayFolder("escape-watch");
+    if (throwAway.empty()) {
+      std::fprintf(stderr, "escape: cannot make a throw-away data folder\n");
+      return platform::shell_exit::Fault;
+    }
+    options.dataDir = throwAway;
+  }
   if (!start.empty()) {
     if (options.dataDir.empty()) {
       // The player's own saves are never touched by an author's start.
@@ -88,14 +103,25 @@ int main(int argc, char** argv) {
     std::printf("escape: starting in %s (data folder %s)\n", start.room.c_str(), options.dataDir.c_str());
   }
 
-  int rc;
+  int rc = platform::shell_exit::Ok;
   bool keep = false;
   {
     platform::GameShell shell(options);
     // "mark solve" in a script (escape-solve's routes) solves the puzzle on view by its own solve
     // operation; it fails the script when there is none to solve.
     shell.onMark = [](const std::string& name) { return name != "solve" || author::SolveVisiblePuzzle(); };
-    rc = shell.Run();
+    std::unique_ptr<author::LiveReload> reload;
+    if (watch) {
+      rc = shell.Start();
+      if (rc == platform::shell_exit::Ok) {
+        // The tools are the ones built with this program, beside it.
+        reload = std::make_unique<author::LiveReload>(author::WatchOptions{content, platform::ExecutableDir()});
+        shell.onFrame = [&reload] { reload->Poll(); };
+      }
+    }
+    if (rc == platform::shell_exit::Ok || !watch) rc = shell.Run();
+    shell.onFrame = nullptr;
+    reload.reset();
     keep = shell.screenshotsWritten() > 0 && options.screenshotDir.empty();
   }
   if (!throwAway.empty()) {

@@ -188,6 +188,13 @@ void GameplaySubsceneController::LoadScene(const std::string& sceneName, bool is
 
 void GameplaySubsceneController::SaveScene() {
   auto* gd = GameData::Instance;
+  if (!gd || !gd->GetSceneData()) return;
+  CollectScene();
+  gd->SaveCurrentScene();
+}
+
+void GameplaySubsceneController::CollectScene() {
+  auto* gd = GameData::Instance;
   SceneDataPersister* data = gd ? gd->GetSceneData() : nullptr;
   if (!data) return;
   for (auto& s : SubsceneRefs) {
@@ -202,7 +209,6 @@ void GameplaySubsceneController::SaveScene() {
       for (auto& [name, c] : puzzles->puzzleContainers)
         if (c) data->UpdateSaveables(*c->GetSaveableData());
   }
-  gd->SaveCurrentScene();
 }
 
 void GameplaySubsceneController::SavePlayerData(const std::string& sceneName) {

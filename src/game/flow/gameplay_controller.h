@@ -54,6 +54,8 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   void Init();
   void LoadScene(const std::string& sceneName, bool isFirstTimeLoaded) override;
   void SaveScene();
+  // Copies the live containers' state into the current scene's record, writing nothing.
+  void CollectScene();
   void SavePlayerData(const std::string& sceneName);
   // Shows the "progress could not be saved" line once after a failed save.
   void TellSaveFailure();

@@ -26,6 +26,11 @@ void SpriteCollection::LoadAtlases() {
   }
 }
 
+void SpriteCollection::ForgetSheets() {
+  spriteLists.clear();
+  _atlasesLoaded = false;
+}
+
 void SpriteCollection::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }

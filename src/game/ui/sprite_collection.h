@@ -18,6 +18,8 @@ class SpriteCollection : public platform::Component {
   // The sheets are read at the first lookup, so that screens without items (the title) do not
   // wait for them.
   platform::SpriteRef GetSprite(const std::string& spriteName);
+  // Forgets the sheets read so far: the next lookup reads them again (an author redrew them).
+  void ForgetSheets();
 
  protected:
   void Awake() override;

@@ -448,10 +448,11 @@ int GameShell::Run() {
     }
     if (engine_->quitRequested()) break;
     if (o_.frames >= 0 && engine_->frameCount() >= o_.frames) break;
+    if (onFrame) onFrame();
     engine_->Step();
     if (engine_->quitRequested()) break;  // the game's own Quit, or a fault it cannot go on after
     if (engine_->frameCount() == 1 && !o_.screenshotDir.empty()) Screenshot("first", false);
-    if (window_ && engine_->targetFrameRate() > 0) {
+    if ((window_ || o_.realTime) && engine_->targetFrameRate() > 0) {
       auto budget = std::chrono::duration<double>(1.0 / engine_->targetFrameRate());
       auto spent = std::chrono::steady_clock::now() - frameStart;
       if (spent < budget) std::this_thread::sleep_for(budget - spent);

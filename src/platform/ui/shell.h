@@ -32,7 +32,10 @@ struct ShellOptions {
   float fixedDt = 0;  // 0: the real clock (headless: 1/60)
   long long seed = -1;
   int width = 1136, height = 768;
-  bool windowSizeGiven = false;  // --window: the size asked for, not the one remembered
+  bool windowSizeGiven = false;
+  // Frames keep to the target frame rate also without a window, so that a script's waits last
+  // as long as they say (a run that follows files changing outside it).
+  bool realTime = false;  // --window: the size asked for, not the one remembered
   // Windows narrower than this ratio show the game in a band across their middle.
   float narrowestAspect = 1136.f / 768.f;
 };
@@ -65,6 +68,9 @@ class GameShell {
   std::function<void(Engine&)> onEngineReady;
   // Handles the script's `mark NAME` steps (set before Start); false fails the run there.
   std::function<bool(const std::string&)> onMark;
+  // Runs before every frame, after input: the place for work that follows the world outside the
+  // game (an author's saved files).
+  std::function<void()> onFrame;
 
   // Opens the window or the offscreen target and loads the first scene. Returns an exit code
   // (Ok to go on); on failure `error()` holds the one message.
