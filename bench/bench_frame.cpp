@@ -85,7 +85,7 @@ BENCHMARK(BM_RoomFrame)->DenseRange(0, kRoomCount - 1)->Unit(benchmark::kMicrose
 
 // Frame times in one room: range(0) the room, range(1) 1 to draw every frame. Each iteration
 // times 600 single frames (10 s of play); the counters are the distribution over all of them,
-// in microseconds.
+// in microseconds, after one first frame timed on its own.
 void BM_FrameTimes(benchmark::State& state) {
   const char* room = kRooms[state.range(0)];
   const bool draw = state.range(1) != 0;
@@ -95,9 +95,13 @@ void BM_FrameTimes(benchmark::State& state) {
   auto& engine = shell->engine();
   auto& renderer = shell->renderer();
   renderer.drawOnDemand = !draw;
+  using Clock = std::chrono::steady_clock;
+  // The first drawn frame decodes and uploads the room's sheets: told apart from the steady ones.
+  auto first = Clock::now();
+  engine.Step();
+  state.counters["first_frame_us"] = std::chrono::duration<double, std::micro>(Clock::now() - first).count();
   const int drawnBefore = renderer.framesDrawn();
   std::vector<double> us;
-  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     for (int i = 0; i < 600; ++i) {
       auto t0 = Clock::now();
@@ -113,8 +117,8 @@ void BM_FrameTimes(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(us.size());
   state.counters["drawn"] = static_cast<double>(renderer.framesDrawn() - drawnBefore);
 }
-// The cellar: the busiest room by BM_RoomFrame (tweens, particles and weather).
-BENCHMARK(BM_FrameTimes)->Args({3, 0})->Args({3, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
+// The hall: the busiest room by BM_RoomFrame (its rain, tweens and particles).
+BENCHMARK(BM_FrameTimes)->Args({0, 0})->Args({0, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
