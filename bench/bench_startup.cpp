@@ -77,7 +77,7 @@ void BM_StartupToFirstInteractiveFrame(benchmark::State& state) {
   StartUntil(
       state, "Gameplay",
       [](platform::Engine&) {
-        return GameplaySubsceneController::Instance && GameplaySubsceneController::Instance->gameState == GameState::PLAY;
+        return GameplaySubsceneController::Instance && GameplaySubsceneController::Instance->GetGameState() == GameState::PLAY;
       },
       "frames_to_play");
 }

@@ -2,7 +2,7 @@
 # CPU share of an idle screen in a real window on a virtual X display: starts the game with an
 # input script that shows the screen and waits, then reads the process's user+system time over
 # MEASURE seconds once SETTLE seconds have passed.
-# usage: bench/idle_cpu.sh GAME title|room [SETTLE] [MEASURE]
+# usage: bench/idle_cpu.sh GAME title|room|journal [SETTLE] [MEASURE]
 set -euo pipefail
 game=$1 what=$2 settle=${3:-3} measure=${4:-10}
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,11 +11,15 @@ trap 'rm -rf "$tmp"' EXIT
 total=$((settle + measure + 5))
 case $what in
   title) printf 'wait %d\n' "$total" > "$tmp/s.script" ;;
-  # The library (no weather, no particles), reached as content/playthrough_1.script reaches it.
-  room) sed -n 1,46p "$here/content/playthrough_1.script" | grep -v '^screenshot' > "$tmp/s.script"
+  # The library (its weather is the default clear sky with drifting clouds), reached as
+  # content/playthrough_1.script reaches it.
+  room|journal)
+        sed -n 1,46p "$here/content/playthrough_1.script" | grep -v '^screenshot' > "$tmp/s.script"
+        # The journal open on its first diary page, over the library.
+        [ "$what" = journal ] && printf 'tap Canvas/Inventory/Handle\nwait 0.8\ntap Canvas/Inventory/Page0/Diary\nwait 1.5\n' >> "$tmp/s.script"
         printf 'wait %d\n' "$total" >> "$tmp/s.script"
         settle=$((settle + $(awk '$1 == "wait" { s += $2 } END { printf "%d", s + 1 }' "$tmp/s.script") - total)) ;;
-  *) echo "title or room" >&2; exit 2 ;;
+  *) echo "title, room or journal" >&2; exit 2 ;;
 esac
 cat > "$tmp/run.sh" <<RUN
 "$game" --content "$here/content" --data-dir "$tmp/data" --script "$tmp/s.script" > "$tmp/log" 2>&1 &

@@ -86,17 +86,31 @@ std::shared_ptr<Texture> DecodeImage(std::string_view bytes, int maxSide, std::s
     SDL_FreeSurface(raw);
     return Fail(error, "the image's pixels do not match its header"), nullptr;
   }
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  // Straight into the texture's pixels (bytes R,G,B,A), without a converted surface beside the
+  // decoded one: a large sheet is held at most twice while it is decoded.
+  const int w = raw->w, h = raw->h;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  SDL_LockSurface(raw);
+  bool ok = !SDL_ISPIXELFORMAT_INDEXED(raw->format->format) && !SDL_HasColorKey(raw) &&
+            SDL_ConvertPixels(w, h, raw->format->format, raw->pixels, raw->pitch, SDL_PIXELFORMAT_ABGR8888, px.data(),
+                              w * 4) == 0;
+  SDL_UnlockSurface(raw);
+  if (!ok) {
+    // Palette images and colour keys (a PNG's transparent colour): only a surface conversion
+    // turns those into alpha.
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (conv) {
+      SDL_LockSurface(conv);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(px.data() + static_cast<size_t>(y) * w * 4, static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
+                    static_cast<size_t>(w) * 4);
+      SDL_UnlockSurface(conv);
+      SDL_FreeSurface(conv);
+      ok = true;
+    }
+  }
   SDL_FreeSurface(raw);
-  if (!conv) return Fail(error, "the image cannot be converted"), nullptr;
-  std::vector<uint8_t> px(static_cast<size_t>(conv->w) * conv->h * 4);
-  SDL_LockSurface(conv);
-  for (int y = 0; y < conv->h; ++y)
-    std::memcpy(px.data() + static_cast<size_t>(y) * conv->w * 4, static_cast<uint8_t*>(conv->pixels) + y * conv->pitch,
-                static_cast<size_t>(conv->w) * 4);
-  SDL_UnlockSurface(conv);
-  int w = conv->w, h = conv->h;
-  SDL_FreeSurface(conv);
+  if (!ok) return Fail(error, "the image cannot be converted"), nullptr;
   return Texture::FromPixels(w, h, std::move(px));
 }
 

@@ -34,14 +34,41 @@ std::shared_ptr<Texture> Texture::Load(const std::string& file, std::string* err
     if (error) *error = "cannot be read";
     return nullptr;
   }
-  auto t = DecodeImage(*bytes, kMaxContentImageSide, error);
-  if (t) t->path = file;
+  auto header = ReadImageHeader(*bytes, kMaxContentImageSide, error);
+  if (!header) return nullptr;
+  auto t = FromPixels(header->width, header->height, {}, file);
+  t->encoded_ = std::move(*bytes);
   return t;
+}
+
+const std::vector<uint8_t>* Texture::Pixels() const {
+  const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  if (width > 0 && height > 0 && rgba.size() >= size) return &rgba;
+  if (encoded_.empty() || decodeFailed_) return nullptr;
+  std::string why;
+  auto decoded = DecodeImage(encoded_, kMaxContentImageSide, &why);
+  if (decoded && (decoded->width != width || decoded->height != height)) decoded = nullptr, why = "its size changed";
+  if (!decoded) {
+    decodeFailed_ = true;
+    Log::Error("Could not decode image " + path + ": " + why);
+    return nullptr;
+  }
+  ++decodes_;
+  rgba = std::move(decoded->rgba);
+  return &rgba;
+}
+
+bool Texture::ReleasePixels() const {
+  if (encoded_.empty() || rgba.empty()) return false;
+  std::vector<uint8_t>().swap(rgba);
+  return true;
 }
 
 uint32_t Texture::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-  const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+  auto* px = Pixels();
+  if (!px) return 0;
+  const uint8_t* p = px->data() + (static_cast<size_t>(y) * width + x) * 4;
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 

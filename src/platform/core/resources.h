@@ -15,19 +15,40 @@
 
 namespace platform {
 
-// Decoded RGBA pixels, rows from the top. The renderer uploads them once and caches by id.
+// RGBA pixels, rows from the top. The renderer uploads them once and caches by id.
+//
+// A texture read from an image file keeps only the file's compressed bytes until its pixels are
+// first asked for (Pixels(), PixelAt()), and decodes them then; once the renderer holds its own
+// copy it gives the decoded pixels up again (ReleasePixels()). A sheet page that is never drawn
+// is never decoded, and one that is drawn is not held twice. Pixels made in memory (FromPixels)
+// have nothing to decode them from and are always kept.
 struct Texture {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
+  // The decoded pixels; empty while a file-backed texture has not decoded them (use Pixels()).
+  mutable std::vector<uint8_t> rgba;
   std::string path;
   uint64_t id = 0;
   static std::shared_ptr<Texture> FromPixels(int w, int h, std::vector<uint8_t> rgba, std::string path = "");
   // Content art may be larger than downloaded pictures, but goes through the same decoder.
   static constexpr int kMaxContentImageSide = 16384;
   static constexpr size_t kMaxImageFileBytes = 64u << 20;
-  // Decodes a PNG or JPEG file (see image_decode.h); null on failure, `error` says why.
+  // Reads a PNG or JPEG file (see image_decode.h) and checks its header; the pixels are decoded
+  // when first needed. Null on failure, `error` says why.
   static std::shared_ptr<Texture> Load(const std::string& file, std::string* error = nullptr);
+  // The decoded pixels (decoding them now if need be); null when they cannot be decoded (one
+  // error line, once).
+  const std::vector<uint8_t>* Pixels() const;
+  // Frees the decoded pixels when they can be decoded again; true when it did.
+  bool ReleasePixels() const;
+  bool pixelsDecoded() const { return !rgba.empty(); }
+  // Times the pixels were decoded from the file.
+  int decodeCount() const { return decodes_; }
   uint32_t PixelAt(int x, int y) const;  // 0xRRGGBBAA; y from the top
+
+ private:
+  std::string encoded_;  // the image file's bytes, for a file-backed texture
+  mutable int decodes_ = 0;
+  mutable bool decodeFailed_ = false;
 };
 
 // A rectangle of a texture. `rect` is in pixels with y from the top of the texture.

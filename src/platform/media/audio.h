@@ -21,13 +21,17 @@ namespace platform {
 class AudioClip {
  public:
   // "Sounds/FX/click" finds click.wav or click.ogg under Resources. Null (and one error line) when
-  // the file is missing or its header cannot be read.
+  // the file is missing or its header cannot be read. A clip still held from an earlier load of
+  // the same unchanged file is handed out again, so every layer that lists a folder shares one
+  // read of each file.
   static std::shared_ptr<const AudioClip> Load(std::string_view resourcePath);
   // Every readable clip of a folder, in the folder's sorted order. Unreadable files are skipped
   // with one error line each.
   static std::vector<std::shared_ptr<const AudioClip>> LoadFolder(std::string_view folder);
   // The same, keyed by clip name (exact, case-sensitive).
   static std::map<std::string, std::shared_ptr<const AudioClip>> LoadFolderByName(std::string_view folder);
+  // Sound files read by Load so far (the process's count).
+  static int fileReads();
   // Reads the length and format of WAV or Ogg (Vorbis, Opus) data from its bytes; null when
   // the data is not a sound this reads. `file` is kept as the clip's file for playback.
   static std::shared_ptr<const AudioClip> FromFileBytes(std::string_view bytes, std::string name, std::string path, std::string file);

@@ -3,6 +3,8 @@
 // every clip plays without decoding it.
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <fstream>
 #include <optional>
 
@@ -143,12 +145,44 @@ std::shared_ptr<const AudioClip> AudioClip::FromFileBytes(std::string_view bytes
 }
 
 
+namespace {
+
+// Clips already read, by file: the game's managers and the framework's read the same folders,
+// and each file is read once while any of them holds its clip. An entry is used again only while
+// the file keeps its size and time.
+struct CachedClip {
+  std::weak_ptr<const AudioClip> clip;
+  std::filesystem::file_time_type time;
+  uintmax_t size = 0;
+};
+std::map<std::string, CachedClip, std::less<>>& ClipCache() {
+  static std::map<std::string, CachedClip, std::less<>> cache;
+  return cache;
+}
+int& FileReads() {
+  static int reads = 0;
+  return reads;
+}
+
+}  // namespace
+
+int AudioClip::fileReads() { return FileReads(); }
+
 std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view resourcePath) {
   auto file = Resources::Locate(resourcePath, {".wav", ".ogg"});
   if (!file) {
     Log::Error("AudioClip: no sound file for \"" + std::string(resourcePath) + "\"");
     return nullptr;
   }
+  std::error_code ec, ec2;
+  auto time = std::filesystem::last_write_time(*file, ec);
+  auto fileSize = std::filesystem::file_size(*file, ec2);
+  auto& cache = ClipCache();
+  std::erase_if(cache, [](auto& kv) { return kv.second.clip.expired(); });
+  if (!ec && !ec2)
+    if (auto it = cache.find(*file); it != cache.end() && it->second.time == time && it->second.size == fileSize)
+      if (auto clip = it->second.clip.lock(); clip && clip->path() == resourcePath) return clip;
+  ++FileReads();
   std::ifstream in(*file, std::ios::binary | std::ios::ate);
   if (!in) {
     Log::Error("AudioClip: cannot open \"" + *file + "\"");
@@ -170,7 +204,9 @@ std::shared_ptr<const AudioClip> AudioClip::Load(std::string_view resourcePath) 
     Log::Error("AudioClip: \"" + *file + "\" is not a WAV or Ogg sound");
     return nullptr;
   }
-  return Make(BaseName(resourcePath), std::string(resourcePath), *file, f->length, f->frequency, f->channels);
+  auto clip = Make(BaseName(resourcePath), std::string(resourcePath), *file, f->length, f->frequency, f->channels);
+  if (!ec && !ec2) cache[*file] = CachedClip{clip, time, fileSize};
+  return clip;
 }
 
 std::vector<AudioClipRef> AudioClip::LoadFolder(std::string_view folder) {

@@ -150,10 +150,9 @@ void HttpRequest::Run() {
 }
 
 bool SavePng(const Texture& texture, const std::string& path) {
-  if (texture.width <= 0 || texture.height <= 0 ||
-      texture.rgba.size() != static_cast<size_t>(texture.width) * texture.height * 4)
-    return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(texture.rgba.data()), texture.width,
+  auto* pixels = texture.Pixels();
+  if (texture.width <= 0 || texture.height <= 0 || !pixels) return false;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels->data()), texture.width,
                                                       texture.height, 32, texture.width * 4, SDL_PIXELFORMAT_ABGR8888);
   if (!s) return false;
   std::string tmp = path + ".tmp";

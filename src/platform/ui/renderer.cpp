@@ -348,13 +348,23 @@ void Renderer::Attach(Engine& engine) {
   phaseId_ = engine.AddPhase(phase::Render, [this](float) { RenderFrame(*engine_); });
 }
 
+void Renderer::DestroyEntry(CachedTexture& entry) {
+  if (entry.normal) SDL_DestroyTexture(entry.normal);
+  for (auto& [key, t] : entry.variants)
+    if (t) SDL_DestroyTexture(t);
+  entry.normal = nullptr;
+  entry.variants.clear();
+}
+
+size_t Renderer::spriteVariants() const {
+  size_t n = 0;
+  for (auto& [id, t] : textures_) n += t.variants.size();
+  return n;
+}
+
 void Renderer::ClearCaches() {
   dirty_ = true;
-  for (auto& [id, t] : textures_) {
-    if (t.normal) SDL_DestroyTexture(t.normal);
-    if (t.grey) SDL_DestroyTexture(t.grey);
-    if (t.cutout) SDL_DestroyTexture(t.cutout);
-  }
+  for (auto& [id, t] : textures_) DestroyEntry(t);
   textures_.clear();
   for (auto& [k, g] : glyphs_)
     if (g.texture) SDL_DestroyTexture(g.texture);
@@ -391,9 +401,7 @@ void Renderer::DropDeadTextures() {
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.source.expired()) {
       dirty_ = true;
-      if (it->second.normal) SDL_DestroyTexture(it->second.normal);
-      if (it->second.grey) SDL_DestroyTexture(it->second.grey);
-      if (it->second.cutout) SDL_DestroyTexture(it->second.cutout);
+      DestroyEntry(it->second);
       it = textures_.erase(it);
     } else {
       ++it;
@@ -401,49 +409,99 @@ void Renderer::DropDeadTextures() {
   }
 }
 
-SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool grey, bool cutout) {
-  auto& tex = sprite.texture;
-  if (!tex || tex->width <= 0 || tex->height <= 0 ||
-      tex->rgba.size() < static_cast<size_t>(tex->width) * tex->height * 4)
+SDL_Texture* Renderer::Upload(const uint8_t* rgba, int w, int h, const std::string& what) {
+  // The renderer's own pixel format blits fastest; SDL converts once, here.
+  SDL_Surface* pixelsSurface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Texture* t = pixelsSurface ? SDL_CreateTextureFromSurface(renderer_, pixelsSurface) : nullptr;
+  if (pixelsSurface) SDL_FreeSurface(pixelsSurface);
+  dirty_ = true;  // a new texture may reuse a freed one's address
+  if (!t) {
+    Log::Error(std::string("Renderer: cannot upload texture ") + what + ": " + SDL_GetError());
     return nullptr;
+  }
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return t;
+}
+
+bool Renderer::ReadTexture(SDL_Texture* tex, int x, int y, int w, int h, std::vector<uint8_t>& out) {
+  if (!SDL_RenderTargetSupported(renderer_)) return false;
+  SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!target) return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+  if (ok) {
+    // A plain copy, one pixel to one pixel: what was uploaded comes back unchanged.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(tex, &mode);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_Rect src{x, y, w, h}, dst{0, 0, w, h};
+    ok = SDL_RenderCopy(renderer_, tex, &src, &dst) == 0;
+    out.assign(static_cast<size_t>(w) * h * 4, 0);
+    ok = ok && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), w * 4) == 0;
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_SetRenderTarget(renderer_, previous);
+  }
+  SDL_DestroyTexture(target);
+  return ok;
+}
+
+Renderer::TextureRegion Renderer::TextureFor(const Sprite& sprite, bool grey, bool cutout) {
+  auto& tex = sprite.texture;
+  if (!tex || tex->width <= 0 || tex->height <= 0) return {};
   uint64_t key = tex->id ? tex->id : reinterpret_cast<uintptr_t>(tex.get());
   auto& entry = textures_[key];
   if (entry.source.expired() || entry.source.lock() != tex) {
-    if (entry.normal) SDL_DestroyTexture(entry.normal);
-    if (entry.grey) SDL_DestroyTexture(entry.grey);
-    if (entry.cutout) SDL_DestroyTexture(entry.cutout);
-    entry = CachedTexture{tex, nullptr, nullptr, nullptr};
+    DestroyEntry(entry);
+    entry.source = tex;
   }
-  SDL_Texture*& slot = grey ? entry.grey : cutout ? entry.cutout : entry.normal;
-  if (slot) return slot;
+  if (!entry.normal) {
+    auto* pixels = tex->Pixels();
+    if (!pixels) return {};
+    entry.normal = Upload(pixels->data(), tex->width, tex->height, tex->path);
+    if (!entry.normal) return {};
+    // The renderer's texture is the copy that draws from now on.
+    tex->ReleasePixels();
+  }
+  const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+  if (!grey && !cutout) return {entry.normal, sprite.rect, tw, th};
+
+  // A grey or cut-out copy of the sprite's own pixels only, made the first time it is drawn so.
+  const int x0 = std::clamp(static_cast<int>(std::floor(sprite.rect.x)), 0, tex->width - 1);
+  const int y0 = std::clamp(static_cast<int>(std::floor(sprite.rect.y)), 0, tex->height - 1);
+  const int x1 = std::clamp(static_cast<int>(std::ceil(sprite.rect.x + sprite.rect.width)), x0 + 1, tex->width);
+  const int y1 = std::clamp(static_cast<int>(std::ceil(sprite.rect.y + sprite.rect.height)), y0 + 1, tex->height);
+  const int w = x1 - x0, h = y1 - y0;
+  const Rect within{sprite.rect.x - static_cast<float>(x0), sprite.rect.y - static_cast<float>(y0), sprite.rect.width,
+                    sprite.rect.height};
+  const std::array<int, 5> variantKey{grey ? 1 : 2, x0, y0, w, h};
+  if (auto it = entry.variants.find(variantKey); it != entry.variants.end())
+    return {it->second, within, static_cast<float>(w), static_cast<float>(h)};
   std::vector<uint8_t> pixels;
-  const uint8_t* src = tex->rgba.data();
+  if (!ReadTexture(entry.normal, x0, y0, w, h, pixels)) {
+    // No render targets: cut the rect from the decoded pixels instead.
+    auto* all = tex->Pixels();
+    if (!all) return {};
+    pixels.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(pixels.data() + static_cast<size_t>(y) * w * 4,
+                  all->data() + (static_cast<size_t>(y0 + y) * tex->width + x0) * 4, static_cast<size_t>(w) * 4);
+  }
   if (grey) {
-    pixels = tex->rgba;
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
       auto l = static_cast<uint8_t>(std::lround(0.299f * pixels[i] + 0.587f * pixels[i + 1] + 0.114f * pixels[i + 2]));
       pixels[i] = pixels[i + 1] = pixels[i + 2] = l;
     }
-    src = pixels.data();
-  } else if (cutout) {
+  } else {
     // Hard edges: every pixel is either fully drawn or not at all.
-    pixels = tex->rgba;
     for (size_t i = 0; i + 3 < pixels.size(); i += 4) pixels[i + 3] = pixels[i + 3] >= 128 ? 255 : 0;
-    src = pixels.data();
   }
-  // The renderer's own pixel format blits fastest; SDL converts once, here.
-  SDL_Surface* pixelsSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(src), tex->width, tex->height, 32,
-                                                                  tex->width * 4, SDL_PIXELFORMAT_RGBA32);
-  slot = pixelsSurface ? SDL_CreateTextureFromSurface(renderer_, pixelsSurface) : nullptr;
-  if (pixelsSurface) SDL_FreeSurface(pixelsSurface);
-  dirty_ = true;  // a new texture may reuse a freed one's address
-  if (!slot) {
-    Log::Error(std::string("Renderer: cannot upload texture ") + tex->path + ": " + SDL_GetError());
-    return nullptr;
-  }
-  SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
-  return slot;
+  SDL_Texture* copy = Upload(pixels.data(), w, h, tex->path + (grey ? " (grey)" : " (cut out)"));
+  entry.variants[variantKey] = copy;
+  return {copy, within, static_cast<float>(w), static_cast<float>(h)};
 }
 
 const Renderer::Glyph* Renderer::GlyphFor(int font, int pixelSize, uint32_t cp) {
@@ -556,14 +614,13 @@ void Renderer::DrawImage(const Image& img, float alpha, const ViewMapping& view)
   SDL_Texture* tex = nullptr;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   if (img.sprite) {
-    tex = TextureFor(*img.sprite, grey, img.material == Material::Cutout);
-    if (tex) {
-      const auto& s = *img.sprite;
-      float tw = static_cast<float>(s.texture->width), th = static_cast<float>(s.texture->height);
-      u0 = (s.rect.x + q.u0 * s.rect.width) / tw;
-      u1 = (s.rect.x + q.u1 * s.rect.width) / tw;
-      v0 = (s.rect.y + q.v0 * s.rect.height) / th;
-      v1 = (s.rect.y + q.v1 * s.rect.height) / th;
+    auto region = TextureFor(*img.sprite, grey, img.material == Material::Cutout);
+    if ((tex = region.texture)) {
+      const Rect& s = region.rect;
+      u0 = (s.x + q.u0 * s.width) / region.width;
+      u1 = (s.x + q.u1 * s.width) / region.width;
+      v0 = (s.y + q.v0 * s.height) / region.height;
+      v1 = (s.y + q.v1 * s.height) / region.height;
     }
   }
   Affine m = img.rectTransform().LocalToWorld();
@@ -606,13 +663,15 @@ void Renderer::DrawCustom(const DrawQuad& q, float alpha, const ViewMapping& vie
   if (q.greyScale) color = Grey(color);
   SDL_Texture* tex = nullptr;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-  if (q.sprite && (tex = TextureFor(*q.sprite, q.greyScale))) {
-    const auto& s = *q.sprite;
-    float tw = static_cast<float>(s.texture->width), th = static_cast<float>(s.texture->height);
-    u0 = s.rect.x / tw;
-    u1 = (s.rect.x + s.rect.width) / tw;
-    v0 = s.rect.y / th;
-    v1 = (s.rect.y + s.rect.height) / th;
+  if (q.sprite) {
+    auto region = TextureFor(*q.sprite, q.greyScale);
+    if ((tex = region.texture)) {
+      const Rect& s = region.rect;
+      u0 = s.x / region.width;
+      u1 = (s.x + s.width) / region.width;
+      v0 = s.y / region.height;
+      v1 = (s.y + s.height) / region.height;
+    }
   }
   Vec2 screen[4];
   for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(q.corners[i]);

@@ -4,7 +4,9 @@
 // texts from cached glyph textures, and the quads of custom drawables. A window gets SDL's
 // accelerated renderer; an offscreen target (headless runs, tests) gets the software renderer
 // drawing into a surface. Any frame can be saved as a PNG.
+#include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -120,14 +122,23 @@ class Renderer {
   bool drawOnDemand = false;
   FontSet& fonts() { return fonts_; }
   size_t cachedGlyphs() const { return glyphs_.size(); }
+  // Grey and cut-out sprite copies made so far (each covers one sprite, not its sheet).
+  size_t spriteVariants() const;
 
  private:
   Renderer() = default;
+  // A texture's upload, and the grey and cut-out copies of single sprites made from it when one
+  // is first drawn so (never of the whole sheet). Keyed by variant and the sprite's pixel rect.
   struct CachedTexture {
     std::weak_ptr<Texture> source;
     SDL_Texture* normal = nullptr;
-    SDL_Texture* grey = nullptr;
-    SDL_Texture* cutout = nullptr;
+    std::map<std::array<int, 5>, SDL_Texture*> variants;
+  };
+  // Where a sprite lies in the texture that draws it: its rect there, and that texture's size.
+  struct TextureRegion {
+    SDL_Texture* texture = nullptr;
+    Rect rect;
+    float width = 1, height = 1;
   };
   struct Glyph {
     SDL_Texture* texture = nullptr;
@@ -146,7 +157,11 @@ class Renderer {
              tex == o.tex && u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1;
     }
   };
-  SDL_Texture* TextureFor(const Sprite& sprite, bool grey, bool cutout = false);
+  TextureRegion TextureFor(const Sprite& sprite, bool grey, bool cutout = false);
+  SDL_Texture* Upload(const uint8_t* rgba, int w, int h, const std::string& what);
+  // The RGBA pixels of a rect of an uploaded texture, read back through a render target.
+  bool ReadTexture(SDL_Texture* tex, int x, int y, int w, int h, std::vector<uint8_t>& out);
+  static void DestroyEntry(CachedTexture& entry);
   const Glyph* GlyphFor(int font, int pixelSize, uint32_t codepoint);
   void DrawTree(class GameObject* g, float alpha, const struct ViewMapping& view);
   void DrawImage(const class Image& img, float alpha, const struct ViewMapping& view);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "support/test_support.h"
@@ -73,6 +74,41 @@ TEST_F(ResourcesTest, BadFramesAreLeftOutWithOneLineEach) {
   EXPECT_TRUE(log.Contains("Odd.sheet.json: frame 1: the rect lies outside the 8 x 4 image"));
   EXPECT_TRUE(log.Contains("Odd.sheet.json: frame 3: the rect's values must be numbers"));
   EXPECT_TRUE(log.Contains("Odd.sheet.json: frame 6: pivot must be [x, y]"));
+}
+
+// An image is checked by its header when loaded and decoded when its pixels are first needed,
+// once; a body that cannot be decoded is told once and gives no pixels, and a freed texture
+// decodes again from the bytes it kept.
+TEST_F(ResourcesTest, PixelsAreDecodedWhenFirstNeededAndABrokenBodyIsToldOnce) {
+  WritePng("BG/Hall.png", 8, 4);
+  auto hall = Resources::LoadSprite("BG/Hall");
+  ASSERT_NE(hall, nullptr);
+  EXPECT_EQ(hall->texture->width, 8);
+  EXPECT_FALSE(hall->texture->pixelsDecoded());
+  EXPECT_EQ(hall->texture->PixelAt(7, 3), 0x0000FFFFu);
+  EXPECT_EQ(hall->texture->decodeCount(), 1);
+  EXPECT_TRUE(hall->texture->ReleasePixels());
+  EXPECT_EQ(hall->texture->PixelAt(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(hall->texture->decodeCount(), 2);
+  auto made = Texture::FromPixels(1, 1, {1, 2, 3, 4});
+  EXPECT_FALSE(made->ReleasePixels()) << "pixels made in memory have nothing to decode them from";
+  EXPECT_EQ(made->PixelAt(0, 0), 0x01020304u);
+
+  // A PNG whose header is whole but whose data is not.
+  WritePng("BG/Torn.png", 64, 64);
+  std::string file = content.File("Resources/BG/Torn.png");
+  auto bytes = Files::ReadAllText(file);
+  ASSERT_TRUE(bytes && bytes->size() > 80);
+  for (size_t i = 60; i < bytes->size() - 12; ++i) (*bytes)[i] = static_cast<char>(0x5A);
+  ASSERT_TRUE(Files::WriteAllText(file, *bytes));
+  LogCapture log;
+  auto torn = Resources::LoadSprite("BG/Torn");
+  ASSERT_NE(torn, nullptr) << "the header is sound";
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(torn->texture->Pixels(), nullptr);
+  EXPECT_EQ(torn->texture->PixelAt(1, 1), 0u);
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("Could not decode image"));
 }
 
 // A sheet that outgrew one image goes on in pages: Foo.png, Foo.page1.png, ... Each frame is cut

@@ -116,6 +116,30 @@ TEST_F(AudioTest, FolderLoadsEveryClipByExactName) {
   EXPECT_TRUE(AudioClip::LoadFolder("Sounds/None").empty());
 }
 
+// The game's managers and the framework's both list the sound folders: while one holds a clip,
+// the other gets the same clip without reading the file again; a file that changed is read anew.
+TEST_F(AudioTest, LayersThatLoadTheSameFolderShareOneReadOfEachFile) {
+  WriteResource("Sounds/FX/bell.wav", Wav(0.1));
+  WriteResource("Sounds/FX/door.ogg", media_test::OggVorbis(8000, 1, 1600));
+  const int before = AudioClip::fileReads();
+  auto game = AudioClip::LoadFolderByName("Sounds/FX");
+  EXPECT_EQ(AudioClip::fileReads() - before, 2);
+  auto framework = AudioClip::LoadFolderByName("Sounds/FX");
+  auto single = AudioClip::Load("Sounds/FX/bell");
+  EXPECT_EQ(AudioClip::fileReads() - before, 2) << "each file is read once";
+  ASSERT_EQ(framework.size(), 2u);
+  EXPECT_EQ(framework["bell"], game["bell"]);
+  EXPECT_EQ(single, game["bell"]);
+
+  // Rewritten longer (another size): read again, with its new length.
+  WriteResource("Sounds/FX/bell.wav", Wav(0.3));
+  auto changed = AudioClip::Load("Sounds/FX/bell");
+  ASSERT_TRUE(changed);
+  EXPECT_NEAR(changed->length(), 0.3f, 1e-4);
+  EXPECT_EQ(AudioClip::fileReads() - before, 3);
+  EXPECT_NEAR(game["bell"]->length(), 0.1f, 1e-4) << "a clip already handed out keeps what it was";
+}
+
 TEST_F(AudioTest, NullBackendPlaysForExactlyTheClipsLengthOfGameTime) {
   struct Case {
     double seconds;

@@ -1,5 +1,7 @@
 // Offscreen drawing: colours, canvas-group alpha, grey scale, fill, rotation, text, custom
 // drawables, canvas order and screenshots. Pixels are checked only at points that show a rule.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -285,6 +287,75 @@ TEST_F(RenderTest, ASheetSpriteTurnedByQuartersOrMirroredIsDrawnTurned) {
     ExpectColor(At({-20, -20}), c.bottomLeft, (what + ", bottom left").c_str(), 8);
     ExpectColor(At({20, -20}), c.bottomRight, (what + ", bottom right").c_str(), 8);
   }
+}
+
+// A sheet read from its file is decoded when first drawn and not held beside the renderer's
+// texture; grey and cut-out sprites are copies of their own rect, made from that texture.
+TEST_F(RenderTest, ASheetFromAFileIsHeldOnceAndItsGreyAndCutOutSpritesAreCopiesOfTheirOwnRect) {
+  renderer->clearColor = Color::Black();
+  // A 24 x 8 sheet of three frames: "red" (its lower half blue), "green", and "faint" (white at
+  // alpha 100 on its left half, alpha 200 on its right).
+  std::string file = WriteResource("Sheets/Trio.png", "");
+  SDL_Surface* png = SDL_CreateRGBSurfaceWithFormat(0, 24, 8, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(png, nullptr);
+  auto fill = [&](int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    SDL_Rect rc{x, y, w, h};
+    SDL_FillRect(png, &rc, SDL_MapRGBA(png->format, r, g, b, a));
+  };
+  fill(0, 0, 8, 4, 220, 40, 40, 255);
+  fill(0, 4, 8, 4, 40, 40, 220, 255);
+  fill(8, 0, 8, 8, 40, 200, 40, 255);
+  fill(16, 0, 4, 8, 255, 255, 255, 100);
+  fill(20, 0, 4, 8, 255, 255, 255, 200);
+  ASSERT_EQ(IMG_SavePNG(png, file.c_str()), 0);
+  SDL_FreeSurface(png);
+  WriteResource("Sheets/Trio.sheet.json", R"({"frames": [{"name": "red", "rect": [0, 0, 8, 8]},
+      {"name": "green", "rect": [8, 0, 8, 8]}, {"name": "faint", "rect": [16, 0, 8, 8]}]})");
+  auto red = Resources::LoadSprite("Sheets/Trio/red");
+  auto green = Resources::LoadSprite("Sheets/Trio/green");
+  auto faint = Resources::LoadSprite("Sheets/Trio/faint");
+  ASSERT_TRUE(red && green && faint);
+  auto tex = red->texture;
+  EXPECT_FALSE(tex->pixelsDecoded()) << "loading a sheet reads its size, not its pixels";
+
+  Canvas* canvas = MakeCanvas();
+  auto image = [&](const char* name, Vec2 at, const SpriteRef& sprite) {
+    auto* img = MakeImage(canvas->gameObject(), name, at, {80, 80}, Color::White())->GetComponent<Image>();
+    img->sprite = sprite;
+    return img;
+  };
+  Image* a = image("A", {-200, 0}, red);
+  Image* b = image("B", {0, 0}, green);
+  Image* c = image("C", {200, 0}, faint);
+  Draw();
+  ExpectColor(At({-200, 20}), {220, 40, 40}, "plain red");
+  ExpectColor(At({0, 0}), {40, 200, 40}, "plain green");
+  EXPECT_EQ(tex->decodeCount(), 1);
+  EXPECT_FALSE(tex->pixelsDecoded()) << "the decoded pixels are freed once the renderer holds the texture";
+
+  auto lum = [](int r, int g, int bl) { return int(std::lround(0.299 * r + 0.587 * g + 0.114 * bl)); };
+  a->material = Material::GreyScale;
+  b->material = Material::GreyScale;
+  c->material = Material::Cutout;
+  Draw();
+  const int lr = lum(220, 40, 40), lb = lum(40, 40, 220), lg = lum(40, 200, 40);
+  ExpectColor(At({-200, 20}), {lr, lr, lr}, "grey red", 1);
+  ExpectColor(At({-200, -20}), {lb, lb, lb}, "grey blue half", 1);
+  ExpectColor(At({0, 0}), {lg, lg, lg}, "grey green", 1);
+  // The edges of each copy are its own sprite's, not the neighbour's.
+  ExpectColor(At({-162, 20}), {lr, lr, lr}, "grey red at its right edge", 1);
+  ExpectColor(At({-38, 0}), {lg, lg, lg}, "grey green at its left edge", 1);
+  ExpectColor(At({180, 0}), {0, 0, 0}, "cut out: faint half gone");
+  ExpectColor(At({220, 0}), {255, 255, 255}, "cut out: dense half solid");
+  // A copy is drawn turned like any sprite.
+  a->rectTransform().localEulerAngles.z = 90;
+  Draw();
+  ExpectColor(At({-220, 0}), {lr, lr, lr}, "grey, turned a quarter: red on the left", 1);
+  ExpectColor(At({-180, 0}), {lb, lb, lb}, "grey, turned a quarter: blue on the right", 1);
+
+  EXPECT_EQ(renderer->spriteVariants(), 3u) << "one copy per sprite and material";
+  EXPECT_EQ(tex->decodeCount(), 1) << "the copies come from the uploaded texture, not a second decode";
+  EXPECT_FALSE(tex->pixelsDecoded());
 }
 
 // Frames stepped through the engine with the renderer attached, as the game's window runs them.
