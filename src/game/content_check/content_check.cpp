@@ -365,6 +365,21 @@ void Checker::CollectKnown() {
           auto frames = Resources::LoadSpriteSheet(atlas);
           if (frames.empty()) Error(tree.file, "SpriteCollection lists sprite sheet '" + atlas + "', which does not exist");
           for (auto& f : frames) sprites_[f->name] = true;
+          // The game reads a picture's header at load and its pixels when first drawn: decode
+          // each page here so a picture broken after its header is found now, not in play.
+          std::set<const Texture*> pages;
+          for (auto& f : frames)
+            if (f->texture && pages.insert(f->texture.get()).second) {
+              bool decoded;
+              {
+                LogCapture quiet;
+                decoded = f->texture->Pixels() != nullptr;
+              }
+              if (!decoded)
+                Error(tree.file, "sprite sheet '" + atlas + "': its page " +
+                                     std::filesystem::path(f->texture->path).filename().string() + " cannot be decoded");
+              f->texture->ReleasePixels();
+            }
         }
         for (auto& s : sc->Atlas12Sprites)
           if (s) sprites_[s->name] = true;
@@ -437,11 +452,17 @@ void Checker::CheckTextTables() {
 bool Checker::SpriteExists(const std::string& name) {
   if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
   // As SpriteCollection::GetSprite: the sheets first, then a background picture.
-  bool found = false;
+  bool found = false, decoded = true;
   {
     LogCapture quiet;
-    found = Resources::LoadSprite("BG/" + name) != nullptr;
+    auto sprite = Resources::LoadSprite("BG/" + name);
+    found = sprite != nullptr;
+    if (found && sprite->texture) {
+      decoded = sprite->texture->Pixels() != nullptr;
+      sprite->texture->ReleasePixels();
+    }
   }
+  if (!decoded) Error("Resources/BG/" + name, "background picture BG/" + name + " cannot be decoded");
   sprites_[name] = found;
   return found;
 }

@@ -32,6 +32,7 @@ struct Content {
   std::map<std::string, std::map<std::string, std::string>> texts;  // code -> id -> text
   std::unique_ptr<SceneDataPersister> scene = std::make_unique<SceneDataPersister>();  // XmlData/Scene1.xml
   std::pair<std::string, std::string> xmlEdit;  // a change to the written scene file's text
+  std::string truncatedPng;  // a picture whose file is cut short after its header
 };
 
 constexpr const char* kGameplay = R"({"name": "Gameplay", "objects": [
@@ -183,6 +184,14 @@ class ContentCheckTest : public testing_support::EngineTest {
     }
     WritePng("Sheets/Items.png", 8, 4);
     WritePng("BG/Hall.png", 8, 4);
+    if (!c.truncatedPng.empty()) {
+      std::string path = content.path() + "/Resources/" + c.truncatedPng;
+      auto bytes = Files::ReadAllText(path);
+      EXPECT_TRUE(bytes && bytes->size() > 40);
+      if (bytes) {
+        EXPECT_TRUE(Files::WriteAllText(path, bytes->substr(0, 40)));  // the header and no pixels
+      }
+    }
     std::string xml = XMLDataSerializer::Write(*c.scene);
     if (!c.xmlEdit.first.empty()) xml = Replace(xml, c.xmlEdit.first, c.xmlEdit.second);
     WriteResource("XmlData/Scene1.xml", xml);
@@ -257,6 +266,10 @@ const Case kCases[] = {
        "PickableXmlData.pickableName: item 'Key_Brass' has no text id of its name"},
       {"sprite sheet", [](Content& c) { c.gameplay = Replace(c.gameplay, "[\"Sheets/Items\"]", "[\"Sheets/Items\", \"Sheets/Gone\"]"); },
        "SpriteCollection lists sprite sheet 'Sheets/Gone', which does not exist"},
+      {"sheet page that cannot be decoded", [](Content& c) { c.truncatedPng = "Sheets/Items.png"; },
+       "sprite sheet 'Sheets/Items': its page Items.png cannot be decoded"},
+      {"background that cannot be decoded", [](Content& c) { c.truncatedPng = "BG/Hall.png"; },
+       "background picture BG/Hall cannot be decoded"},
       {"unknown template", [](Content& c) { Pickable(c)._prefabName = "ChestContainer"; },
        "XmlData/Scene1.xml: Hall_Key: unknown template 'ChestContainer'"},
       {"another pool's template", [](Content& c) { Pickable(c)._prefabName = "DoorContainer"; },
