@@ -286,7 +286,48 @@ TextLayoutResult LayoutText(FontSet& fonts, const Text& text, int pixelSize, flo
   return res;
 }
 
+int FitTextPixelSize(FontSet& fonts, const Text& text, int basePixelSize, float scale, float boxWidth, float boxHeight) {
+  int wanted = std::min(512, static_cast<int>(std::lround(static_cast<float>(basePixelSize) * scale)));
+  if (wanted <= basePixelSize) return std::max(1, wanted);
+  auto extent = [&](int size) {
+    auto l = LayoutText(fonts, text, size, boxWidth, boxHeight);
+    return std::pair<float, float>{l.width, l.lineHeight * static_cast<float>(l.lines)};
+  };
+  auto [baseW, baseH] = extent(basePixelSize);
+  float roomW = std::max(boxWidth, baseW) + 0.5f, roomH = std::max(boxHeight, baseH) + 0.5f;
+  int size = wanted;
+  while (size > basePixelSize) {
+    auto [w, h] = extent(size);
+    if (w <= roomW && h <= roomH) break;
+    size = std::max(basePixelSize, size - std::max(1, size / 24));
+  }
+  return size;
+}
+
 // ---- renderer ------------------------------------------------------------------------------
+
+size_t Renderer::FitKeyHash::operator()(const FitKey& k) const {
+  size_t h = std::hash<std::string>{}(k.text);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(std::hash<int>{}(k.base));
+  mix(std::hash<float>{}(k.scale));
+  mix(std::hash<float>{}(k.w));
+  mix(std::hash<float>{}(k.h));
+  mix(std::hash<float>{}(k.lineSpacing));
+  mix(k.wrap);
+  return h;
+}
+
+int Renderer::FittedPixelSize(const Text& text, int basePixelSize, float boxWidth, float boxHeight) {
+  float scale = Text::textScale;
+  if (!(scale > 1.f)) return FitTextPixelSize(fonts_, text, basePixelSize, scale, boxWidth, boxHeight);
+  FitKey key{text.text, basePixelSize, scale, boxWidth, boxHeight, text.lineSpacing, text.wrap};
+  if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+  if (fitted_.size() > 4096) fitted_.clear();
+  int size = FitTextPixelSize(fonts_, text, basePixelSize, scale, boxWidth, boxHeight);
+  fitted_.emplace(std::move(key), size);
+  return size;
+}
 
 Renderer::~Renderer() {
   if (engine_ && Engine::TryGet() == engine_) engine_->RemovePhase(phaseId_);
@@ -566,6 +607,7 @@ void Renderer::DrawText(const Text& text, float alpha, const ViewMapping& view) 
   if (pixelSize < 1 || s <= 0) return;
   pixelSize = std::min(pixelSize, 512);
   Rect r = text.rectTransform().rect();
+  if (Text::textScale != 1.f) pixelSize = FittedPixelSize(text, pixelSize, r.width * s, r.height * s);
   auto layout = LayoutText(fonts_, text, pixelSize, r.width * s, r.height * s);
   Color color = text.color * text.stateTint;
   color.a *= alpha;

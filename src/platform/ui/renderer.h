@@ -78,6 +78,12 @@ struct TextLayoutResult {
 // spaces (and between CJK characters) when wrap is on, aligned by the text's alignment.
 TextLayoutResult LayoutText(FontSet& fonts, const Text& text, int pixelSize, float boxWidth, float boxHeight);
 
+// The pixel size a text is drawn at: `basePixelSize` (its own size on this target) times the
+// player's text scale, made smaller again, down to `basePixelSize`, while the text would take
+// more room than its box gives (or, when it already overflows at its own size, more room than it
+// takes at that size), so that a larger text never runs into its neighbours.
+int FitTextPixelSize(FontSet& fonts, const Text& text, int basePixelSize, float scale, float boxWidth, float boxHeight);
+
 class Renderer {
  public:
   ~Renderer();
@@ -144,6 +150,7 @@ class Renderer {
   };
   SDL_Texture* TextureFor(const Sprite& sprite, bool grey, bool cutout = false);
   const Glyph* GlyphFor(int font, int pixelSize, uint32_t codepoint);
+  int FittedPixelSize(const Text& text, int basePixelSize, float boxWidth, float boxHeight);
   void DrawTree(class GameObject* g, float alpha, const struct ViewMapping& view);
   void DrawImage(const class Image& img, float alpha, const struct ViewMapping& view);
   void DrawText(const Text& text, float alpha, const struct ViewMapping& view);
@@ -166,6 +173,18 @@ class Renderer {
   FontSet fonts_;
   std::unordered_map<uint64_t, CachedTexture> textures_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
+  // Fitted sizes of scaled texts by what decides them, so the fitting runs once per change.
+  struct FitKey {
+    std::string text;
+    int base;
+    float scale, w, h, lineSpacing;
+    bool wrap;
+    bool operator==(const FitKey&) const = default;
+  };
+  struct FitKeyHash {
+    size_t operator()(const FitKey& k) const;
+  };
+  std::unordered_map<FitKey, int, FitKeyHash> fitted_;
   int frames_ = 0;
   bool stale_ = false;  // a frame was stepped but not drawn (draw on demand)
   std::vector<QuadCmd> frame_, lastFrame_;

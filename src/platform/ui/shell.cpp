@@ -377,6 +377,8 @@ bool GameShell::PumpEvents() {
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
             ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           renderer_->Invalidate();
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->SetFocused(false);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SetFocused(true);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
