@@ -149,6 +149,10 @@ void GameplaySubsceneController::Start() {
 
 void GameplaySubsceneController::OnSoundPlayed(const std::string& clip) {
   if (!OptionsData::Current()._soundSubtitles) return;
+  // Told over the room and its close-ups only: the journal, map, hints and pause hide the line.
+  Subscene* top = TopSubscene();
+  if (!top || (top->subsceneName != SubsceneName::Gameplay_Game && top->subsceneName != SubsceneName::Gameplay_Puzzle))
+    return;
   std::string id = SFXManager::SubtitleTextId(clip);
   // A sound without a line says nothing rather than "??".
   if (!LocalizedTextManager::HasText(id)) return;

@@ -79,9 +79,9 @@ struct TextLayoutResult {
 TextLayoutResult LayoutText(FontSet& fonts, const Text& text, int pixelSize, float boxWidth, float boxHeight);
 
 // The pixel size a text is drawn at: `basePixelSize` (its own size on this target) times the
-// player's text scale, made smaller again, down to `basePixelSize`, while the text would take
-// more room than its box gives (or, when it already overflows at its own size, more room than it
-// takes at that size), so that a larger text never runs into its neighbours.
+// player's text scale, made smaller while its lines would not fit its box (a line's glyphs past
+// its rectangle would run into the texts around it), but never below MIN_TEXT_FIT of its own size.
+inline constexpr float MIN_TEXT_FIT = 0.7f;
 int FitTextPixelSize(FontSet& fonts, const Text& text, int basePixelSize, float scale, float boxWidth, float boxHeight);
 
 class Renderer {
@@ -173,18 +173,9 @@ class Renderer {
   FontSet fonts_;
   std::unordered_map<uint64_t, CachedTexture> textures_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
-  // Fitted sizes of scaled texts by what decides them, so the fitting runs once per change.
-  struct FitKey {
-    std::string text;
-    int base;
-    float scale, w, h, lineSpacing;
-    bool wrap;
-    bool operator==(const FitKey&) const = default;
-  };
-  struct FitKeyHash {
-    size_t operator()(const FitKey& k) const;
-  };
-  std::unordered_map<FitKey, int, FitKeyHash> fitted_;
+  // Fitted sizes of texts by a hash of what decides them (the text, its size, scale, box, line
+  // spacing and wrapping), so the fitting runs once per change, not every frame.
+  std::unordered_map<uint64_t, int> fitted_;
   int frames_ = 0;
   bool stale_ = false;  // a frame was stepped but not drawn (draw on demand)
   std::vector<QuadCmd> frame_, lastFrame_;
