@@ -52,12 +52,18 @@ TEST_P(HallReveal, EveryHotspotIsNamedInThePlayersLanguageAndTheNamesLieApartOnS
   o.frames = 0;
   o.width = s.w;
   o.height = s.h;
+  // The reveal is the player's option, off unless asked for: ask for it in the options file.
+  ASSERT_TRUE(Files::WriteAllText(Files::Combine(data.path(), "OptionsData.xml"),
+                                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AbstractDataPersister "
+                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"OptionsData\" "
+                                  "hotspotReveal=\"true\" />"));
   GameShell shell(o);
   ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
   shell.engine().RunFrames(150);
   auto* ctl = GameplaySubsceneController::Instance;
   auto* reveal = HotspotReveal::Instance;
   ASSERT_TRUE(ctl && reveal);
+  ASSERT_TRUE(reveal->enabled()) << "switched on by the options file";
   ASSERT_EQ(ctl->curScene, "Scene1");
 
   struct Language {
@@ -95,6 +101,23 @@ TEST_P(HallReveal, EveryHotspotIsNamedInThePlayersLanguageAndTheNamesLieApartOnS
     ASSERT_TRUE(Play(shell, "keyup h\nwait 0.1\n"));
     EXPECT_FALSE(reveal->IsShowing());
   }
+}
+
+TEST(HallRevealOption, OffUnlessThePlayerAsksForItTheKeyAndButtonDoNothing) {
+  testing_support::TempDir data, tmpShots;
+  ShellOptions o = demo_run::Options(data.path(), demo_run::ShotsDir(tmpShots.path()), "", "Gameplay", 7);
+  o.frames = 0;
+  GameShell shell(o);
+  ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
+  shell.engine().RunFrames(150);
+  auto* reveal = HotspotReveal::Instance;
+  ASSERT_TRUE(reveal);
+  EXPECT_FALSE(reveal->enabled());
+  ASSERT_TRUE(Play(shell, "key h\nwait 0.1\n"));
+  EXPECT_FALSE(reveal->IsShowing());
+  EXPECT_TRUE(reveal->shown().empty());
+  ASSERT_TRUE(reveal->_button.get());
+  EXPECT_FALSE(reveal->_button->activeSelf()) << "no HUD button while the option is off";
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, HallReveal, ::testing::Values(Size{1136, 768}, Size{768, 1366}),

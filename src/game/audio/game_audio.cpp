@@ -162,7 +162,30 @@ bool SFXManager::PlaySound(const std::string& audioClipName, int loopCount, bool
   BaseSound* player = GetAvailableSound();
   if (!player) return false;
   player->PlaySound(it->second, loopCount, isFade, FADE_IN_SPEED, std::move(onStopCallback));
+  auto& listeners = PlayListeners();
+  std::erase_if(listeners, [](const auto& l) { return !l.second.get(); });
+  auto heard = listeners;  // a listener may add another
+  for (auto& [fn, owner] : heard)
+    if (owner.get()) fn(audioClipName);
   return true;
+}
+
+std::vector<std::pair<SFXManager::PlayListener, platform::Ref<platform::Object>>>& SFXManager::PlayListeners() {
+  static std::vector<std::pair<PlayListener, platform::Ref<platform::Object>>> listeners;
+  return listeners;
+}
+
+void SFXManager::AddPlayListener(PlayListener fn, platform::Object* owner) {
+  if (fn && owner) PlayListeners().emplace_back(std::move(fn), platform::Ref<platform::Object>(owner));
+}
+
+std::string SFXManager::SubtitleTextId(const std::string& audioClipName) {
+  std::string base = audioClipName;
+  size_t us = base.rfind('_');
+  if (us != std::string::npos && us + 1 < base.size() &&
+      base.find_first_not_of("0123456789", us + 1) == std::string::npos)
+    base.resize(us);
+  return "sfx_" + base;
 }
 
 void SFXManager::StopAllAudio() {

@@ -130,6 +130,14 @@ class SFXManager : public platform::Component {
   // True while a player is busy with a clip of that name (starting, playing, looping or fading).
   bool IsSoundPlaying(const std::string& audioClipName) const;
 
+  // Heard for every effect that starts, with its clip name (the story line's subtitles). The
+  // listener lives until `owner` is destroyed.
+  using PlayListener = std::function<void(const std::string& audioClipName)>;
+  static void AddPlayListener(PlayListener fn, platform::Object* owner);
+  // The subtitle text id of a clip: "sfx_" and the clip name without a trailing "_<number>" (the
+  // notes of one instrument share their line: "piano_3" is "sfx_piano").
+  static std::string SubtitleTextId(const std::string& audioClipName);
+
   void reflect(platform::Reflector& r) override;
 
  protected:
@@ -137,6 +145,7 @@ class SFXManager : public platform::Component {
   void OnDestroy() override;
 
  private:
+  static std::vector<std::pair<PlayListener, platform::Ref<platform::Object>>>& PlayListeners();
   void Unregister();
   int _startHook = 0;
 };

@@ -1,3 +1,4 @@
+#include "game/persistence/persisters.h"
 #include "game/flow/effects.h"
 
 #include "game/flow/gameplay_controller.h"
@@ -27,7 +28,8 @@ void FXManager::SetWeatherType(FXType fxType) {
     case FXType::THUNDER_STORM:
     case FXType::PARTLY_CLOUDY:
     case FXType::MOSTLY_CLOUDY:
-      if (bolt) bolt->SetActive(true);
+      // Lightning flashes the whole sky: not for players who asked for calmer motion.
+      if (bolt) bolt->SetActive(!OptionsData::Current()._reducedMotion);
       break;
     default: break;
   }

@@ -9,6 +9,7 @@
 #include "game/inventory/inventory.h"
 #include "game/journal/journal.h"
 #include "game/journal/story_text.h"
+#include "game/localisation/localized_texts.h"
 #include "game/persistence/game_data.h"
 #include "game/play/scripted_answer.h"
 #include "game/ui/alert/alert_window.h"
@@ -144,6 +145,31 @@ void GameplaySubsceneController::Start() {
   if (auto* es = platform::EventSystem::current())
     es->AddKeyHandler([this](const platform::KeyEvent& k) { return !k.released && k.key == "escape" && OnEscape(); }, this);
   platform::Engine::Get().AddSceneLoadFailedListener([this](const platform::SceneInfo& s) { OnSceneLoadFailed(s.name); }, this);
+  SFXManager::AddPlayListener([this](const std::string& clip) { OnSoundPlayed(clip); }, this);
+  platform::Engine::Get().AddFocusListener([this](bool focused) { OnFocusChanged(focused); }, this);
+}
+
+void GameplaySubsceneController::OnSoundPlayed(const std::string& clip) {
+  if (!OptionsData::Current()._soundSubtitles) return;
+  // Told over the room and its close-ups only: the journal, map, hints and pause hide the line.
+  Subscene* top = TopSubscene();
+  if (!top || (top->subsceneName != SubsceneName::Gameplay_Game && top->subsceneName != SubsceneName::Gameplay_Puzzle))
+    return;
+  std::string id = SFXManager::SubtitleTextId(clip);
+  // A sound without a line says nothing rather than "??".
+  if (!LocalizedTextManager::HasText(id)) return;
+  if (auto* line = StoryTextUIRef.get()) line->ShowSubtitle(LocalizedTextManager::Get(id));
+}
+
+void GameplaySubsceneController::OnFocusChanged(bool focused) {
+  // Game time and sound already stand still (the engine is suspended); the player comes back to
+  // the pause screen rather than into the middle of things.
+  if (!focused && OptionsData::Current()._pauseOnFocusLoss) OnEscapeToPause();
+}
+
+void GameplaySubsceneController::OnEscapeToPause() {
+  Subscene* top = TopSubscene();
+  if (top && top->subsceneName == SubsceneName::Gameplay_Game && CanUseHud() && !IsAskingToQuit()) OnPause();
 }
 
 void GameplaySubsceneController::OnSceneLoadFailed(const std::string& scene) {
@@ -406,6 +432,7 @@ void GameplaySubsceneController::ShowTextById(const std::string& textId) {
 }
 
 void GameplaySubsceneController::ShakeScene(float duration, float magnitude) {
+  if (OptionsData::Current()._reducedMotion) return;
   StartSequence(ScreenUtilities::ScreenUtil::DoShakeScene(Ref<platform::GameObject>(gameObject()), duration, magnitude));
 }
 
@@ -422,14 +449,14 @@ void GameplaySubsceneController::FadeOutOverlay(float time, platform::Ease ease)
   auto* o = _overlayCanvas.get();
   if (!o) return;
   o->alpha = 1;
-  platform::DOFade(o, 0, 0.5f * time).SetEase(ease);
+  platform::DOFade(o, 0, 0.5f * time * OptionsData::Current().FadeScale()).SetEase(ease);
 }
 
 void GameplaySubsceneController::FadeInOverlay(float time, platform::Ease ease) {
   auto* o = _overlayCanvas.get();
   if (!o) return;
   o->alpha = 0;
-  platform::DOFade(o, 1, 0.5f * time).SetEase(ease);
+  platform::DOFade(o, 1, 0.5f * time * OptionsData::Current().FadeScale()).SetEase(ease);
 }
 
 void GameplaySubsceneController::ShowWeatherObject(bool isVisible) {

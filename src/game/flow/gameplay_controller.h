@@ -79,6 +79,10 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   // Escape: the top-most thing closes (the question, a close-up, the journal, map, hints, pause);
   // on the game itself it opens pause.
   bool OnEscape();
+  // An effect started: with subtitles on, its line goes to the story line.
+  void OnSoundPlayed(const std::string& clip);
+  // The window left the front (or came back): with the option on, play goes to pause.
+  void OnFocusChanged(bool focused);
   // The scene asked for cannot be loaded: the player is told and taken back to the title.
   void OnSceneLoadFailed(const std::string& scene);
   void SetButtonTap();
@@ -117,6 +121,7 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   void OnDestroy() override;
 
  private:
+  void OnEscapeToPause();
   // Read and written through GetGameState / SetGameState only.
   GameState gameState = GameState::IDLE;
 

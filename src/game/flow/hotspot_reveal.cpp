@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "game/localisation/localized_texts.h"
+#include "game/persistence/persisters.h"
 #include "game/play/gameplay_hub.h"
 #include "game/scene/interaction/hotspot_names.h"
 #include "game/scene/structural_composites.h"
@@ -58,6 +59,9 @@ void HotspotReveal::reflect(platform::Reflector& r) {
 
 void HotspotReveal::Awake() {
   if (!Instance) Instance = this;
+  // The player's option decides (off unless asked for); the options page lives on the title, so
+  // the gameplay scene made after it reads the choice here.
+  SetEnabled(OptionsData::Current().hotspotReveal());
   if (auto* es = platform::EventSystem::current())
     keyHandler_ = es->AddKeyHandler([this](const platform::KeyEvent& k) { return OnKey(k); }, this);
   if (auto* button = _button.get()) {

@@ -387,7 +387,7 @@ void SceneTransition::ChangeScene(platform::SpriteRef sprite) {
   if (nextImg) {
     nextImg->sprite = sprite;
     nextImg->color = {1, 1, 1, 0};
-    platform::DOFade(nextImg, 1, GameConstant::SCENE_FADE_DURATION).SetEase(GameConstant::SCENE_FADE_EASING);
+    platform::DOFade(nextImg, 1, GameConstant::SCENE_FADE_DURATION * OptionsData::Current().FadeScale()).SetEase(GameConstant::SCENE_FADE_EASING);
   }
   Ref<SceneTransition> self(this);
   auto finish = [self] {
@@ -409,7 +409,7 @@ void SceneTransition::ChangeScene(platform::SpriteRef sprite) {
     if (ctl && ctl->GetGameState() != GameState::SHOWING_ANIMATION && ctl->GetGameState() != GameState::PLAY) ctl->SetGameState(GameState::PLAY);
   };
   if (curImg) {
-    platform::DOFade(curImg, 0, GameConstant::SCENE_FADE_DURATION).SetEase(GameConstant::SCENE_FADE_EASING).OnComplete(finish);
+    platform::DOFade(curImg, 0, GameConstant::SCENE_FADE_DURATION * OptionsData::Current().FadeScale()).SetEase(GameConstant::SCENE_FADE_EASING).OnComplete(finish);
   } else {
     finish();
   }

@@ -1,6 +1,7 @@
 #include "game/journal/story_text.h"
 
 #include "game/localisation/localized_texts.h"
+#include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
@@ -23,12 +24,34 @@ void StoryTextUI::Awake() {
 
 void StoryTextUI::ShowStoryText(const std::string& msg, std::optional<platform::Color> color) {
   if (msg.empty() || msg == _curMessage) return;
+  _curMessage = msg;
+  _messageIsSubtitle = false;
+  // The sound that came with this message (a pick-up, a lock) stays told under it.
+  bool joined = !_subtitle.empty() && platform::Engine::Get().unscaledTime() - _subtitleAt <= SUBTITLE_JOIN_SECONDS;
+  if (!joined) _subtitle.clear();
+  Show(joined ? msg + "\n" + _subtitle : msg, color.value_or(DefaultTextColor));
+}
+
+void StoryTextUI::ShowSubtitle(const std::string& line) {
+  if (line.empty()) return;
+  _subtitle = line;
+  _subtitleAt = platform::Engine::Get().unscaledTime();
+  if (!_curMessage.empty() && !_messageIsSubtitle) {
+    // A message on view keeps its place and its time; the sound is told under it.
+    if (auto* t = StoryText.get()) t->text = _curMessage + "\n" + line;
+    return;
+  }
+  _curMessage = line;
+  _messageIsSubtitle = true;
+  Show(line, SubtitleColor);
+}
+
+void StoryTextUI::Show(const std::string& text, platform::Color color) {
   auto* panel = PanelCanvasGroup.get();
   platform::Tweens::Kill(panel);
-  _curMessage = msg;
   if (auto* t = StoryText.get()) {
-    t->text = msg;
-    t->color = color.value_or(DefaultTextColor);
+    t->text = text;
+    t->color = color;
   }
   if (!panel) return;
   panel->alpha = 0;
@@ -38,7 +61,7 @@ void StoryTextUI::ShowStoryText(const std::string& msg, std::optional<platform::
   platform::DOFade(panel, 1, FadeDuration).OnComplete([self, weakPanel, hold, fade] {
     if (!self || !weakPanel) return;
     platform::DOFade(weakPanel.get(), 0, fade).SetDelay(hold).OnComplete([self] {
-      if (self) self->_curMessage.clear();
+      if (self) self->Reset();
     });
   });
 }

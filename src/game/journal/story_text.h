@@ -23,8 +23,23 @@ class StoryTextUI : public platform::Component, public IStoryLine {
   void ShowStoryText(const std::string& msg, std::optional<platform::Color> color = std::nullopt) override;
   void ShowRandomWrongInventoryText() override;
   void SetVisible(bool isVisible) override;
-  void Reset() { _curMessage.clear(); }
+  void Reset() {
+    _curMessage.clear();
+    _subtitle.clear();
+  }
+  // A sound effect told in words ("[door creaks]"): under the message on view, or alone. A
+  // message that comes right after the sound keeps it under itself.
+  void ShowSubtitle(const std::string& line);
+  // Subtitles are drawn in this colour, apart from what the story says.
+  platform::Color SubtitleColor{0.75f, 0.8f, 0.9f, 1};
+  static constexpr float SUBTITLE_JOIN_SECONDS = 0.5f;
 
  protected:
   void Awake() override;
+
+ private:
+  void Show(const std::string& text, platform::Color color);
+  std::string _subtitle;      // the sound told on the line now ("" when none)
+  float _subtitleAt = -1;     // when it came (unscaled seconds)
+  bool _messageIsSubtitle = false;
 };

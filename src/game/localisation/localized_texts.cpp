@@ -49,6 +49,15 @@ std::string LocalizedTextManager::GetLocalizedText(const std::string& lang, cons
   return "??";
 }
 
+bool LocalizedTextManager::HasText(const std::string& textId) {
+  if (!Instance) return false;
+  for (const std::string& code : {CurrentLanguage(), std::string("en")}) {
+    auto t = Instance->localizedTexts.find(code);
+    if (t != Instance->localizedTexts.end() && t->second.count(textId)) return true;
+  }
+  return false;
+}
+
 std::string LocalizedTextManager::CurrentLanguage() {
   if (GameData::Instance) {
     const std::string& l = GameData::Instance->GetSettingsData()._language;

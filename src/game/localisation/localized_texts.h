@@ -18,6 +18,8 @@ class LocalizedTextManager : public platform::Component {
   // The text in the language of the settings record ("en" without one).
   static std::string Get(const std::string& textId);
   static std::string CurrentLanguage();
+  // Whether a table (the current language's or the English one) has the text.
+  static bool HasText(const std::string& textId);
 
  protected:
   void Awake() override;

@@ -4,6 +4,7 @@
 #include "game/audio/game_audio.h"
 #include "game/flow/scene_load_failure.h"
 #include "game/persistence/game_constant.h"
+#include "game/localisation/localized_texts.h"
 #include "game/persistence/game_data.h"
 #include "game/ui/alert/alert_window.h"
 #include "platform/core/engine.h"
@@ -18,6 +19,7 @@
 PLATFORM_REGISTER(MainmenuSubsceneController);
 PLATFORM_REGISTER(TitleSubscene);
 PLATFORM_REGISTER(SettingsSubscene);
+PLATFORM_REGISTER(OptionsSubscene);
 PLATFORM_REGISTER(CreditsSubscene);
 PLATFORM_REGISTER(MenuButtonsPosition);
 
@@ -121,7 +123,8 @@ void MainmenuSubsceneController::FadeOverlay(float alpha, float time, platform::
   if (!overlay) return;
   platform::Tweens::Kill(overlay);
   overlay->alpha = alpha <= 0 ? 1.f : 0.f;
-  platform::DOFade(overlay, alpha, time).SetDelay(OVERLAY_HOLD).SetEase(ease);
+  float scale = OptionsData::Current().FadeScale();
+  platform::DOFade(overlay, alpha, time * scale).SetDelay(OVERLAY_HOLD * scale).SetEase(ease);
 }
 
 void MainmenuSubsceneController::ShowSubsceneByName(const std::string& name) {
@@ -248,6 +251,100 @@ void SettingsSubscene::OnResetGame() {
   }, true, true);
 }
 
+// ---- OptionsSubscene -----------------------------------------------------------------------
+
+void OptionsSubscene::reflect(platform::Reflector& r) {
+  Subscene::reflect(r);
+  r.field("_hotspotRevealLabel", _hotspotRevealLabel);
+  r.field("_textSizeLabel", _textSizeLabel);
+  r.field("_reducedMotionLabel", _reducedMotionLabel);
+  r.field("_soundSubtitlesLabel", _soundSubtitlesLabel);
+  r.field("_pauseOnFocusLossLabel", _pauseOnFocusLossLabel);
+}
+
+void OptionsSubscene::Start() {
+  // A window closed on this page keeps the changes too.
+  platform::Engine::Get().AddRunEndListener([this] { SaveIfChanged(); }, this);
+  RefreshLabels();
+}
+
+void OptionsSubscene::Show() {
+  Subscene::Show();
+  RefreshLabels();  // the language may have changed since
+}
+
+void OptionsSubscene::Hide(bool force) {
+  Subscene::Hide(force);
+  SaveIfChanged();
+}
+
+namespace {
+OptionsData* LiveOptions() { return GameData::Instance ? &GameData::Instance->GetOptionsData() : nullptr; }
+
+void SetLabel(platform::Text* label, const char* nameId, const std::string& value) {
+  if (label) label->text = LocalizedTextManager::Get(nameId) + ": " + value;
+}
+
+std::string OnOff(bool on) { return LocalizedTextManager::Get(on ? "options_on" : "options_off"); }
+}  // namespace
+
+void OptionsSubscene::RefreshLabels() {
+  const OptionsData& o = OptionsData::Current();
+  SetLabel(_hotspotRevealLabel.get(), "options_hotspot_reveal", OnOff(o._hotspotReveal));
+  const char* size = o._textSize == TextSize::SMALL ? "options_text_small"
+                     : o._textSize == TextSize::LARGE ? "options_text_large"
+                                                      : "options_text_normal";
+  SetLabel(_textSizeLabel.get(), "options_text_size", LocalizedTextManager::Get(size));
+  SetLabel(_reducedMotionLabel.get(), "options_reduced_motion", OnOff(o._reducedMotion));
+  SetLabel(_soundSubtitlesLabel.get(), "options_sound_subtitles", OnOff(o._soundSubtitles));
+  SetLabel(_pauseOnFocusLossLabel.get(), "options_pause_focus", OnOff(o._pauseOnFocusLoss));
+}
+
+void OptionsSubscene::Changed() {
+  _changed = true;
+  if (auto* gd = GameData::Instance) gd->ApplyOptions();
+  // The menu's storm: its lightning goes or comes back with calmer motion.
+  if (auto* fx = MenuFX(); fx && fx->_currentPlayingFX != FXType::NONE) fx->SetWeatherType(fx->_currentPlayingFX);
+  RefreshLabels();
+}
+
+void OptionsSubscene::OnHotspotReveal() {
+  if (auto* o = LiveOptions()) o->_hotspotReveal = !o->_hotspotReveal;
+  Changed();
+}
+
+void OptionsSubscene::OnTextSize() {
+  if (auto* o = LiveOptions())
+    o->_textSize = o->_textSize == TextSize::SMALL ? TextSize::NORMAL
+                   : o->_textSize == TextSize::NORMAL ? TextSize::LARGE
+                                                      : TextSize::SMALL;
+  Changed();
+}
+
+void OptionsSubscene::OnReducedMotion() {
+  if (auto* o = LiveOptions()) o->_reducedMotion = !o->_reducedMotion;
+  Changed();
+}
+
+void OptionsSubscene::OnSoundSubtitles() {
+  if (auto* o = LiveOptions()) o->_soundSubtitles = !o->_soundSubtitles;
+  Changed();
+}
+
+void OptionsSubscene::OnPauseOnFocusLoss() {
+  if (auto* o = LiveOptions()) o->_pauseOnFocusLoss = !o->_pauseOnFocusLoss;
+  Changed();
+}
+
+void OptionsSubscene::SaveIfChanged() {
+  if (!_changed) return;
+  auto* gd = GameData::Instance;
+  if (!gd) return;
+  // A failed write keeps the flag, so that the next way out tries again.
+  if (gd->SaveOptionsData()) _changed = false;
+  else if (auto* menu = Menu()) menu->TellSaveFailure();
+}
+
 // ---- CreditsSubscene -----------------------------------------------------------------------
 
 void CreditsSubscene::reflect(platform::Reflector& r) {
@@ -307,3 +404,8 @@ PLATFORM_METHOD(TitleSubscene, OnBanner);
 PLATFORM_METHOD(SettingsSubscene, OnFacebook);
 PLATFORM_METHOD(SettingsSubscene, OnResetGame);
 PLATFORM_METHOD(CreditsSubscene, OnBack);
+PLATFORM_METHOD(OptionsSubscene, OnHotspotReveal);
+PLATFORM_METHOD(OptionsSubscene, OnTextSize);
+PLATFORM_METHOD(OptionsSubscene, OnReducedMotion);
+PLATFORM_METHOD(OptionsSubscene, OnSoundSubtitles);
+PLATFORM_METHOD(OptionsSubscene, OnPauseOnFocusLoss);

@@ -100,6 +100,38 @@ class SettingsSubscene : public Subscene {
   bool _changed = false;
 };
 
+// The options page, reached from the settings: each option is a button whose label says its
+// state and a tap (or Enter on its focus) moves it on. What changed takes effect at once and is
+// written when the page closes.
+class OptionsSubscene : public Subscene {
+ public:
+  platform::Ref<platform::Text> _hotspotRevealLabel;
+  platform::Ref<platform::Text> _textSizeLabel;
+  platform::Ref<platform::Text> _reducedMotionLabel;
+  platform::Ref<platform::Text> _soundSubtitlesLabel;
+  platform::Ref<platform::Text> _pauseOnFocusLossLabel;
+
+  void reflect(platform::Reflector& r) override;
+  void Show() override;
+  void Hide(bool force) override;
+  void OnHotspotReveal();
+  void OnTextSize();  // small, normal, large, then small again
+  void OnReducedMotion();
+  void OnSoundSubtitles();
+  void OnPauseOnFocusLoss();
+  // The labels in the player's language, as the options stand.
+  void RefreshLabels();
+  bool HasUnsavedChanges() const { return _changed; }
+
+ protected:
+  void Start() override;
+
+ private:
+  void Changed();
+  void SaveIfChanged();
+  bool _changed = false;
+};
+
 class CreditsSubscene : public Subscene, public IAutoAnimCallback {
  public:
   static constexpr float BACK_DELAY = 1.f;

@@ -15,6 +15,7 @@ struct GameConstant {
   static constexpr std::string_view SAVED_PLAYER_DATA_NAME = "PlayerData";
   static constexpr std::string_view SAVED_HINT_DATA_NAME = "HintsData";
   static constexpr std::string_view SAVED_SETTINGS_DATA_NAME = "SettingsData";
+  static constexpr std::string_view SAVED_OPTIONS_DATA_NAME = "OptionsData";
   static constexpr float SCENE_FADE_DURATION = 0.5f;
   static constexpr platform::Ease SCENE_FADE_EASING = platform::Ease::InQuad;
   static constexpr float INVENTORY_BAR_TRANSITION_DURATION = 0.3f;

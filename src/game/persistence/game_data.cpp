@@ -13,6 +13,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/sequence.h"
 #include "platform/core/single_instance.h"
+#include "platform/ui/graphics.h"
 
 PLATFORM_REGISTER_TYPE(GameData, "GameData");
 
@@ -123,7 +124,8 @@ void GameData::RemoveStartHook(int id) {
 GameData::GameData()
     : _playerData(std::make_unique<PlayerDataPersister>()),
       _hintPersister(std::make_unique<HintsPersister>()),
-      _settingsData(std::make_unique<SettingsData>()) {}
+      _settingsData(std::make_unique<SettingsData>()),
+      _optionsData(std::make_unique<OptionsData>()) {}
 
 GameData::~GameData() {
   if (Instance == this) Instance = nullptr;
@@ -144,7 +146,11 @@ void GameData::Start() {
 }
 
 void GameData::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance != this) return;
+  Instance = nullptr;
+  // The next store (a new run in the same process) starts from the platform's own defaults.
+  platform::Text::textScale = 1;
+  if (auto* e = platform::Engine::TryGet()) e->SetSuspendOnFocusLoss(false);
 }
 
 namespace {
@@ -197,6 +203,9 @@ void GameData::LoadAll() {
   _currentSceneData = nullptr;
   LoadScenes(false);
   _settingsData = _dataSerializer.LoadOrRecover(std::make_unique<SettingsData>(), GetSettingsDataPath());
+  _optionsData = _dataSerializer.LoadOrRecover<OptionsData>(std::make_unique<OptionsData>(), GetOptionsDataPath(),
+                                                            [](const OptionsData& o) { return o.Problem(); });
+  ApplyOptions();
   _playerData = _dataSerializer.LoadOrRecover(std::make_unique<PlayerDataPersister>(), GetPlayerDataPath());
   StartInAKnownScene();
   _hintPersister = _dataSerializer.LoadOrRecover(std::make_unique<HintsPersister>(), GetHintDataPath());
@@ -276,6 +285,7 @@ bool GameData::FlushSaveMoment() {
     add(*_playerData, GetPlayerDataPath());
     add(*_hintPersister, GetHintDataPath());
     add(*_settingsData, GetSettingsDataPath());
+    add(*_optionsData, GetOptionsDataPath());
   }
   auto files = std::move(_staged);
   _staged.clear();
@@ -356,6 +366,19 @@ bool GameData::SaveHintData() { return WriteRecord(*_hintPersister, GetHintDataP
 
 bool GameData::SaveSettingsData() { return WriteRecord(*_settingsData, GetSettingsDataPath()); }
 
+bool GameData::SaveOptionsData() { return WriteRecord(*_optionsData, GetOptionsDataPath()); }
+
+void GameData::ApplyOptions() const {
+  platform::Text::textScale = _optionsData->TextScale();
+  if (auto* e = platform::Engine::TryGet()) e->SetSuspendOnFocusLoss(_optionsData->_pauseOnFocusLoss);
+}
+
+const OptionsData& OptionsData::Current() {
+  static const OptionsData defaults;
+  auto* gd = GameData::Instance;
+  return gd ? gd->GetOptionsData() : defaults;
+}
+
 void GameData::SaveNote(uint32_t noteIndex) { _playerData->_notes.push_back(noteIndex); }
 
 bool GameData::DoesNoteExist(EntryName noteSolution) const {
@@ -392,6 +415,7 @@ std::string GameData::GetEditablePath(const std::string& curScene) const {
 std::string GameData::GetPlayerDataPath() const { return DataFile(GameConstant::SAVED_PLAYER_DATA_NAME); }
 std::string GameData::GetHintDataPath() const { return DataFile(GameConstant::SAVED_HINT_DATA_NAME); }
 std::string GameData::GetSettingsDataPath() const { return DataFile(GameConstant::SAVED_SETTINGS_DATA_NAME); }
+std::string GameData::GetOptionsDataPath() const { return DataFile(GameConstant::SAVED_OPTIONS_DATA_NAME); }
 
 std::string GameData::GetFixedDataPath(const std::string& curScene) const {
   return Files::Combine(platform::Resources::ContentRoot() + "/Resources/" + std::string(GameConstant::SAVED_DATA_FOLDER) + "/",

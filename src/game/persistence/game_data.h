@@ -86,6 +86,10 @@ class GameData : public platform::Component {
   bool SavePlayerData(const std::string& curScene, const std::string& nextScene);
   bool SaveHintData();
   bool SaveSettingsData();
+  bool SaveOptionsData();
+  // Hands the options to the platform: the text scale every text is drawn at, and whether the
+  // game stops while its window is not in front.
+  void ApplyOptions() const;
 
   // A save moment: every file saved while one is open (nested ones join the outermost) is written
   // when it closes, as one set that lands whole or not at all.
@@ -113,6 +117,7 @@ class GameData : public platform::Component {
   PlayerDataPersister& GetPlayerData() { return *_playerData; }
   HintsPersister& GetHintData() { return *_hintPersister; }
   SettingsData& GetSettingsData() { return *_settingsData; }
+  OptionsData& GetOptionsData() { return *_optionsData; }
   const std::map<std::string, std::unique_ptr<SceneDataPersister>>& EditableSceneDatas() const {
     return _editableSceneDatas;
   }
@@ -129,6 +134,7 @@ class GameData : public platform::Component {
   std::string GetPlayerDataPath() const;
   std::string GetHintDataPath() const;
   std::string GetSettingsDataPath() const;
+  std::string GetOptionsDataPath() const;
   // Where the scene builder writes a fixed scene file among the game's source assets.
   std::string GetFixedDataPath(const std::string& curScene) const;
 
@@ -161,5 +167,6 @@ class GameData : public platform::Component {
   std::unique_ptr<PlayerDataPersister> _playerData;
   std::unique_ptr<HintsPersister> _hintPersister;
   std::unique_ptr<SettingsData> _settingsData;
+  std::unique_ptr<OptionsData> _optionsData;
   bool _isPrimary = false;
 };

@@ -12,6 +12,7 @@ PLATFORM_REGISTER_TYPE(PlayerDataPersister, "PlayerDataPersister");
 PLATFORM_REGISTER_TYPE(HintData, "HintData");
 PLATFORM_REGISTER_TYPE(HintsPersister, "HintsPersister");
 PLATFORM_REGISTER_TYPE(SettingsData, "SettingsData");
+PLATFORM_REGISTER_TYPE(OptionsData, "OptionsData");
 
 // ---- SaveableContainerXmlData ---------------------------------------------------------------
 
@@ -254,3 +255,35 @@ void SettingsData::reflect(platform::Reflector& r) {
   r.field("bgVolume", _bgVolume);
   r.field("language", _language);
 }
+
+void OptionsData::Reset() {
+  _hotspotReveal = false;
+  _textSize = TextSize::NORMAL;
+  _reducedMotion = false;
+  _soundSubtitles = false;
+  _pauseOnFocusLoss = true;
+}
+
+void OptionsData::reflect(platform::Reflector& r) {
+  r.field("hotspotReveal", _hotspotReveal);
+  r.field("textSize", _textSize);
+  r.field("reducedMotion", _reducedMotion);
+  r.field("soundSubtitles", _soundSubtitles);
+  r.field("pauseOnFocusLoss", _pauseOnFocusLoss);
+}
+
+std::string OptionsData::Problem() const {
+  if (!platform::EnumTableFor<TextSize>().NameOf(static_cast<int64_t>(_textSize)))
+    return "text size " + std::to_string(static_cast<int>(_textSize)) + " is not one of SMALL, NORMAL, LARGE";
+  return "";
+}
+
+float OptionsData::TextScale(TextSize size) {
+  switch (size) {
+    case TextSize::SMALL: return 0.85f;
+    case TextSize::LARGE: return 1.3f;
+    default: return 1.f;
+  }
+}
+
+float OptionsData::TextScale() const { return TextScale(_textSize); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/persistence/composite_records.h"
+#include "platform/core/reflect.h"
 
 class AbstractDataPersister : public platform::Reflectable {
  public:
@@ -132,4 +133,37 @@ class SettingsData : public AbstractDataPersister {
 
   void Reset() override;
   void reflect(platform::Reflector& r) override;
+};
+
+// The three steps of the text size; every drawn text is scaled by the step's factor.
+PLATFORM_ENUM(TextSize, SMALL = 0, NORMAL = 1, LARGE = 2)
+
+// The player's options, in a file of their own beside the settings: seeing what can be tapped,
+// the size of texts, calmer motion, sound effects told in the story line, and pausing when the
+// window is left.
+class OptionsData : public AbstractDataPersister {
+ public:
+  bool _hotspotReveal = false;
+  TextSize _textSize = TextSize::NORMAL;
+  bool _reducedMotion = false;
+  bool _soundSubtitles = false;
+  bool _pauseOnFocusLoss = true;
+
+  void Reset() override;
+  void reflect(platform::Reflector& r) override;
+  // "" when every value is one the game knows, else what is wrong (a file edited or from a
+  // newer build).
+  std::string Problem() const;
+
+  bool hotspotReveal() const { return _hotspotReveal; }
+  // The factor of the text size step (1 for a step the game does not know).
+  float TextScale() const;
+  static float TextScale(TextSize size);
+  // Shortened fades: the factor a fade's duration is multiplied by.
+  float FadeScale() const { return _reducedMotion ? REDUCED_FADE_SCALE : 1.f; }
+  static constexpr float REDUCED_FADE_SCALE = 0.4f;
+
+  // The live options of the running game (GameData's record), or the defaults when there is no
+  // store; never null.
+  static const OptionsData& Current();
 };

@@ -106,6 +106,11 @@ int Check(std::vector<std::string> files, std::ostream& out) {
           << " (the game starts in '" << to << "')\n";
       ++bad;
     }
+    // The game sets such a file aside and starts with the defaults.
+    if (auto* options = dynamic_cast<const OptionsData*>(l.record.get()); options && !options->Problem().empty()) {
+      out << f << ": error: " << options->Problem() << " (the game uses the default options)\n";
+      ++bad;
+    }
     for (auto& w : l.warnings) out << f << ": warning: " << w << "\n";
   }
   return bad ? 1 : 0;
@@ -181,6 +186,11 @@ int Dump(const std::string& file, std::ostream& out, std::ostream& err) {
   } else if (auto* st = dynamic_cast<const SettingsData*>(&rec)) {
     out << "effects volume: " << platform::xml::FormatFloat(st->_fxVolume)
               << "\nmusic volume: " << platform::xml::FormatFloat(st->_bgVolume) << "\nlanguage: " << st->_language << "\n";
+  } else if (auto* o = dynamic_cast<const OptionsData*>(&rec)) {
+    auto yes = [](bool b) { return b ? "on" : "off"; };
+    out << "hotspot reveal: " << yes(o->_hotspotReveal) << "\ntext size: " << platform::EnumName(o->_textSize)
+        << "\nreduced motion: " << yes(o->_reducedMotion) << "\nsound subtitles: " << yes(o->_soundSubtitles)
+        << "\npause on focus loss: " << yes(o->_pauseOnFocusLoss) << "\n";
   }
   return 0;
 }

@@ -14,7 +14,8 @@ PLATFORM_ENUM(GameState, IDLE = 0, PLAY = 1, SHOWING_ANIMATION = 2, IN_TRANSITIO
 
 PLATFORM_ENUM(SubsceneName, Gameplay_Game = 0, Gameplay_Puzzle = 1, Gameplay_Diary = 2, MainMenu_Title = 3,
               MainMenu_Settings = 4, MainMenu_SelectLanguages = 5, MainMenu_Loading = 6, Gameplay_Pause = 7,
-              Gameplay_Map = 8, Loading = 9, Gameplay_Hint = 10, Intro = 11, MainMenu_Credits = 13, MainMenu_HowTo = 14)
+              Gameplay_Map = 8, Loading = 9, Gameplay_Hint = 10, Intro = 11, MainMenu_Credits = 13, MainMenu_HowTo = 14,
+              MainMenu_Options = 15)
 
 // A slot of the inventory bar, as far as the items it is used on care.
 class IBarItem {

@@ -48,7 +48,7 @@ void Destroyable::ReceiveEvent(ComponentEvent cEv, IContainerObject* sender) {
         for (auto* child : self->gameObject()->children()) platform::Destroy(child);
         if (auto* s = dynamic_cast<SaveableContainerObject*>(self->_parentContainer.get())) s->Activate(false, true);
       },
-      GameConstant::SCENE_FADE_DURATION);
+      GameConstant::SCENE_FADE_DURATION * OptionsData::Current().FadeScale());
 }
 
 void OtherSceneObjectModifier::reflect(platform::Reflector& r) {

@@ -68,7 +68,7 @@ void Engine::Step(float dt) {
   }
   ++frameCount_;
   unscaledDt_ = dt;
-  dt_ = dt * timeScale_;
+  dt_ = suspended() ? 0.f : dt * timeScale_;
   time_ += dt_;
   unscaledTime_ += unscaledDt_;
   // Phases may be added or removed while stepping. Each runs once, in order; one added during
@@ -458,6 +458,21 @@ void Engine::EndRun() {
   endListeners_.clear();
   for (auto& l : listeners)
     if (!l.owned || l.owner.get()) l.fn(activeScene_);
+}
+
+void Engine::SetFocused(bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  std::erase_if(focusListeners_, [](const FocusListener& l) { return l.owned && !l.owner.get(); });
+  auto listeners = focusListeners_;  // a listener may add or remove listeners
+  for (auto& l : listeners)
+    if (!l.owned || l.owner.get()) l.fn(focused);
+}
+
+int Engine::AddFocusListener(std::function<void(bool)> fn, Object* owner) {
+  int id = nextId_++;
+  focusListeners_.push_back(FocusListener{id, std::move(fn), owner != nullptr, Ref<Object>(owner)});
+  return id;
 }
 
 bool Engine::OfferClose() {

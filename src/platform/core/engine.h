@@ -124,6 +124,17 @@ class Engine {
   int AddRunEndListener(std::function<void()> fn, Object* owner = nullptr);
   void EndRun();
 
+  // ---- window focus
+  // The window came to the front or left it (the shell tells, and scripts can). While it is away
+  // and suspending is on, game time stands still (the scaled step is 0) and the audio pauses.
+  void SetFocused(bool focused);
+  bool focused() const { return focused_; }
+  void SetSuspendOnFocusLoss(bool on) { suspendOnFocusLoss_ = on; }
+  bool suspendOnFocusLoss() const { return suspendOnFocusLoss_; }
+  bool suspended() const { return suspendOnFocusLoss_ && !focused_; }
+  // Heard on every change of focus; lives until `owner` (when given) is destroyed.
+  int AddFocusListener(std::function<void(bool focused)> fn, Object* owner = nullptr);
+
   // ---- sequences
   int StartSequence(Component* owner, Sequence seq);
   void StopSequence(int id);
@@ -190,6 +201,15 @@ class Engine {
   bool runEnded_ = false;
   std::vector<Listener> endListeners_;
   std::vector<Listener> failListeners_;
+  struct FocusListener {
+    int id;
+    std::function<void(bool)> fn;
+    bool owned;
+    Ref<Object> owner;
+  };
+  std::vector<FocusListener> focusListeners_;
+  bool focused_ = true;
+  bool suspendOnFocusLoss_ = false;
   int nextId_ = 1;
 
   float dt_ = 0, unscaledDt_ = 0, time_ = 0, unscaledTime_ = 0;

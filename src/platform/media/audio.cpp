@@ -70,6 +70,10 @@ AudioBackendKind AudioSystem::PreferredBackend() { return g_preferred; }
 
 void AudioSystem::Step(float dt) {
   auto* e = Engine::TryGet();
+  if (bool suspend = e && e->suspended(); suspend != paused_) {
+    paused_ = suspend;
+    backend_->SetPaused(suspend);
+  }
   backend_->Step(dt, e ? e->frameCount() : 0);
 }
 

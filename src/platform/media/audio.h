@@ -99,6 +99,8 @@ class AudioBackend {
   virtual void SetVolume(int voice, float volume) = 0;
   virtual void Step(float dt, int frame) = 0;
   virtual int playingCount() const = 0;
+  // Holds every playing voice where it is (a voice started meanwhile plays), or lets them go on.
+  virtual void SetPaused(bool) {}
 };
 
 class AudioSystem {
@@ -121,10 +123,13 @@ class AudioSystem {
   // Stops every playing source (shutdown, tests).
   void StopAll() { backend_->StopAll(); }
 
+  // Pauses the backend while the engine is suspended (its window left), resumes after.
   void Step(float dt);
+  bool paused() const { return paused_; }
 
  private:
   std::unique_ptr<AudioBackend> backend_;
+  bool paused_ = false;
 };
 
 }  // namespace platform

@@ -80,6 +80,10 @@ class SdlBackend final : public AudioBackend {
     if (ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
   }
 
+  void SetPaused(bool paused) override {
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+  }
   void Step(float, int) override {
     // Forget voices whose sound ended, so the table does not grow over a long run.
     for (auto it = voiceChannel_.begin(); it != voiceChannel_.end();) {

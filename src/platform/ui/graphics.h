@@ -199,6 +199,9 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = true;   // wraps at the rectangle's width; off: one line per '\n'
   float lineSpacing = 1;
+  // The player's text size: every text is drawn at fontSize times this, made smaller again
+  // where the text would not fit its rectangle.
+  static inline float textScale = 1;
 
   void reflect(Reflector& r) override;
 };

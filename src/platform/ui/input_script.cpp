@@ -192,6 +192,10 @@ std::optional<InputScript> ParseWith(std::string_view text, const std::string& f
     } else if (cmd == "close") {
       if (w.size() != 1) return fail("close takes nothing");
       st.kind = ScriptStep::Kind::Close;
+    } else if (cmd == "focus") {
+      if (w.size() != 2 || (w[1] != "in" && w[1] != "out")) return fail("focus needs in or out");
+      st.kind = ScriptStep::Kind::Focus;
+      st.on = w[1] == "in";
     } else if (cmd == "mark") {
       if (w.size() != 2) return fail("mark needs a NAME");
       st.kind = ScriptStep::Kind::Mark;
@@ -361,6 +365,11 @@ ScriptPlayer::Status ScriptPlayer::BeforeFrame() {
         ++next_;
         // What the window system does: the game may take the close and ask first.
         if (!engine_.OfferClose()) engine_.RequestQuit();
+        inputPending_ = true;
+        return Status::Running;
+      case ScriptStep::Kind::Focus:
+        ++next_;
+        engine_.SetFocused(s.on);
         inputPending_ = true;
         return Status::Running;
       case ScriptStep::Kind::Wait:

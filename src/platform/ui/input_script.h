@@ -16,6 +16,8 @@
 //                             "alt+return", "f11", "h"
 //   close                     the window system asks the window to close (the game may ask the
 //                             player first; otherwise the run ends)
+//   focus out | focus in      the window loses the keyboard focus (the player went to another
+//                             window) or gets it back
 //   include FILE              the steps of another script, in place (FILE is a plain name in
 //                             the including script's folder; only when loading from a file)
 //   # a comment
@@ -36,13 +38,14 @@ class Engine;
 class EventSystem;
 
 struct ScriptStep {
-  enum class Kind { TapPath, TapAt, Press, Release, Move, Drag, Wait, Frames, Screenshot, Mark, Key, KeyUp, Close } kind;
+  enum class Kind { TapPath, TapAt, Press, Release, Move, Drag, Wait, Frames, Screenshot, Mark, Key, KeyUp, Close, Focus } kind;
   int line = 0;
   std::string text;  // path, screenshot or mark name
   std::string file;  // the script the step came from (an included one names its own file)
   Vec2 a, b;         // points in script pixels (y down)
   float seconds = 0;
   float hold = 0;  // a drag's still time before its release
+  bool on = false;  // focus: in
   int frames = 0;
 };
 

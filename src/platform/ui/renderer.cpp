@@ -303,7 +303,40 @@ Vec2 MeasureTextLine(const std::string& utf8, int pixelSize) {
   return {layout.width, layout.lineHeight * static_cast<float>(std::max(1, layout.lines))};
 }
 
+int FitTextPixelSize(FontSet& fonts, const Text& text, int basePixelSize, float scale, float boxWidth, float boxHeight) {
+  int wanted = std::clamp(static_cast<int>(std::lround(static_cast<float>(basePixelSize) * scale)), 1, 512);
+  if (boxWidth <= 0 || boxHeight <= 0 || text.text.empty()) return wanted;
+  // The room lines take: every line's spacing but the last, which needs only its glyphs' height.
+  auto fits = [&](int size) {
+    auto l = LayoutText(fonts, text, size, boxWidth, boxHeight);
+    float h = l.lineHeight * static_cast<float>(std::max(0, l.lines - 1)) + static_cast<float>(size);
+    return l.width <= boxWidth + 0.5f && h <= boxHeight + 0.5f;
+  };
+  // Never smaller than this: a text that cannot fit even so keeps a readable size.
+  int floor = std::max(1, std::min(wanted, static_cast<int>(std::lround(static_cast<float>(basePixelSize) * MIN_TEXT_FIT))));
+  int size = wanted;
+  while (size > floor && !fits(size)) size = std::max(floor, size - std::max(1, size / 24));
+  return size;
+}
+
 // ---- renderer ------------------------------------------------------------------------------
+
+int Renderer::FittedPixelSize(const Text& text, int basePixelSize, float boxWidth, float boxHeight) {
+  float scale = Text::textScale;
+  uint64_t key = std::hash<std::string_view>{}(text.text);
+  auto mix = [&key](uint64_t v) { key ^= v + 0x9e3779b97f4a7c15ull + (key << 6) + (key >> 2); };
+  mix(static_cast<uint64_t>(basePixelSize));
+  mix(std::hash<float>{}(scale));
+  mix(std::hash<float>{}(boxWidth));
+  mix(std::hash<float>{}(boxHeight));
+  mix(std::hash<float>{}(text.lineSpacing));
+  mix(text.wrap ? 1 : 2);
+  if (auto it = fitted_.find(key); it != fitted_.end()) return it->second;
+  if (fitted_.size() > 4096) fitted_.clear();
+  int size = FitTextPixelSize(fonts_, text, basePixelSize, scale, boxWidth, boxHeight);
+  fitted_.emplace(key, size);
+  return size;
+}
 
 Renderer::~Renderer() {
   if (engine_ && Engine::TryGet() == engine_) engine_->RemovePhase(phaseId_);
@@ -640,6 +673,7 @@ void Renderer::DrawText(const Text& text, float alpha, const ViewMapping& view) 
   if (pixelSize < 1 || s <= 0) return;
   pixelSize = std::min(pixelSize, 512);
   Rect r = text.rectTransform().rect();
+  pixelSize = FittedPixelSize(text, pixelSize, r.width * s, r.height * s);
   auto layout = LayoutText(fonts_, text, pixelSize, r.width * s, r.height * s);
   Color color = text.color * text.stateTint;
   color.a *= alpha;

@@ -84,6 +84,12 @@ TextLayoutResult LayoutText(FontSet& fonts, const Text& text, int pixelSize, flo
 // it out (with the fallback font for glyphs the primary lacks); estimated when no font is found.
 Vec2 MeasureTextLine(const std::string& utf8, int pixelSize);
 
+// The pixel size a text is drawn at: `basePixelSize` (its own size on this target) times the
+// player's text scale, made smaller while its lines would not fit its box (a line's glyphs past
+// its rectangle would run into the texts around it), but never below MIN_TEXT_FIT of its own size.
+inline constexpr float MIN_TEXT_FIT = 0.7f;
+int FitTextPixelSize(FontSet& fonts, const Text& text, int basePixelSize, float scale, float boxWidth, float boxHeight);
+
 class Renderer {
  public:
   ~Renderer();
@@ -163,6 +169,7 @@ class Renderer {
   bool ReadTexture(SDL_Texture* tex, int x, int y, int w, int h, std::vector<uint8_t>& out);
   static void DestroyEntry(CachedTexture& entry);
   const Glyph* GlyphFor(int font, int pixelSize, uint32_t codepoint);
+  int FittedPixelSize(const Text& text, int basePixelSize, float boxWidth, float boxHeight);
   void DrawTree(class GameObject* g, float alpha, const struct ViewMapping& view);
   void DrawImage(const class Image& img, float alpha, const struct ViewMapping& view);
   void DrawText(const Text& text, float alpha, const struct ViewMapping& view);
@@ -185,6 +192,9 @@ class Renderer {
   FontSet fonts_;
   std::unordered_map<uint64_t, CachedTexture> textures_;
   std::unordered_map<uint64_t, Glyph> glyphs_;
+  // Fitted sizes of texts by a hash of what decides them (the text, its size, scale, box, line
+  // spacing and wrapping), so the fitting runs once per change, not every frame.
+  std::unordered_map<uint64_t, int> fitted_;
   int frames_ = 0;
   bool stale_ = false;  // a frame was stepped but not drawn (draw on demand)
   std::vector<QuadCmd> frame_, lastFrame_;

@@ -331,10 +331,14 @@ void GameShell::LoadWindowState(int& x, int& y) {
 void GameShell::SaveWindowState() {
   if (!window_) return;
   int x = 0, y = 0, w = 0, h = 0;
-  // The windowed place and size: a fullscreen window comes back to it.
-  if (fullscreen_) SDL_SetWindowFullscreen(window_, 0);
-  SDL_GetWindowPosition(window_, &x, &y);
-  SDL_GetWindowSize(window_, &w, &h);
+  // The windowed place and size: a fullscreen window comes back to it. It is the one noted when
+  // fullscreen began, since the window system resizes a window leaving fullscreen only later.
+  if (fullscreen_ && windowed_.w > 0) {
+    x = windowed_.x, y = windowed_.y, w = windowed_.w, h = windowed_.h;
+  } else {
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+  }
   w = std::clamp(w, kMinWindowW, kMaxWindowSide);
   h = std::clamp(h, kMinWindowH, kMaxWindowSide);
   char line[128];
@@ -354,6 +358,10 @@ void GameShell::Key(const KeyEvent& key) {
 
 void GameShell::SetFullscreen(bool on) {
   if (on == fullscreen_) return;
+  if (on && window_) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  }
   if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::Error(std::string("cannot switch fullscreen: ") + SDL_GetError());
     return;
@@ -377,6 +385,8 @@ bool GameShell::PumpEvents() {
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN ||
             ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           renderer_->Invalidate();
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->SetFocused(false);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->SetFocused(true);
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -120,6 +120,9 @@ class GameShell {
   bool recordingPointer_ = false;
   int shots_ = 0;
   bool fullscreen_ = false;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // the window's place and size before fullscreen
   float aspectBefore_ = 0;
   bool urlLogOnlyBefore_ = false;
 };

@@ -73,6 +73,7 @@ class HotspotRevealTest : public ui_testing::UiTest {
     reveal->_button = button;
     reveal->_tapSeconds = 1;
     host->SetActive(true);
+    reveal->SetEnabled(true);  // the player's option; off unless asked for
     Frames(1);
   }
   ~HotspotRevealTest() override {

@@ -138,3 +138,22 @@ TEST(RecordsTool, CheckWithContentReportsAPlayerInNoScene) {
   EXPECT_EQ(Tool({"check", "--content", dir.File("nowhere"), good}).status, 1);
   EXPECT_EQ(Tool({"check", "--content", content}).status, 2);
 }
+
+// An options file the game would set aside is a fault here too; a good one is summarised.
+TEST(RecordsTool, OptionsFilesAreCheckedForValuesTheGameDoesNotKnow) {
+  testing_support::TempDir dir;
+  OptionsData o;
+  o.Reset();
+  o._textSize = TextSize::LARGE;
+  o._soundSubtitles = true;
+  std::string good = dir.Write("OptionsData.xml", XMLDataSerializer::Write(o));
+  o._textSize = static_cast<TextSize>(7);
+  std::string bad = dir.Write("Bad.xml", XMLDataSerializer::Write(o));
+  ToolRun r = Tool({"check", good, bad});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Bad.xml: error: text size 7 is not one of SMALL, NORMAL, LARGE"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("OptionsData.xml: error"), std::string::npos) << r.out;
+  ToolRun dump = Tool({"dump", good});
+  EXPECT_EQ(dump.status, 0);
+  EXPECT_NE(dump.out.find("text size: LARGE\nreduced motion: off\nsound subtitles: on"), std::string::npos) << dump.out;
+}

@@ -338,3 +338,43 @@ TEST_F(AudioTest, SdlBackendGivesEverySourceItsOwnChannel) {
 }
 
 }  // namespace
+
+// The window left the front: with suspending on, game time and every sound stand still until it
+// is back; without it, nothing stops. Listeners hear each change once.
+TEST_F(AudioTest, LosingFocusSuspendsGameTimeAndSoundOnlyWhenAsked) {
+  WriteResource("Sounds/FX/tone.wav", Wav(0.5));
+  std::vector<bool> heard;
+  auto* owner = GameObject::Create("Listener");
+  engine->AddFocusListener([&](bool focused) { heard.push_back(focused); }, owner);
+  engine->SetFixedDeltaTime(0.1f);
+
+  struct Case {
+    bool suspend;
+    float timeAfter;  // game seconds passed over 10 frames, 5 of them away
+    bool paused;
+  } cases[] = {{true, 0.5f, true}, {false, 1.0f, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.suspend ? "suspending" : "not suspending");
+    engine->SetSuspendOnFocusLoss(c.suspend);
+    AudioSource* src = MakeSource("Sounds/FX/tone");
+    src->Play();
+    Frames(1);
+    float start = engine->time();
+    Frames(2);
+    engine->SetFocused(false);
+    EXPECT_EQ(engine->suspended(), c.suspend);
+    Frames(5);
+    EXPECT_EQ(AudioSystem::Get().paused(), c.paused);
+    // Half a second of clip: away for five frames of 0.1 s it is still playing only when held.
+    EXPECT_EQ(src->isPlaying(), c.suspend);
+    engine->SetFocused(true);
+    Frames(3);
+    EXPECT_FALSE(AudioSystem::Get().paused());
+    EXPECT_NEAR(engine->time() - start, c.timeAfter, 1e-4f);
+    src->Stop();
+    Destroy(src->gameObject());
+  }
+  EXPECT_EQ(heard, (std::vector<bool>{false, true, false, true}));
+  engine->SetFocused(true);  // no change: not heard again
+  EXPECT_EQ(heard.size(), 4u);
+}

@@ -443,3 +443,62 @@ TEST(FontSetTest, EachFontFileIsOpenedOnceForEverySize) {
 }
 
 }  // namespace
+
+// The player's text size: a text with room grows by the factor, one that would then overflow its
+// box is made smaller until it fits (never below 70% of its own size), and a smaller step shrinks it.
+TEST_F(RenderTest, TheTextSizeScalesTextsWithinTheirBoxes) {
+  ASSERT_TRUE(renderer->fonts().ok());
+  Canvas* canvas = MakeCanvas();
+  auto* g = GameObject::Create("T", canvas->gameObject());
+  auto* t = g->AddComponent<Text>();
+  struct Case {
+    const char* what;
+    const char* text;
+    float w, h, scale;
+    int low, high;  // the fitted size lies in [low, high]
+  } cases[] = {
+      {"room enough: the full factor", "Options", 1000, 200, 1.3f, 39, 39},
+      {"smaller step", "Options", 1000, 200, 0.85f, 26, 26},
+      {"would wrap past its height: shrunk between", "Pause when the window is left: On", 600, 40, 1.3f, 31, 38},
+      {"cannot fit at all: no smaller than 70% of its own size", "one line\nanother line\na third", 1000, 40, 1.3f, 21, 21},
+      {"its own size overflows: shrunk to fit", "one line\nanother line", 1000, 60, 1.f, 21, 29},
+      {"no box to fit: as asked", "Options", 0, 0, 1.3f, 39, 39},
+      {"Chinese wraps between characters: shrunk between", "这是一个很长的中文句子需要换行显示", 300, 80, 1.3f, 31, 38},
+  };
+  for (auto& c : cases) {
+    t->text = c.text;
+    int size = FitTextPixelSize(renderer->fonts(), *t, 30, c.scale, c.w, c.h);
+    EXPECT_GE(size, c.low) << c.what;
+    EXPECT_LE(size, c.high) << c.what;
+    if (c.low != c.high) {
+      auto l = LayoutText(renderer->fonts(), *t, size, c.w, c.h);
+      EXPECT_LE(l.lineHeight * static_cast<float>(l.lines - 1) + static_cast<float>(size), c.h + 0.5f) << c.what << ": fits its height";
+      EXPECT_LE(l.width, c.w + 0.5f) << c.what << ": fits its width";
+    }
+  }
+
+  // What is drawn follows: the ink of a label is taller at the large step.
+  g->rect().sizeDelta = {600, 200};
+  t->fontSize = 40;
+  t->text = "HHHH";
+  t->color = Color::White();
+  renderer->clearColor = {0, 0, 0, 1};
+  auto inkHeight = [&] {
+    Draw();
+    int top = -1, bottom = -1;
+    for (int y = 284; y < 484; ++y)
+      for (int x = 268; x < 868; x += 2)
+        if (Unpack(renderer->PixelAt(x, y)).r > 128) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+  };
+  int normal = inkHeight();
+  Text::textScale = 1.3f;
+  int large = inkHeight();
+  Text::textScale = 1;
+  ASSERT_GT(normal, 10);
+  EXPECT_NEAR(static_cast<float>(large) / static_cast<float>(normal), 1.3f, 0.08f);
+}

@@ -72,6 +72,8 @@ TEST(InputScriptParse, BadLinesFailWithTheirLineNumber) {
       {"screenshot a/b\n", "s:1: screenshot needs a plain NAME"},
       {"mark\n", "s:1: mark needs a NAME"},
       {"mark a b\n", "s:1: mark needs a NAME"},
+      {"focus\n", "s:1: focus needs in or out"},
+      {"focus away\n", "s:1: focus needs in or out"},
   };
   for (auto& c : cases) {
     std::string error;
@@ -82,13 +84,16 @@ TEST(InputScriptParse, BadLinesFailWithTheirLineNumber) {
 
 TEST(InputScriptParse, KeysWithModifiersAndTheirFaults) {
   std::string error;
-  auto s = InputScript::Parse("key escape\nkey Shift+Tab\nkeyup h\nkey alt+return\nclose\n", "k.script", error);
+  auto s = InputScript::Parse("key escape\nkey Shift+Tab\nkeyup h\nkey alt+return\nclose\nfocus out\nfocus in\n", "k.script", error);
   ASSERT_TRUE(s) << error;
-  ASSERT_EQ(s->steps.size(), 5u);
+  ASSERT_EQ(s->steps.size(), 7u);
   using K = ScriptStep::Kind;
   EXPECT_EQ(s->steps[0].kind, K::Key);
   EXPECT_EQ(s->steps[2].kind, K::KeyUp);
   EXPECT_EQ(s->steps[4].kind, K::Close);
+  EXPECT_EQ(s->steps[5].kind, K::Focus);
+  EXPECT_FALSE(s->steps[5].on);
+  EXPECT_TRUE(s->steps[6].on);
   KeyEvent k;
   ASSERT_TRUE(ParseKeyName(s->steps[1].text, k));
   EXPECT_EQ(k.key, "tab");

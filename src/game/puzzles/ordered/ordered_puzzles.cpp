@@ -1,6 +1,7 @@
 #include "game/puzzles/ordered/ordered_puzzles.h"
 
 #include "game/play/gameplay_hub.h"
+#include "game/persistence/persisters.h"
 #include "platform/core/log.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/ui_tweens.h"
@@ -126,7 +127,10 @@ void PuzzleLeverBookcase::StartFlashes() {
     if (!flash) continue;
     platform::Tweens::Kill(flash);
     flash->color = platform::Color::White();
-    platform::DOFade(flash, 0.3f * static_cast<float>(i), 1.5f).SetLoops(-1, platform::LoopType::Restart);
+    float low = 0.3f * static_cast<float>(i);
+    // Calmer motion: each number stays at the middle of its pulse, so the order still shows.
+    if (OptionsData::Current()._reducedMotion) flash->color.a = 0.5f * (1 + low);
+    else platform::DOFade(flash, low, 1.5f).SetLoops(-1, platform::LoopType::Restart);
   }
 }
 

@@ -1,3 +1,4 @@
+#include "game/persistence/persisters.h"
 #include "game/scene/presentation/image_composites.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ void Drawable::SetFadeSprite(SpriteRef sprite) {
   const float target = fadeIn ? 1.f : 0.f;
   SetAlpha(1.f - target);
   platform::Ref<Drawable> self(this);
-  _fadeTween = platform::DOFade(img, target, GameConstant::SCENE_FADE_DURATION);
+  _fadeTween = platform::DOFade(img, target, GameConstant::SCENE_FADE_DURATION * OptionsData::Current().FadeScale());
   if (fadeIn) {
     _fadeTween.SetEase(GameConstant::SCENE_FADE_EASING).OnComplete([self] {
       if (self) self->Activated();
@@ -573,7 +574,8 @@ float HalfOpen(float min, float max) {
 
 void TweenableImage::Flash() {
   auto* img = GetImage();
-  if (!img) return;
+  // Flashing light is what players who asked for calmer motion are spared.
+  if (!img || OptionsData::Current()._reducedMotion) return;
   const float delay = HalfOpen(MIN_DELAY, MAX_DELAY);
   const float duration = HalfOpen(MIN_DURATION, MAX_DURATION);
   platform::Ref<TweenableImage> self(this);

@@ -303,3 +303,39 @@ TEST_F(MotionTest, AFlashLoopsWithinItsRangesNeverTakesTapsAndStopsOnReset) {
 }
 
 }  // namespace
+
+// Calmer motion: a picture's fade takes a fraction of its time, and a flash never lights up.
+TEST_F(MotionTest, CalmerMotionShortensFadesAndLeavesFlashesDark) {
+  auto* gd = GameObject::Create("GameData")->AddComponent<GameData>();
+  Frames(1);
+  ASSERT_EQ(GameData::Instance, gd);
+  gd->GetOptionsData()._reducedMotion = true;
+
+  auto* pictures = MakePool<Drawable>("Picture", ContainerType::PICKABLE);
+  pictures->SetupSaveable(Record("pic", ContainerType::PICKABLE, Picture("door", 1)));
+  Image* picture = Get<Drawable>(pictures->GetSaveableContainer("pic"))->GetImage();
+  const float fade = GameConstant::SCENE_FADE_DURATION * OptionsData::REDUCED_FADE_SCALE;
+  Seconds(fade * 0.5f);
+  EXPECT_LT(picture->color.a, 1) << "still fading";
+  Seconds(fade * 0.5f + 0.05f);
+  EXPECT_FLOAT_EQ(picture->color.a, 1) << "in at " << fade << " s, not " << GameConstant::SCENE_FADE_DURATION;
+
+  auto* flashes = MakePool<TweenableImage>("Flash", ContainerType::TWEEN, [](GameObject* go, SaveableContainerObject* sc) {
+    sc->_components.emplace_back(go->AddComponent<Tweenable>());
+  });
+  flashes->SetupSaveable(Record("flash", ContainerType::TWEEN,
+                                MakeRecord<DrawableXmlData>(0, [](DrawableXmlData& r) {
+                                  r._spriteName = "flash";
+                                  r._color = Color{1, 1, 1, 0};
+                                }),
+                                MakeRecord<TweenableXmlData>(2, [](TweenableXmlData& r) { r._tweenType = TweenType::FLASH; })));
+  Image* flash = Get<TweenableImage>(flashes->GetSaveableContainer("flash"))->GetImage();
+  float brightest = 0;
+  for (int f = 0; f < 60 * 20; ++f) {
+    Frames(1);
+    brightest = std::max(brightest, flash->color.a);
+  }
+  EXPECT_EQ(brightest, 0.f) << "twenty seconds without a flash";
+  Destroy(gd->gameObject());
+  Frames(1);
+}
