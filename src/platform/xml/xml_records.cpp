@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <typeinfo>
+#include <unordered_map>
 #include <pugixml.hpp>
 
 #include "platform/xml/hex_color.h"
@@ -13,52 +16,73 @@ namespace platform::xml {
 
 // ---- numbers --------------------------------------------------------------------------------
 
-std::string FormatFloat(float f) {
-  if (std::isnan(f)) return "NaN";
-  if (std::isinf(f)) return f > 0 ? "INF" : "-INF";
-  char buf[48];
+namespace {
+
+// The longest text AppendFloat makes: "-" + 9 digits + "." + "0000" padding, or an exponent.
+constexpr size_t kFloatChars = 32;
+
+// Writes the shortest text of `f` that reads back to it into `out`; returns its end.
+char* FloatChars(char* out, float f) {
+  if (std::isnan(f)) return std::copy_n("NaN", 3, out);
+  if (std::isinf(f)) return f > 0 ? std::copy_n("INF", 3, out) : std::copy_n("-INF", 4, out);
+  char buf[kFloatChars];
   auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
-  std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
-  std::string out;
-  if (s.front() == '-') {
-    out += '-';
-    s.remove_prefix(1);
+  const char* s = buf;
+  const char* end = res.ptr;
+  if (*s == '-') {
+    *out++ = '-';
+    ++s;
   }
-  size_t e = s.find('e');
-  std::string digits;
-  for (char c : s.substr(0, e))
-    if (c != '.') digits += c;
+  // "d.ddddde±XX": the digits without the point, then the exponent.
+  char digits[12];
+  size_t n = 0;
+  const char* e = s;
+  for (; *e != 'e'; ++e)
+    if (*e != '.') digits[n++] = *e;
   int exp = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exp);
   if (exp > -5 && exp < 15) {
     if (exp >= 0) {
       size_t intLen = static_cast<size_t>(exp) + 1;
-      if (digits.size() <= intLen) {
-        out += digits;
-        out.append(intLen - digits.size(), '0');
+      if (n <= intLen) {
+        out = std::copy_n(digits, n, out);
+        out = std::fill_n(out, intLen - n, '0');
       } else {
-        out += digits.substr(0, intLen);
-        out += '.';
-        out += digits.substr(intLen);
+        out = std::copy_n(digits, intLen, out);
+        *out++ = '.';
+        out = std::copy_n(digits + intLen, n - intLen, out);
       }
     } else {
-      out += "0.";
-      out.append(static_cast<size_t>(-exp - 1), '0');
-      out += digits;
+      *out++ = '0';
+      *out++ = '.';
+      out = std::fill_n(out, static_cast<size_t>(-exp - 1), '0');
+      out = std::copy_n(digits, n, out);
     }
   } else {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += '.';
-      out += digits.substr(1);
+    *out++ = digits[0];
+    if (n > 1) {
+      *out++ = '.';
+      out = std::copy_n(digits + 1, n - 1, out);
     }
-    out += 'E';
-    out += exp < 0 ? '-' : '+';
+    *out++ = 'E';
+    *out++ = exp < 0 ? '-' : '+';
     int a = exp < 0 ? -exp : exp;
-    if (a < 10) out += '0';
-    out += std::to_string(a);
+    if (a < 10) *out++ = '0';
+    out = std::to_chars(out, out + 4, a).ptr;
   }
   return out;
+}
+
+void AppendFloat(std::string& out, float f) {
+  char buf[kFloatChars];
+  out.append(buf, FloatChars(buf, f));
+}
+
+}  // namespace
+
+std::string FormatFloat(float f) {
+  char buf[kFloatChars];
+  return std::string(buf, FloatChars(buf, f));
 }
 
 namespace {
@@ -144,20 +168,70 @@ struct Target {
     if (record) record->reflect(r);
     else type->reflectStruct(ptr, r);
   }
+  char* base() const { return record ? reinterpret_cast<char*>(record) : static_cast<char*>(ptr); }
 };
 
-template <class F>
-struct Visitor : Reflector {
-  F& f;
-  explicit Visitor(F& fn) : f(fn) {}
-  void Visit(std::string_view name, ValueRef value) override { f(name, value); }
+// The fields of one record type, learnt once from its reflect() and then walked without it: a
+// record type lists the same fields, at the same places, for every instance.
+struct Slot {
+  std::string name;
+  std::string item;  // FieldOptions::item
+  ptrdiff_t offset;  // from the record's address
+  const TypeDesc* type;
+  bool element;      // declared {.element = true}
+  bool attribute;
+  ValueRef At(char* base) const { return ValueRef{base + offset, type, FieldOptions{item, element}}; }
 };
-template <class F> void ForEachField(const Target& t, F&& f) {
-  Visitor<std::remove_reference_t<F>> v(f);
-  t.Reflect(v);
+
+struct Layout {
+  std::vector<Slot> slots;  // in field order
+  std::string_view typeName;  // the registered name of an owned record's type ("" for a struct)
+};
+
+struct LayoutCollector : Reflector {
+  char* base;
+  std::vector<Slot>& slots;
+  LayoutCollector(char* b, std::vector<Slot>& s) : base(b), slots(s) {}
+  void Visit(std::string_view name, ValueRef v) override {
+    slots.push_back(Slot{std::string(name), std::string(v.options.item), static_cast<char*>(v.ptr) - base, v.type,
+                         v.options.element, IsAttribute(v)});
+  }
+};
+
+// Records are read and written on any thread, so each keeps its own table of the types it met.
+const Layout& LayoutOf(const Target& t) {
+  thread_local std::unordered_map<const void*, std::unique_ptr<Layout>> layouts;
+  const void* key = t.record ? static_cast<const void*>(&typeid(*t.record)) : static_cast<const void*>(t.type);
+  auto& slot = layouts[key];
+  if (!slot) {
+    slot = std::make_unique<Layout>();
+    LayoutCollector c(t.base(), slot->slots);
+    t.Reflect(c);
+    if (t.record) slot->typeName = t.record->TypeName();
+  }
+  return *slot;
 }
 
 // ---- writing --------------------------------------------------------------------------------
+
+// What each byte becomes in a file: 0 when it stands as it is, otherwise an index into kEscapes.
+struct EscapeTable {
+  uint8_t attr[256] = {};
+  uint8_t text[256] = {};
+  constexpr EscapeTable() {
+    for (int c = 0; c < 0x20; ++c) attr[c] = text[c] = 1;  // "&#xN;"
+    attr['\t'] = 2;
+    attr['\n'] = 3;
+    text['\t'] = text['\n'] = 0;
+    attr['\r'] = text['\r'] = 4;
+    attr['&'] = text['&'] = 5;
+    attr['<'] = text['<'] = 6;
+    attr['>'] = text['>'] = 7;
+    attr['"'] = 8;
+  }
+};
+constexpr EscapeTable kEscapeTable;
+constexpr std::string_view kEscapes[] = {"", "", "&#x9;", "&#xA;", "&#xD;", "&amp;", "&lt;", "&gt;", "&quot;"};
 
 class Writer {
  public:
@@ -171,32 +245,33 @@ class Writer {
     out_ += "\" xmlns:xsd=\"";
     out_ += kXsdNamespace;
     out_ += '"';
-    std::string_view type = rec.TypeName();
-    if (!type.empty() && type != declaredType) RawAttr("xsi:type", type);
-    Body(Target{const_cast<Reflectable*>(&rec)}, root, 0);
+    Target t{const_cast<Reflectable*>(&rec)};
+    const Layout& layout = LayoutOf(t);
+    if (!layout.typeName.empty() && layout.typeName != declaredType) RawAttr("xsi:type", layout.typeName);
+    Body(t, layout, root, 0);
   }
 
  private:
   void Indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
 
+  // Appends the longest runs that need no escaping whole.
   void Escaped(std::string_view s, bool attr) {
-    for (char c : s) {
-      switch (c) {
-        case '&': out_ += "&amp;"; break;
-        case '<': out_ += "&lt;"; break;
-        case '>': out_ += "&gt;"; break;
-        case '"': if (attr) out_ += "&quot;"; else out_ += c; break;
-        case '\n': if (attr) out_ += "&#xA;"; else out_ += c; break;
-        case '\r': out_ += "&#xD;"; break;
-        case '\t': if (attr) out_ += "&#x9;"; else out_ += c; break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "&#x%X;", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out_ += buf;
-          } else {
-            out_ += c;
-          }
+    const uint8_t* table = attr ? kEscapeTable.attr : kEscapeTable.text;
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end) {
+      const char* run = p;
+      while (p < end && table[static_cast<unsigned char>(*p)] == 0) ++p;
+      out_.append(run, p);
+      if (p == end) break;
+      unsigned char c = static_cast<unsigned char>(*p++);
+      if (uint8_t e = table[c]; e != 1) {
+        out_ += kEscapes[e];
+      } else {
+        const char hex[] = "0123456789ABCDEF";
+        char buf[6] = {'&', '#', 'x', hex[c >> 4], hex[c & 15], ';'};
+        if (c < 16) out_.append({'&', '#', 'x', hex[c], ';'});
+        else out_.append(buf, sizeof buf);
       }
     }
   }
@@ -206,6 +281,14 @@ class Writer {
     out_ += name;
     out_ += "=\"";
     Escaped(value, true);
+    out_ += '"';
+  }
+
+  void FloatAttr(std::string_view name, float f) {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    AppendFloat(out_, f);
     out_ += '"';
   }
 
@@ -223,13 +306,17 @@ class Writer {
         out_.append(buf, r.ptr);
         break;
       }
-      case ValueKind::Float: out_ += FormatFloat(*static_cast<const float*>(p)); break;
+      case ValueKind::Float: AppendFloat(out_, *static_cast<const float*>(p)); break;
       case ValueKind::String: break;  // escaped by the caller
       case ValueKind::Enum: {
         int64_t v = t->enumGet(p);
         // A value without a member (only a missing attribute makes one) keeps its number.
-        if (auto* n = t->enumTable->NameOf(v)) out_ += *n;
-        else out_ += std::to_string(v);
+        if (auto* n = t->enumTable->NameOf(v)) {
+          out_ += *n;
+        } else {
+          auto r = std::to_chars(buf, buf + sizeof buf, v);
+          out_.append(buf, r.ptr);
+        }
         break;
       }
       case ValueKind::Color: out_ += ColorToHex(*static_cast<const Color*>(p)); break;
@@ -237,16 +324,16 @@ class Writer {
     }
   }
 
-  void Attribute(std::string_view name, const ValueRef& v) {
-    void* p = v.ptr;
-    const TypeDesc* t = v.type;
+  void Attribute(const Slot& s, char* base) {
+    void* p = base + s.offset;
+    const TypeDesc* t = s.type;
     if (t->kind == ValueKind::Optional) {
       p = t->optGet(p);
       if (!p) return;
       t = t->element;
     }
     out_ += ' ';
-    out_ += name;
+    out_ += s.name;
     out_ += "=\"";
     if (t->kind == ValueKind::String) Escaped(*static_cast<const std::string*>(p), true);
     else PlainText(p, t);
@@ -254,16 +341,15 @@ class Writer {
   }
 
   // Attributes, then children; an element with no children is closed at once.
-  void Body(const Target& t, std::string_view name, int depth) {
-    ForEachField(t, [&](std::string_view n, const ValueRef& v) {
-      if (IsAttribute(v)) Attribute(n, v);
-    });
+  void Body(const Target& t, const Layout& layout, std::string_view name, int depth) {
+    char* base = t.base();
+    for (const Slot& s : layout.slots)
+      if (s.attribute) Attribute(s, base);
     size_t mark = out_.size();
     out_ += ">\n";
     bool any = false;
-    ForEachField(t, [&](std::string_view n, const ValueRef& v) {
-      if (!IsAttribute(v)) any |= Child(n, v, depth + 1);
-    });
+    for (const Slot& s : layout.slots)
+      if (!s.attribute) any |= Child(s.name, s.At(base), depth + 1);
     if (!any) {
       out_.resize(mark);
       out_ += " />\n";
@@ -301,12 +387,14 @@ class Writer {
         out_ += ">\n";
         return true;
       }
-      case ValueKind::Struct:
+      case ValueKind::Struct: {
         Indent(depth);
         out_ += '<';
         out_ += name;
-        Body(Target{nullptr, v.ptr, t}, name, depth);
+        Target target{nullptr, v.ptr, t};
+        Body(target, LayoutOf(target), name, depth);
         return true;
+      }
       case ValueKind::Poly: {
         Indent(depth);
         out_ += '<';
@@ -316,9 +404,10 @@ class Writer {
           out_ += " xsi:nil=\"true\" />\n";
           return true;
         }
-        std::string_view type = r->TypeName();
-        if (!type.empty() && type != t->name) RawAttr("xsi:type", type);
-        Body(Target{r}, name, depth);
+        Target target{r};
+        const Layout& layout = LayoutOf(target);
+        if (!layout.typeName.empty() && layout.typeName != t->name) RawAttr("xsi:type", layout.typeName);
+        Body(target, layout, name, depth);
         return true;
       }
       case ValueKind::Vec2:
@@ -328,13 +417,13 @@ class Writer {
         out_ += name;
         if (t->kind == ValueKind::Vec2) {
           auto& p = v.as<Vec2>();
-          RawAttr("x", FormatFloat(p.x));
-          RawAttr("y", FormatFloat(p.y));
+          FloatAttr("x", p.x);
+          FloatAttr("y", p.y);
         } else {
           auto& p = v.as<Vec3>();
-          RawAttr("x", FormatFloat(p.x));
-          RawAttr("y", FormatFloat(p.y));
-          RawAttr("z", FormatFloat(p.z));
+          FloatAttr("x", p.x);
+          FloatAttr("y", p.y);
+          FloatAttr("z", p.z);
         }
         out_ += " />\n";
         return true;
@@ -392,26 +481,28 @@ class Reader {
     // Bounded so that a hostile file cannot exhaust the stack.
     if (path_.size() > kMaxDepth) return Fail("", "records nest more than " + std::to_string(kMaxDepth) + " deep");
     pugi::xml_attribute cursor = node.first_attribute();
-    ForEachField(t, [&](std::string_view name, const ValueRef& v) {
-      if (failed_) return;
-      if (IsAttribute(v)) {
-        pugi::xml_attribute a = FindAttribute(node, cursor, name);
-        if (!a) return;  // missing: the record keeps its default
-        void* p = v.ptr;
-        const TypeDesc* ty = v.type;
+    const Layout& layout = LayoutOf(t);
+    char* base = t.base();
+    for (const Slot& s : layout.slots) {
+      if (s.attribute) {
+        pugi::xml_attribute a = FindAttribute(node, cursor, s.name);
+        if (!a) continue;  // missing: the record keeps its default
+        void* p = base + s.offset;
+        const TypeDesc* ty = s.type;
         if (ty->kind == ValueKind::Optional) {
           p = ty->optEmplace(p);
           ty = ty->element;
         }
         std::string msg;
-        if (!Plain(a.value(), p, ty, msg)) Fail(name, msg);
-      } else if (pugi::xml_node c = FindChild(node, name)) {
+        if (!Plain(a.value(), p, ty, msg)) Fail(s.name, msg);
+      } else if (pugi::xml_node c = FindChild(node, s.name)) {
         Push(c.name(), -1);
-        Value(c, v);
+        Value(c, s.At(base));
         Pop();
       }
-    });
-    if (options_.collectWarnings && !failed_) Unknown(node, t);
+      if (failed_) return;
+    }
+    if (options_.collectWarnings) Unknown(node, layout);
   }
 
   void Push(const char* name, int index) { path_.push_back({name, index}); }
@@ -560,13 +651,11 @@ class Reader {
     }
   }
 
-  void Unknown(pugi::xml_node node, const Target& t) {
+  void Unknown(pugi::xml_node node, const Layout& layout) {
     auto known = [&](std::string_view n, bool attribute) {
-      bool found = false;
-      ForEachField(t, [&](std::string_view name, const ValueRef& v) {
-        if (name == n && IsAttribute(v) == attribute) found = true;
-      });
-      return found;
+      for (const Slot& s : layout.slots)
+        if (s.name == n && s.attribute == attribute) return true;
+      return false;
     };
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       std::string_view n = a.name();
