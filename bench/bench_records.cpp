@@ -162,7 +162,8 @@ BENCHMARK(BM_WriteScene200Containers)->Unit(benchmark::kMicrosecond);
 
 // The library's own save of the same document (parsed from what the records write, saved with
 // the same indentation) against writing the records, in the same iterations; "ratio" is writing
-// the records over the library's save. Both make a fresh string each time.
+// the records over the library's save. Both make a fresh string each time, reserved at the size
+// of the document.
 struct StringWriter : pugi::xml_writer {
   std::string out;
   void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
@@ -186,6 +187,7 @@ void BM_WriteVsLibrarySaveRatio(benchmark::State& state) {
     auto t0 = Clock::now();
     {
       StringWriter w;
+      w.out.reserve(text.size());  // as our writer reserves what it wrote last time
       doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
       benchmark::DoNotOptimize(w.out.data());
     }

@@ -80,6 +80,15 @@ std::unordered_map<std::type_index, size_t>& IndexByType() {
   static auto* index = new std::unordered_map<std::type_index, size_t>();
   return *index;
 }
+// Readers create a record by name for every element that holds one.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>& IndexByName() {
+  static auto* index = new std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>();
+  return *index;
+}
 }  // namespace
 
 bool TypeRegistry::Add(Entry e) {
@@ -90,12 +99,20 @@ bool TypeRegistry::Add(Entry e) {
     }
   }
   byName_.emplace(e.name, entries_.size());
-  if (this == &Get()) IndexByType().emplace(e.type, entries_.size());
+  if (this == &Get()) {
+    IndexByType().emplace(e.type, entries_.size());
+    IndexByName().emplace(e.name, entries_.size());
+  }
   entries_.push_back(std::move(e));
   return true;
 }
 
 const TypeRegistry::Entry* TypeRegistry::Find(std::string_view name) const {
+  if (this == &Get()) {
+    auto& index = IndexByName();
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : &entries_[it->second];
+  }
   auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : &entries_[it->second];
 }

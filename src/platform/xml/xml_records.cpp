@@ -1,5 +1,6 @@
 #include "platform/xml/xml_records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -73,10 +74,6 @@ char* FloatChars(char* out, float f) {
   return out;
 }
 
-void AppendFloat(std::string& out, float f) {
-  char buf[kFloatChars];
-  out.append(buf, FloatChars(buf, f));
-}
 
 }  // namespace
 
@@ -108,6 +105,14 @@ std::optional<N> ParseInteger(std::string_view text) {
 }  // namespace
 
 std::optional<float> ParseFloat(std::string_view text) {
+  // What writers write ("12.5", "-0", "1E-07") goes straight to the number parser; anything
+  // else (spaces, a sign, the names of infinities) takes the full rules below.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!text.empty() && (digit(text[0]) || (text[0] == '-' && text.size() > 1 && digit(text[1])))) {
+    float f = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), f, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return f;
+  }
   std::string_view s = Trim(text);
   if (s == "INF" || s == "+INF" || s == "Infinity") return std::numeric_limits<float>::infinity();
   if (s == "-INF" || s == "-Infinity") return -std::numeric_limits<float>::infinity();
@@ -186,6 +191,11 @@ struct Slot {
 struct Layout {
   std::vector<Slot> slots;  // in field order
   std::string_view typeName;  // the registered name of an owned record's type ("" for a struct)
+  // The direct reader handles the type: at most 64 fields, no two child fields of one name.
+  bool direct = true;
+  // The size of the last document of this root type written on this thread: the next one is
+  // about as long, so its text is reserved at once rather than grown and copied.
+  size_t lastDocumentSize = 0;
 };
 
 struct LayoutCollector : Reflector {
@@ -201,14 +211,28 @@ struct LayoutCollector : Reflector {
 // Records are read and written on any thread, so each keeps its own table of the types it met.
 const Layout& LayoutOf(const Target& t) {
   thread_local std::unordered_map<const void*, std::unique_ptr<Layout>> layouts;
+  // A few types make up most records: the last one met at each of a few places is kept at hand.
+  struct Recent {
+    const void* key = nullptr;
+    const Layout* layout = nullptr;
+  };
+  thread_local Recent recent[16];
   const void* key = t.record ? static_cast<const void*>(&typeid(*t.record)) : static_cast<const void*>(t.type);
+  Recent& r = recent[(reinterpret_cast<uintptr_t>(key) >> 4) & 15];
+  if (r.key == key) return *r.layout;
   auto& slot = layouts[key];
   if (!slot) {
     slot = std::make_unique<Layout>();
     LayoutCollector c(t.base(), slot->slots);
     t.Reflect(c);
     if (t.record) slot->typeName = t.record->TypeName();
+    auto& slots = slot->slots;
+    slot->direct = slots.size() <= 64;
+    for (size_t i = 0; i < slots.size(); ++i)
+      for (size_t j = i + 1; j < slots.size(); ++j)
+        if (!slots[i].attribute && !slots[j].attribute && slots[i].name == slots[j].name) slot->direct = false;
   }
+  r = Recent{key, slot.get()};
   return *slot;
 }
 
@@ -233,9 +257,69 @@ struct EscapeTable {
 constexpr EscapeTable kEscapeTable;
 constexpr std::string_view kEscapes[] = {"", "", "&#x9;", "&#xA;", "&#xD;", "&amp;", "&lt;", "&gt;", "&quot;"};
 
+// A document's text as it is written: a buffer filled through a cursor, because std::string's
+// append measures, checks and grows on every call, which for the many short pieces of a
+// document costs more than the copying itself.
+class TextOut {
+ public:
+  explicit TextOut(size_t reserve) {
+    buf_.resize(std::max<size_t>(reserve, 256));
+    data_ = buf_.data();
+    cap_ = buf_.size();
+  }
+
+  TextOut& operator+=(std::string_view s) {
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    len_ += s.size();
+    return *this;
+  }
+  // Literals: the length is known, so the copy is inlined.
+  template <size_t N>
+  TextOut& operator+=(const char (&s)[N]) {
+    std::memcpy(Room(N - 1), s, N - 1);
+    len_ += N - 1;
+    return *this;
+  }
+  TextOut& operator+=(char c) {
+    *Room(1) = c;
+    ++len_;
+    return *this;
+  }
+  void append(const char* begin, const char* end) { *this += std::string_view(begin, static_cast<size_t>(end - begin)); }
+  void append(size_t n, char c) {
+    std::memset(Room(n), c, n);
+    len_ += n;
+  }
+  void Float(float f) { len_ = static_cast<size_t>(FloatChars(Room(kFloatChars), f) - data_); }
+
+  size_t size() const { return len_; }
+  void resize(size_t shorter) { len_ = shorter; }  // only ever cuts back
+  std::string Take() {
+    buf_.resize(len_);
+    return std::move(buf_);
+  }
+
+ private:
+  // Where the next `n` bytes go.
+  char* Room(size_t n) {
+    if (cap_ - len_ < n) [[unlikely]]
+      Grow(n);
+    return data_ + len_;
+  }
+  [[gnu::noinline]] void Grow(size_t n) {
+    buf_.resize(std::max(buf_.size() * 2, len_ + n));
+    data_ = buf_.data();
+    cap_ = buf_.size();
+  }
+  std::string buf_;
+  char* data_ = nullptr;
+  size_t cap_ = 0;
+  size_t len_ = 0;
+};
+
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(TextOut& out) : out_(out) {}
 
   void Document(const Reflectable& rec, std::string_view root, std::string_view declaredType) {
     out_ += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<";
@@ -270,8 +354,13 @@ class Writer {
       } else {
         const char hex[] = "0123456789ABCDEF";
         char buf[6] = {'&', '#', 'x', hex[c >> 4], hex[c & 15], ';'};
-        if (c < 16) out_.append({'&', '#', 'x', hex[c], ';'});
-        else out_.append(buf, sizeof buf);
+        if (c < 16) {
+          buf[3] = hex[c];
+          buf[4] = ';';
+          out_.append(buf, buf + 5);
+        } else {
+          out_.append(buf, buf + 6);
+        }
       }
     }
   }
@@ -288,7 +377,7 @@ class Writer {
     out_ += ' ';
     out_ += name;
     out_ += "=\"";
-    AppendFloat(out_, f);
+    out_.Float(f);
     out_ += '"';
   }
 
@@ -306,7 +395,7 @@ class Writer {
         out_.append(buf, r.ptr);
         break;
       }
-      case ValueKind::Float: AppendFloat(out_, *static_cast<const float*>(p)); break;
+      case ValueKind::Float: out_.Float(*static_cast<const float*>(p)); break;
       case ValueKind::String: break;  // escaped by the caller
       case ValueKind::Enum: {
         int64_t v = t->enumGet(p);
@@ -454,10 +543,54 @@ class Writer {
     }
   }
 
-  std::string& out_;
+  TextOut& out_;
 };
 
 // ---- reading --------------------------------------------------------------------------------
+
+// Reads a plain value from its text; false (and why in `msg`) when the text is not one.
+bool Plain(std::string_view s, void* p, const TypeDesc* t, std::string& msg) {
+  auto quoted = [&] { return "'" + std::string(s.substr(0, 64)) + (s.size() > 64 ? "...'" : "'"); };
+  switch (t->kind) {
+    case ValueKind::Bool: {
+      // What writers write, told apart without comparing strings.
+      if (s.size() == 4 && s[0] == 't' && s[1] == 'r' && s[2] == 'u' && s[3] == 'e') return *static_cast<bool*>(p) = true, true;
+      if (s.size() == 5 && s[0] == 'f' && s[1] == 'a' && s[2] == 'l' && s[3] == 's' && s[4] == 'e')
+        return *static_cast<bool*>(p) = false, true;
+      std::string_view b = Trim(s);
+      if (b == "true" || b == "1") *static_cast<bool*>(p) = true;
+      else if (b == "false" || b == "0") *static_cast<bool*>(p) = false;
+      else return msg = quoted() + " is not true or false", false;
+      return true;
+    }
+    case ValueKind::Int:
+      if (auto v = ParseInteger<int>(s)) return *static_cast<int*>(p) = *v, true;
+      return msg = quoted() + " is not a 32-bit integer", false;
+    case ValueKind::UInt:
+      if (auto v = ParseInteger<uint32_t>(s)) return *static_cast<uint32_t*>(p) = *v, true;
+      return msg = quoted() + " is not an unsigned 32-bit integer", false;
+    case ValueKind::Float:
+      if (auto v = ParseFloat(s)) return *static_cast<float*>(p) = *v, true;
+      return msg = quoted() + " is not a number", false;
+    case ValueKind::String:
+      static_cast<std::string*>(p)->assign(s);
+      return true;
+    case ValueKind::Enum: {
+      if (auto v = t->enumTable->ValueOf(s)) return t->enumSet(p, *v), true;
+      // Writers give a number only to a value without a member (a missing attribute's 0).
+      if (auto n = ParseInteger<int>(s)) {
+        if (auto* name = t->enumTable->NameOf(*n)) return msg = quoted() + " must be written by name: " + *name, false;
+        return t->enumSet(p, *n), true;
+      }
+      return msg = quoted() + " is not a member of " + t->name, false;
+    }
+    case ValueKind::Color:
+      if (auto c = ParseSavedColor(s)) return *static_cast<Color*>(p) = *c, true;
+      return msg = quoted() + " is not a hexadecimal RRGGBB or RRGGBBAA colour", false;
+    default:
+      return msg = "cannot be read from text", false;
+  }
+}
 
 class Reader {
  public:
@@ -528,46 +661,6 @@ class Reader {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
       if (c.type() == pugi::node_element && NameIs(name, c.name())) return c;
     return {};
-  }
-
-  bool Plain(const char* text, void* p, const TypeDesc* t, std::string& msg) {
-    std::string_view s(text);
-    auto quoted = [&] { return "'" + std::string(s.substr(0, 64)) + (s.size() > 64 ? "...'" : "'"); };
-    switch (t->kind) {
-      case ValueKind::Bool: {
-        std::string_view b = Trim(s);
-        if (b == "true" || b == "1") *static_cast<bool*>(p) = true;
-        else if (b == "false" || b == "0") *static_cast<bool*>(p) = false;
-        else return msg = quoted() + " is not true or false", false;
-        return true;
-      }
-      case ValueKind::Int:
-        if (auto v = ParseInteger<int>(s)) return *static_cast<int*>(p) = *v, true;
-        return msg = quoted() + " is not a 32-bit integer", false;
-      case ValueKind::UInt:
-        if (auto v = ParseInteger<uint32_t>(s)) return *static_cast<uint32_t*>(p) = *v, true;
-        return msg = quoted() + " is not an unsigned 32-bit integer", false;
-      case ValueKind::Float:
-        if (auto v = ParseFloat(s)) return *static_cast<float*>(p) = *v, true;
-        return msg = quoted() + " is not a number", false;
-      case ValueKind::String:
-        static_cast<std::string*>(p)->assign(s);
-        return true;
-      case ValueKind::Enum: {
-        if (auto v = t->enumTable->ValueOf(s)) return t->enumSet(p, *v), true;
-        // Writers give a number only to a value without a member (a missing attribute's 0).
-        if (auto n = ParseInteger<int>(s)) {
-          if (auto* name = t->enumTable->NameOf(*n)) return msg = quoted() + " must be written by name: " + *name, false;
-          return t->enumSet(p, *n), true;
-        }
-        return msg = quoted() + " is not a member of " + t->name, false;
-      }
-      case ValueKind::Color:
-        if (auto c = ParseSavedColor(s)) return *static_cast<Color*>(p) = *c, true;
-        return msg = quoted() + " is not a hexadecimal RRGGBB or RRGGBBAA colour", false;
-      default:
-        return msg = "cannot be read from text", false;
-    }
   }
 
   // `node` is the element that holds the value `v`.
@@ -686,6 +779,416 @@ class Reader {
   std::string error_;
 };
 
+// ---- reading straight from the text ---------------------------------------------------------
+
+// What each byte is to the scanner, looked up rather than compared.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kStopsValue = 8, kStopsText = 16, kEndsName = 32 };
+struct CharTable {
+  uint8_t of[256] = {};
+  constexpr CharTable() {
+    for (char c : {' ', '\t', '\n'}) of[static_cast<uint8_t>(c)] |= kSpace;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] |= kNameStart | kName;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] |= kNameStart | kName;
+    for (int c = '0'; c <= '9'; ++c) of[c] |= kName;
+    of['_'] |= kNameStart | kName;
+    of[':'] |= kNameStart | kName;
+    of['-'] |= kName;
+    of['.'] |= kName;
+    // The library turns whitespace in values into spaces and reads '<' its own way.
+    for (char c : {'"', '\'', '<', '\t', '\n', '\r', '\0', '&'}) of[static_cast<uint8_t>(c)] |= kStopsValue;
+    for (char c : {'<', '\r', '\0', '&'}) of[static_cast<uint8_t>(c)] |= kStopsText;
+    for (int c = 0; c < 256; ++c)
+      if (!(of[c] & kName)) of[c] |= kEndsName;
+  }
+};
+constexpr CharTable kChars{};
+
+// Reads the documents writers make, and plain hand edits of them, straight into the records
+// without building the library's tree first. It takes the markup those files hold: a UTF-8
+// declaration, elements, attributes, text, the five named entities and character references.
+// On anything else (comments, CDATA, doctypes, processing instructions, carriage returns, other
+// encodings), and on every fault, it gives up and the caller reads the text through the library,
+// which gives the same records or the one error line.
+class DirectReader {
+ public:
+  struct GiveUp {};
+
+  explicit DirectReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  std::unique_ptr<Reflectable> Document(std::string_view rootName, std::string_view declaredType) {
+    if (Rest().starts_with("\xEF\xBB\xBF")) p_ += 3;
+    if (Rest().starts_with("<?xml") && p_ + 5 < end_ && (IsSpace(p_[5]) || p_[5] == '?')) Declaration();
+    SkipSpace();
+    Expect('<');
+    std::string_view name = Name();
+    if (name != rootName) throw GiveUp{};
+    bool empty = Attributes();
+    std::string xsiType = "xsi:type";
+    for (const Attr& a : attrs_)
+      if (a.name.starts_with("xmlns:") && Value(a) == kXsiNamespace) xsiType = std::string(a.name.substr(6)) + ":type";
+    xsiType_ = xsiType;
+    xsiNil_ = xsiType.substr(0, xsiType.size() - 4) + "nil";
+    std::string type(declaredType);
+    for (const Attr& a : attrs_)
+      if (a.name == xsiType_) {
+        type = std::string(Trim(Value(a)));
+        if (auto colon = type.find(':'); colon != std::string::npos) type.erase(0, colon + 1);
+        break;
+      }
+    auto* entry = TypeRegistry::Get().Find(type);
+    if (!entry || entry->isComponent) throw GiveUp{};
+    std::unique_ptr<Reflectable> rec = entry->create();
+    Record(Target{rec.get()}, name, empty, 1);
+    SkipSpace();
+    if (p_ != end_) throw GiveUp{};
+    return rec;
+  }
+
+ private:
+  struct Attr {
+    std::string_view name;
+    std::string_view raw;  // between the quotes, entities not yet replaced
+    bool escaped;
+  };
+
+  static bool Is(char c, uint8_t what) { return kChars.of[static_cast<uint8_t>(c)] & what; }
+  static bool IsSpace(char c) { return Is(c, kSpace); }
+  // The first byte from `p` on that is `what`, or `end`; four at a time while there are four.
+  static const char* Find(const char* p, const char* end, uint8_t what) {
+    for (; end - p >= 4; p += 4) {
+      if (Is(p[0], what)) return p;
+      if (Is(p[1], what)) return p + 1;
+      if (Is(p[2], what)) return p + 2;
+      if (Is(p[3], what)) return p + 3;
+    }
+    while (p < end && !Is(*p, what)) ++p;
+    return p;
+  }
+
+  // Names are short: compared in place rather than through memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+
+  std::string_view Rest() const { return std::string_view(p_, static_cast<size_t>(end_ - p_)); }
+  // The scanning loops work on locals: a member pointer would be stored at every byte.
+  void SkipSpace() {
+    const char* p = p_;
+    while (p < end_ && IsSpace(*p)) ++p;
+    p_ = p;
+  }
+  void Expect(char c) {
+    if (p_ == end_ || *p_ != c) throw GiveUp{};
+    ++p_;
+  }
+
+  // `<?xml ... ?>`; only UTF-8 is read here.
+  void Declaration() {
+    size_t close = Rest().find("?>");
+    if (close == std::string_view::npos) throw GiveUp{};
+    std::string_view decl = Rest().substr(0, close);
+    p_ += close + 2;
+    size_t at = decl.find("encoding");
+    if (at == std::string_view::npos) return;
+    std::string_view rest = decl.substr(at + 8);
+    size_t q = rest.find_first_of("\"'");
+    if (q == std::string_view::npos) throw GiveUp{};
+    size_t q2 = rest.find(rest[q], q + 1);
+    if (q2 == std::string_view::npos) throw GiveUp{};
+    std::string_view enc = rest.substr(q + 1, q2 - q - 1);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char utf8[] = "utf-8";
+    if (enc.size() != 5) throw GiveUp{};
+    for (size_t i = 0; i < 5; ++i)
+      if (lower(enc[i]) != utf8[i]) throw GiveUp{};
+  }
+
+  std::string_view Name() {
+    const char* start = p_;
+    if (p_ == end_ || !Is(*p_, kNameStart)) throw GiveUp{};
+    const char* p = Find(p_ + 1, end_, kEndsName);
+    p_ = p;
+    return std::string_view(start, static_cast<size_t>(p_ - start));
+  }
+
+  // The attributes of the start tag whose name was just read, into attrs_; true when the tag
+  // closes the element at once ("/>").
+  bool Attributes() {
+    attrs_.clear();
+    for (;;) {
+      const char* before = p_;
+      SkipSpace();
+      if (p_ == end_) throw GiveUp{};
+      if (*p_ == '>') return ++p_, false;
+      if (*p_ == '/') {
+        ++p_;
+        Expect('>');
+        return true;
+      }
+      if (p_ == before) throw GiveUp{};  // attributes are set apart by space
+      Attr a;
+      a.name = Name();
+      SkipSpace();
+      Expect('=');
+      SkipSpace();
+      if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) throw GiveUp{};
+      char quote = *p_++;
+      const char* start = p_;
+      a.escaped = false;
+      const char* p = p_;
+      for (;; ++p) {
+        p = Find(p, end_, kStopsValue);
+        if (p == end_) throw GiveUp{};
+        char c = *p;
+        if (c == quote) break;
+        if (c == '&') a.escaped = true;
+        else if (c != '"' && c != '\'') throw GiveUp{};
+      }
+      a.raw = std::string_view(start, static_cast<size_t>(p - start));
+      p_ = p + 1;
+      attrs_.push_back(a);
+    }
+  }
+
+  // Replaces the entities of `raw` into `out`.
+  static void Unescape(std::string_view raw, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < raw.size()) {
+      size_t amp = raw.find('&', i);
+      if (amp == std::string_view::npos) amp = raw.size();
+      out.append(raw.data() + i, amp - i);
+      if (amp == raw.size()) break;
+      size_t semi = raw.find(';', amp);
+      if (semi == std::string_view::npos) throw GiveUp{};
+      std::string_view e = raw.substr(amp + 1, semi - amp - 1);
+      if (e == "amp") out += '&';
+      else if (e == "lt") out += '<';
+      else if (e == "gt") out += '>';
+      else if (e == "quot") out += '"';
+      else if (e == "apos") out += '\'';
+      else if (e.size() >= 2 && e[0] == '#') {
+        uint32_t cp = 0;
+        bool hex = e[1] == 'x';
+        std::string_view digits = e.substr(hex ? 2 : 1);
+        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+        if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size()) throw GiveUp{};
+        if (cp == 0 || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) throw GiveUp{};
+        AppendUtf8(out, cp);
+      } else {
+        throw GiveUp{};
+      }
+      i = semi + 1;
+    }
+  }
+
+  static void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  // An attribute's value, entities replaced (into scratch_, valid until the next call).
+  std::string_view Value(const Attr& a) {
+    if (!a.escaped) return a.raw;
+    Unescape(a.raw, scratch_);
+    return scratch_;
+  }
+
+  void ReadPlain(std::string_view text, void* p, const TypeDesc* t) {
+    if (!Plain(text, p, t, msg_)) throw GiveUp{};
+  }
+
+  // Text up to the next markup; true when it holds an entity. Carriage returns and NULs are left
+  // to the library.
+  std::string_view Text(bool& escaped) {
+    const char* start = p_;
+    escaped = false;
+    const char* p = p_;
+    for (;; ++p) {
+      p = Find(p, end_, kStopsText);
+      if (p == end_) throw GiveUp{};
+      if (*p == '<') break;
+      if (*p != '&') throw GiveUp{};
+      escaped = true;
+    }
+    p_ = p;
+    return std::string_view(start, static_cast<size_t>(p_ - start));
+  }
+
+  // After '<': true and past "</name>" when it is the end tag of `name`; false at a start tag.
+  bool EndTag(std::string_view name) {
+    if (p_ == end_) throw GiveUp{};
+    if (*p_ == '/') {
+      ++p_;
+      if (!Same(Name(), name)) throw GiveUp{};
+      SkipSpace();
+      Expect('>');
+      return true;
+    }
+    if (*p_ == '!' || *p_ == '?') throw GiveUp{};
+    return false;
+  }
+
+  // Calls `child(name, empty)` for each child element (its start tag read, attributes in
+  // attrs_), which must read it whole; text between children is passed over.
+  template <class F>
+  void Children(std::string_view name, int depth, F&& child) {
+    if (depth > static_cast<int>(Reader::kMaxDepth)) throw GiveUp{};
+    for (;;) {
+      bool escaped;
+      Text(escaped);
+      ++p_;
+      if (EndTag(name)) return;
+      std::string_view childName = Name();
+      bool empty = Attributes();
+      child(childName, empty);
+    }
+  }
+
+  void Skip(std::string_view name, bool empty, int depth) {
+    if (empty) return;
+    Children(name, depth, [&](std::string_view n, bool e) { Skip(n, e, depth + 1); });
+  }
+
+  // The attributes of an element with fields, as the tree reader finds them: in field order,
+  // each searched for from just after the one found before.
+  void Record(const Target& t, std::string_view name, bool empty, int depth) {
+    const Layout& layout = LayoutOf(t);
+    if (!layout.direct) throw GiveUp{};
+    char* base = t.base();
+    size_t cursor = 0;
+    const size_t n = attrs_.size();
+    for (const Slot& s : layout.slots) {
+      if (!s.attribute) continue;
+      size_t found = n;
+      for (size_t i = cursor; i < n && found == n; ++i)
+        if (Same(attrs_[i].name, s.name)) found = i;
+      for (size_t i = 0; i < cursor && found == n; ++i)
+        if (Same(attrs_[i].name, s.name)) found = i;
+      if (found == n) continue;
+      cursor = found + 1;
+      void* p = base + s.offset;
+      const TypeDesc* ty = s.type;
+      if (ty->kind == ValueKind::Optional) {
+        p = ty->optEmplace(p);
+        ty = ty->element;
+      }
+      ReadPlain(Value(attrs_[found]), p, ty);
+    }
+    if (empty) return;
+    // The first child element of a field's name holds it; later ones, and unknown ones, are passed over.
+    uint64_t seen = 0;
+    Children(name, depth, [&](std::string_view n, bool e) {
+      for (size_t i = 0; i < layout.slots.size(); ++i) {
+        const Slot& s = layout.slots[i];
+        if (s.attribute || !Same(s.name, n)) continue;
+        if (seen & (uint64_t{1} << i)) break;
+        seen |= uint64_t{1} << i;
+        return Element(s.At(base), n, e, depth + 1);
+      }
+      Skip(n, e, depth + 1);
+    });
+  }
+
+  // The element just opened holds the value `v`.
+  void Element(const ValueRef& v, std::string_view name, bool empty, int depth) {
+    const TypeDesc* t = v.type;
+    switch (t->kind) {
+      case ValueKind::Optional:
+        return Element(ValueRef{t->optEmplace(v.ptr), t->element, v.options}, name, empty, depth);
+      case ValueKind::List: {
+        std::string_view item = ItemName(v);
+        t->listResize(v.ptr, 0);
+        if (empty) return;
+        size_t count = 0;
+        Children(name, depth, [&](std::string_view n, bool e) {
+          if (!Same(n, item)) return Skip(n, e, depth + 1);
+          t->listResize(v.ptr, count + 1);
+          Element(ValueRef{t->listAt(v.ptr, count), t->element}, n, e, depth + 1);
+          ++count;
+        });
+        return;
+      }
+      case ValueKind::Struct:
+        return Record(Target{nullptr, v.ptr, t}, name, empty, depth);
+      case ValueKind::Poly: {
+        std::string_view type;
+        for (const Attr& a : attrs_) {
+          if (Same(a.name, xsiType_)) {
+            type = Trim(Value(a));
+            if (auto colon = type.find(':'); colon != std::string_view::npos) type.remove_prefix(colon + 1);
+            break;
+          }
+          if (Same(a.name, xsiNil_) && Trim(Value(a)) == "true") {
+            t->polyReset(v.ptr);
+            return Skip(name, empty, depth);
+          }
+        }
+        if (type.empty()) type = t->name;
+        if (!t->polyCreate(v.ptr, type)) throw GiveUp{};
+        return Record(Target{t->polyGet(v.ptr)}, name, empty, depth);
+      }
+      case ValueKind::Vec2:
+      case ValueKind::Vec3: {
+        float f[3] = {0, 0, 0};
+        const char* names[3] = {"x", "y", "z"};
+        int count = t->kind == ValueKind::Vec2 ? 2 : 3;
+        for (int i = 0; i < count; ++i)
+          for (const Attr& a : attrs_)
+            if (a.name == names[i]) {
+              auto x = ParseFloat(Value(a));
+              if (!x) throw GiveUp{};
+              f[i] = *x;
+              break;
+            }
+        if (t->kind == ValueKind::Vec2) v.as<Vec2>() = {f[0], f[1]};
+        else v.as<Vec3>() = {f[0], f[1], f[2]};
+        return Skip(name, empty, depth);
+      }
+      case ValueKind::Sprite:
+      case ValueKind::ObjectRef:
+      case ValueKind::ComponentRef:
+        return Skip(name, empty, depth);
+      default: {
+        // A plain value is the element's text; an element inside it is left to the library.
+        if (empty) return ReadPlain({}, v.ptr, t);
+        bool escaped;
+        std::string_view text = Text(escaped);
+        ++p_;
+        if (!EndTag(name)) throw GiveUp{};
+        if (escaped) {
+          Unescape(text, scratch_);
+          text = scratch_;
+        }
+        return ReadPlain(text, v.ptr, t);
+      }
+    }
+  }
+
+  const char* p_;
+  const char* end_;
+  std::vector<Attr> attrs_;
+  std::string xsiType_, xsiNil_;
+  std::string scratch_;
+  std::string msg_;
+};
+
 std::pair<int, int> LineAndColumn(std::string_view text, size_t offset) {
   int line = 1, col = 1;
   for (size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -702,10 +1205,11 @@ std::pair<int, int> LineAndColumn(std::string_view text, size_t offset) {
 }  // namespace
 
 std::string WriteDocument(const Reflectable& record, std::string_view rootName, std::string_view declaredType) {
-  std::string out;
-  out.reserve(4096);
+  Layout& layout = const_cast<Layout&>(LayoutOf(Target{const_cast<Reflectable*>(&record)}));
+  TextOut out(layout.lastDocumentSize + layout.lastDocumentSize / 8);
   Writer(out).Document(record, rootName, declaredType);
-  return out;
+  layout.lastDocumentSize = out.size();
+  return out.Take();
 }
 
 ReadResult ReadDocument(std::string_view text, std::string_view rootName, std::string_view declaredType,
@@ -715,6 +1219,14 @@ ReadResult ReadDocument(std::string_view text, std::string_view rootName, std::s
   if (Trim(body).empty()) {
     result.error = "the file is empty";
     return result;
+  }
+  // Warnings name what the tree holds beyond the records, so they come from the tree.
+  if (!options.collectWarnings) {
+    try {
+      result.record = DirectReader(text).Document(rootName, declaredType);
+      return result;
+    } catch (const DirectReader::GiveUp&) {
+    }
   }
   pugi::xml_document doc;
   pugi::xml_parse_result parsed =
