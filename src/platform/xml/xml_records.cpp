@@ -1,6 +1,7 @@
 #include "platform/xml/xml_records.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,9 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <pugixml.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/xml/hex_color.h"
 
@@ -181,6 +185,7 @@ struct Target {
 struct Slot {
   std::string name;
   std::string item;  // FieldOptions::item
+  std::string padded;  // the name and eight NULs, so that it can be compared a word at a time
   ptrdiff_t offset;  // from the record's address
   const TypeDesc* type;
   bool element;      // declared {.element = true}
@@ -203,8 +208,8 @@ struct LayoutCollector : Reflector {
   std::vector<Slot>& slots;
   LayoutCollector(char* b, std::vector<Slot>& s) : base(b), slots(s) {}
   void Visit(std::string_view name, ValueRef v) override {
-    slots.push_back(Slot{std::string(name), std::string(v.options.item), static_cast<char*>(v.ptr) - base, v.type,
-                         v.options.element, IsAttribute(v)});
+    slots.push_back(Slot{std::string(name), std::string(v.options.item), std::string(name) + std::string(8, '\0'),
+                         static_cast<char*>(v.ptr) - base, v.type, v.options.element, IsAttribute(v)});
   }
 };
 
@@ -865,12 +870,51 @@ class DirectReader {
     return p;
   }
 
+  // A value's end, an entity or a byte the library reads its own way: sixteen bytes at a time
+  // where the processor has the instructions (it also stops at other control characters, which
+  // the caller passes over).
+  static const char* FindValueStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'),
+                  amp = _mm_set1_epi8('&'), control = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apos)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)));
+      hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+      if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    return Find(p, end, kStopsValue);
+  }
+
   // Names are short: compared in place rather than through memcmp.
   static bool Same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
       if (a[i] != b[i]) return false;
     return true;
+  }
+  // A name in the text against a field's, eight bytes at a time (the text goes on past any name
+  // inside the document; the field's name is padded).
+  bool SameName(std::string_view text, const Slot& s) const {
+    const size_t n = text.size();
+    if (n != s.name.size()) return false;
+    if constexpr (std::endian::native != std::endian::little) return Same(text, s.name);
+    if (end_ - text.data() < static_cast<ptrdiff_t>(n + 8)) return Same(text, s.name);
+    const char* a = text.data();
+    const char* b = s.padded.data();
+    size_t i = 0;
+    uint64_t x, y;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    if (i == n) return true;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    return ((x ^ y) & ((uint64_t{1} << ((n - i) * 8)) - 1)) == 0;
   }
 
   std::string_view Rest() const { return std::string_view(p_, static_cast<size_t>(end_ - p_)); }
@@ -940,12 +984,13 @@ class DirectReader {
       a.escaped = false;
       const char* p = p_;
       for (;; ++p) {
-        p = Find(p, end_, kStopsValue);
+        p = FindValueStop(p, end_);
         if (p == end_) throw GiveUp{};
         char c = *p;
         if (c == quote) break;
         if (c == '&') a.escaped = true;
-        else if (c != '"' && c != '\'') throw GiveUp{};
+        else if (c != '"' && c != '\'' && Is(c, kStopsValue)) throw GiveUp{};
+        // Any other control character is part of the value.
       }
       a.raw = std::string_view(start, static_cast<size_t>(p - start));
       p_ = p + 1;
@@ -1078,9 +1123,9 @@ class DirectReader {
       if (!s.attribute) continue;
       size_t found = n;
       for (size_t i = cursor; i < n && found == n; ++i)
-        if (Same(attrs_[i].name, s.name)) found = i;
+        if (SameName(attrs_[i].name, s)) found = i;
       for (size_t i = 0; i < cursor && found == n; ++i)
-        if (Same(attrs_[i].name, s.name)) found = i;
+        if (SameName(attrs_[i].name, s)) found = i;
       if (found == n) continue;
       cursor = found + 1;
       void* p = base + s.offset;
@@ -1097,7 +1142,7 @@ class DirectReader {
     Children(name, depth, [&](std::string_view n, bool e) {
       for (size_t i = 0; i < layout.slots.size(); ++i) {
         const Slot& s = layout.slots[i];
-        if (s.attribute || !Same(s.name, n)) continue;
+        if (s.attribute || !SameName(n, s)) continue;
         if (seen & (uint64_t{1} << i)) break;
         seen |= uint64_t{1} << i;
         return Element(s.At(base), n, e, depth + 1);

@@ -76,6 +76,18 @@ class Chain : public Reflectable {
   void reflect(Reflector& r) override { r.field("next", _next, {.item = "c"}); }
 };
 
+// Names longer than a machine word, alike but for one letter.
+class LongNames : public Reflectable {
+ public:
+  int _a = 0, _b = 0, _c = 0;
+  void reflect(Reflector& r) override {
+    r.field("componentIndexA", _a);
+    r.field("componentIndexB", _b);
+    r.field("componentIndexBB", _c);
+  }
+};
+
+PLATFORM_REGISTER_TYPE(LongNames, "LongNames");
 PLATFORM_REGISTER_TYPE(Part, "Part");
 PLATFORM_REGISTER_TYPE(BigPart, "BigPart");
 PLATFORM_REGISTER_TYPE(Doc, "Doc");
@@ -376,6 +388,10 @@ TEST(XmlRecords, DirectAndTreeReadingAgree) {
       head + "><title>a<b/>c</title></Root>",
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + head + " name=\"\xE9\"/>",
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + head + " name=\"\xC3\xA9\"/>",
+      // Names that differ from a field's in one letter, anywhere, are not that field.
+      head + " namE=\"x\" fruiT=\"PEAR\" Count=\"3\" f=\"2\"/>",
+      "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"LongNames\" componentIndexC=\"1\" "
+      "componentIndexBB=\"2\" componentIndexA=\"3\" domponentIndexB=\"4\" componentIndexB=\"5\"/>",
       // Faults.
       head + "><title>x</titel></Root>",
       head + "><parts><part index=\"1\"></parts></Root>",
