@@ -97,6 +97,12 @@ std::string_view Trim(std::string_view s) {
 
 template <class N>
 std::optional<N> ParseInteger(std::string_view text) {
+  // Plain digits, as writers write them, need neither trimming nor sign rules.
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+    N v{};
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return v;
+  }
   std::string_view s = Trim(text);
   if (s.starts_with('+')) s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
@@ -1153,6 +1159,8 @@ class DirectReader {
 
   // The element just opened holds the value `v`.
   void Element(const ValueRef& v, std::string_view name, bool empty, int depth) {
+    // Deep documents, empty elements included, are left to the tree reader's limit and message.
+    if (depth > static_cast<int>(Reader::kMaxDepth)) throw GiveUp{};
     const TypeDesc* t = v.type;
     switch (t->kind) {
       case ValueKind::Optional:

@@ -364,8 +364,18 @@ TEST(XmlRecords, DirectAndTreeReadingAgree) {
     }
     return out;
   };
+  // Records nested to either side of the depth limit, the innermost one empty.
+  auto chain = [](int pairs) {
+    std::string t = "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"Chain\">";
+    for (int i = 0; i < pairs; ++i) t += "<next><c>";
+    t += "<next><c/></next>";
+    for (int i = 0; i < pairs; ++i) t += "</c></next>";
+    return t + "</Root>";
+  };
   const std::string cases[] = {
       sample,
+      chain(126),
+      chain(127),
       "\xEF\xBB\xBF" + sample,
       crlf(sample),
       // Order, absence, unknown names, other quotes and spacing, another prefix.
@@ -373,6 +383,7 @@ TEST(XmlRecords, DirectAndTreeReadingAgree) {
       "<junk><title>no</title></junk><words ><word>a</word><other/><word/></words ><title>T</title></Root >",
       // Entities, character references, and an entity the library keeps as it stands.
       head + " name=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&#x10348;\" maybe=\"AT&amp;T\"><title>&#x9;x&#xD;&amp;</title></Root>",
+      head + " name=\"&#xA;&#xD;&#x9;\" maybe=\"a&#10;b\"/>",
       head + " name=\"AT&T\"/>",
       head + " name=\"&nbsp;\"/>",
       // Whitespace inside attribute values and text.
