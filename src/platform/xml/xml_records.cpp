@@ -4,7 +4,6 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -23,7 +22,7 @@ namespace platform::xml {
 
 namespace {
 
-// The longest text AppendFloat makes: "-" + 9 digits + "." + "0000" padding, or an exponent.
+// Room for any text FloatChars makes (at most 16 bytes: "-" and 15 digits).
 constexpr size_t kFloatChars = 32;
 
 // Writes the shortest text of `f` that reads back to it into `out`; returns its end.
@@ -206,7 +205,7 @@ struct Layout {
   bool direct = true;
   // The size of the last document of this root type written on this thread: the next one is
   // about as long, so its text is reserved at once rather than grown and copied.
-  size_t lastDocumentSize = 0;
+  mutable size_t lastDocumentSize = 0;
 };
 
 struct LayoutCollector : Reflector {
@@ -1258,7 +1257,7 @@ std::pair<int, int> LineAndColumn(std::string_view text, size_t offset) {
 }  // namespace
 
 std::string WriteDocument(const Reflectable& record, std::string_view rootName, std::string_view declaredType) {
-  Layout& layout = const_cast<Layout&>(LayoutOf(Target{const_cast<Reflectable*>(&record)}));
+  const Layout& layout = LayoutOf(Target{const_cast<Reflectable*>(&record)});
   TextOut out(layout.lastDocumentSize + layout.lastDocumentSize / 8);
   Writer(out).Document(record, rootName, declaredType);
   layout.lastDocumentSize = out.size();
