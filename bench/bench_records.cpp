@@ -160,6 +160,53 @@ void BM_WriteScene200Containers(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteScene200Containers)->Unit(benchmark::kMicrosecond);
 
+// The library's own save of the same document (parsed from what the records write, saved with
+// the same indentation) against writing the records, in the same iterations; "ratio" is writing
+// the records over the library's save. Both make a fresh string each time, reserved at the size
+// of the document.
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+void BM_WriteVsLibrarySaveRatio(benchmark::State& state) {
+  auto scene = MakeScene(200, 7);
+  std::string text = XMLDataSerializer::Write(*scene);
+  pugi::xml_document doc;
+  if (!doc.load_buffer(text.data(), text.size(), kParseFlags | pugi::parse_declaration, pugi::encoding_auto))
+    state.SkipWithError("the written scene does not parse");
+  {
+    StringWriter w;
+    doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
+    // 1 when the library writes exactly our bytes, so that both do the same work.
+    state.counters["same_bytes"] = w.out == text ? 1 : 0;
+  }
+  using Clock = std::chrono::steady_clock;
+  double library = 0, records = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    {
+      StringWriter w;
+      w.out.reserve(text.size());  // as our writer reserves what it wrote last time
+      doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
+      benchmark::DoNotOptimize(w.out.data());
+    }
+    auto t1 = Clock::now();
+    {
+      std::string out = XMLDataSerializer::Write(*scene);
+      benchmark::DoNotOptimize(out.data());
+    }
+    auto t2 = Clock::now();
+    library += std::chrono::duration<double, std::micro>(t1 - t0).count();
+    records += std::chrono::duration<double, std::micro>(t2 - t1).count();
+  }
+  state.counters["file_bytes"] = static_cast<double>(text.size());
+  state.counters["library_us"] = library / static_cast<double>(state.iterations());
+  state.counters["records_us"] = records / static_cast<double>(state.iterations());
+  state.counters["ratio"] = records / library;
+}
+BENCHMARK(BM_WriteVsLibrarySaveRatio)->Unit(benchmark::kMicrosecond);
+
 // For information: the same with the atomic file write, fsync included.
 void BM_SaveScene200ContainersToDisk(benchmark::State& state) {
   auto scene = MakeScene(200, 7);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/core/log.h"
 
@@ -71,6 +72,25 @@ TypeRegistry& TypeRegistry::Get() {
   return r;
 }
 
+namespace {
+// Serialisers ask for the name of each object's type, so a type is found by hash rather than by
+// comparing it with every registered type (a type_info comparison may compare mangled names).
+// Never freed, so that a name can still be asked for while statics are destroyed.
+std::unordered_map<std::type_index, size_t>& IndexByType() {
+  static auto* index = new std::unordered_map<std::type_index, size_t>();
+  return *index;
+}
+// Readers create a record by name for every element that holds one.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>& IndexByName() {
+  static auto* index = new std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>();
+  return *index;
+}
+}  // namespace
+
 bool TypeRegistry::Add(Entry e) {
   for (auto& x : entries_) {
     if (x.name == e.name) {
@@ -79,16 +99,30 @@ bool TypeRegistry::Add(Entry e) {
     }
   }
   byName_.emplace(e.name, entries_.size());
+  if (this == &Get()) {
+    IndexByType().emplace(e.type, entries_.size());
+    IndexByName().emplace(e.name, entries_.size());
+  }
   entries_.push_back(std::move(e));
   return true;
 }
 
 const TypeRegistry::Entry* TypeRegistry::Find(std::string_view name) const {
+  if (this == &Get()) {
+    auto& index = IndexByName();
+    auto it = index.find(name);
+    return it == index.end() ? nullptr : &entries_[it->second];
+  }
   auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : &entries_[it->second];
 }
 
 const TypeRegistry::Entry* TypeRegistry::Find(std::type_index type) const {
+  if (this == &Get()) {
+    auto& index = IndexByType();
+    auto it = index.find(type);
+    return it == index.end() ? nullptr : &entries_[it->second];
+  }
   for (auto& e : entries_)
     if (e.type == type) return &e;
   return nullptr;

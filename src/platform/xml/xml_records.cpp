@@ -1,11 +1,18 @@
 #include "platform/xml/xml_records.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <typeinfo>
+#include <unordered_map>
 #include <pugixml.hpp>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/xml/hex_color.h"
 
@@ -13,52 +20,69 @@ namespace platform::xml {
 
 // ---- numbers --------------------------------------------------------------------------------
 
-std::string FormatFloat(float f) {
-  if (std::isnan(f)) return "NaN";
-  if (std::isinf(f)) return f > 0 ? "INF" : "-INF";
-  char buf[48];
+namespace {
+
+// Room for any text FloatChars makes (at most 16 bytes: "-" and 15 digits).
+constexpr size_t kFloatChars = 32;
+
+// Writes the shortest text of `f` that reads back to it into `out`; returns its end.
+char* FloatChars(char* out, float f) {
+  if (std::isnan(f)) return std::copy_n("NaN", 3, out);
+  if (std::isinf(f)) return f > 0 ? std::copy_n("INF", 3, out) : std::copy_n("-INF", 4, out);
+  char buf[kFloatChars];
   auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
-  std::string_view s(buf, static_cast<size_t>(res.ptr - buf));
-  std::string out;
-  if (s.front() == '-') {
-    out += '-';
-    s.remove_prefix(1);
+  const char* s = buf;
+  const char* end = res.ptr;
+  if (*s == '-') {
+    *out++ = '-';
+    ++s;
   }
-  size_t e = s.find('e');
-  std::string digits;
-  for (char c : s.substr(0, e))
-    if (c != '.') digits += c;
+  // "d.ddddde±XX": the digits without the point, then the exponent.
+  char digits[12];
+  size_t n = 0;
+  const char* e = s;
+  for (; *e != 'e'; ++e)
+    if (*e != '.') digits[n++] = *e;
   int exp = 0;
-  std::from_chars(s.data() + e + 1 + (s[e + 1] == '+' ? 1 : 0), s.data() + s.size(), exp);
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exp);
   if (exp > -5 && exp < 15) {
     if (exp >= 0) {
       size_t intLen = static_cast<size_t>(exp) + 1;
-      if (digits.size() <= intLen) {
-        out += digits;
-        out.append(intLen - digits.size(), '0');
+      if (n <= intLen) {
+        out = std::copy_n(digits, n, out);
+        out = std::fill_n(out, intLen - n, '0');
       } else {
-        out += digits.substr(0, intLen);
-        out += '.';
-        out += digits.substr(intLen);
+        out = std::copy_n(digits, intLen, out);
+        *out++ = '.';
+        out = std::copy_n(digits + intLen, n - intLen, out);
       }
     } else {
-      out += "0.";
-      out.append(static_cast<size_t>(-exp - 1), '0');
-      out += digits;
+      *out++ = '0';
+      *out++ = '.';
+      out = std::fill_n(out, static_cast<size_t>(-exp - 1), '0');
+      out = std::copy_n(digits, n, out);
     }
   } else {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += '.';
-      out += digits.substr(1);
+    *out++ = digits[0];
+    if (n > 1) {
+      *out++ = '.';
+      out = std::copy_n(digits + 1, n - 1, out);
     }
-    out += 'E';
-    out += exp < 0 ? '-' : '+';
+    *out++ = 'E';
+    *out++ = exp < 0 ? '-' : '+';
     int a = exp < 0 ? -exp : exp;
-    if (a < 10) out += '0';
-    out += std::to_string(a);
+    if (a < 10) *out++ = '0';
+    out = std::to_chars(out, out + 4, a).ptr;
   }
   return out;
+}
+
+
+}  // namespace
+
+std::string FormatFloat(float f) {
+  char buf[kFloatChars];
+  return std::string(buf, FloatChars(buf, f));
 }
 
 namespace {
@@ -72,6 +96,12 @@ std::string_view Trim(std::string_view s) {
 
 template <class N>
 std::optional<N> ParseInteger(std::string_view text) {
+  // Plain digits, as writers write them, need neither trimming nor sign rules.
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
+    N v{};
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return v;
+  }
   std::string_view s = Trim(text);
   if (s.starts_with('+')) s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
@@ -84,6 +114,14 @@ std::optional<N> ParseInteger(std::string_view text) {
 }  // namespace
 
 std::optional<float> ParseFloat(std::string_view text) {
+  // What writers write ("12.5", "-0", "1E-07") goes straight to the number parser; anything
+  // else (spaces, a sign, the names of infinities) takes the full rules below.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (!text.empty() && (digit(text[0]) || (text[0] == '-' && text.size() > 1 && digit(text[1])))) {
+    float f = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), f, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == text.data() + text.size()) return f;
+  }
   std::string_view s = Trim(text);
   if (s == "INF" || s == "+INF" || s == "Infinity") return std::numeric_limits<float>::infinity();
   if (s == "-INF" || s == "-Infinity") return -std::numeric_limits<float>::infinity();
@@ -144,24 +182,154 @@ struct Target {
     if (record) record->reflect(r);
     else type->reflectStruct(ptr, r);
   }
+  char* base() const { return record ? reinterpret_cast<char*>(record) : static_cast<char*>(ptr); }
 };
 
-template <class F>
-struct Visitor : Reflector {
-  F& f;
-  explicit Visitor(F& fn) : f(fn) {}
-  void Visit(std::string_view name, ValueRef value) override { f(name, value); }
+// The fields of one record type, learnt once from its reflect() and then walked without it: a
+// record type lists the same fields, at the same places, for every instance.
+struct Slot {
+  std::string name;
+  std::string item;  // FieldOptions::item
+  std::string padded;  // the name and eight NULs, so that it can be compared a word at a time
+  ptrdiff_t offset;  // from the record's address
+  const TypeDesc* type;
+  bool element;      // declared {.element = true}
+  bool attribute;
+  ValueRef At(char* base) const { return ValueRef{base + offset, type, FieldOptions{item, element}}; }
 };
-template <class F> void ForEachField(const Target& t, F&& f) {
-  Visitor<std::remove_reference_t<F>> v(f);
-  t.Reflect(v);
+
+struct Layout {
+  std::vector<Slot> slots;  // in field order
+  std::string_view typeName;  // the registered name of an owned record's type ("" for a struct)
+  // The direct reader handles the type: at most 64 fields, no two child fields of one name.
+  bool direct = true;
+  // The size of the last document of this root type written on this thread: the next one is
+  // about as long, so its text is reserved at once rather than grown and copied.
+  mutable size_t lastDocumentSize = 0;
+};
+
+struct LayoutCollector : Reflector {
+  char* base;
+  std::vector<Slot>& slots;
+  LayoutCollector(char* b, std::vector<Slot>& s) : base(b), slots(s) {}
+  void Visit(std::string_view name, ValueRef v) override {
+    slots.push_back(Slot{std::string(name), std::string(v.options.item), std::string(name) + std::string(8, '\0'),
+                         static_cast<char*>(v.ptr) - base, v.type, v.options.element, IsAttribute(v)});
+  }
+};
+
+// Records are read and written on any thread, so each keeps its own table of the types it met.
+const Layout& LayoutOf(const Target& t) {
+  thread_local std::unordered_map<const void*, std::unique_ptr<Layout>> layouts;
+  // A few types make up most records: the last one met at each of a few places is kept at hand.
+  struct Recent {
+    const void* key = nullptr;
+    const Layout* layout = nullptr;
+  };
+  thread_local Recent recent[16];
+  const void* key = t.record ? static_cast<const void*>(&typeid(*t.record)) : static_cast<const void*>(t.type);
+  Recent& r = recent[(reinterpret_cast<uintptr_t>(key) >> 4) & 15];
+  if (r.key == key) return *r.layout;
+  auto& slot = layouts[key];
+  if (!slot) {
+    slot = std::make_unique<Layout>();
+    LayoutCollector c(t.base(), slot->slots);
+    t.Reflect(c);
+    if (t.record) slot->typeName = t.record->TypeName();
+    auto& slots = slot->slots;
+    slot->direct = slots.size() <= 64;
+    for (size_t i = 0; i < slots.size(); ++i)
+      for (size_t j = i + 1; j < slots.size(); ++j)
+        if (!slots[i].attribute && !slots[j].attribute && slots[i].name == slots[j].name) slot->direct = false;
+  }
+  r = Recent{key, slot.get()};
+  return *slot;
 }
 
 // ---- writing --------------------------------------------------------------------------------
 
+// What each byte becomes in a file: 0 when it stands as it is, otherwise an index into kEscapes.
+struct EscapeTable {
+  uint8_t attr[256] = {};
+  uint8_t text[256] = {};
+  constexpr EscapeTable() {
+    for (int c = 0; c < 0x20; ++c) attr[c] = text[c] = 1;  // "&#xN;"
+    attr['\t'] = 2;
+    attr['\n'] = 3;
+    text['\t'] = text['\n'] = 0;
+    attr['\r'] = text['\r'] = 4;
+    attr['&'] = text['&'] = 5;
+    attr['<'] = text['<'] = 6;
+    attr['>'] = text['>'] = 7;
+    attr['"'] = 8;
+  }
+};
+constexpr EscapeTable kEscapeTable;
+constexpr std::string_view kEscapes[] = {"", "", "&#x9;", "&#xA;", "&#xD;", "&amp;", "&lt;", "&gt;", "&quot;"};
+
+// A document's text as it is written: a buffer filled through a cursor, because std::string's
+// append measures, checks and grows on every call, which for the many short pieces of a
+// document costs more than the copying itself.
+class TextOut {
+ public:
+  explicit TextOut(size_t reserve) {
+    buf_.resize(std::max<size_t>(reserve, 256));
+    data_ = buf_.data();
+    cap_ = buf_.size();
+  }
+
+  TextOut& operator+=(std::string_view s) {
+    std::memcpy(Room(s.size()), s.data(), s.size());
+    len_ += s.size();
+    return *this;
+  }
+  // Literals: the length is known, so the copy is inlined.
+  template <size_t N>
+  TextOut& operator+=(const char (&s)[N]) {
+    std::memcpy(Room(N - 1), s, N - 1);
+    len_ += N - 1;
+    return *this;
+  }
+  TextOut& operator+=(char c) {
+    *Room(1) = c;
+    ++len_;
+    return *this;
+  }
+  void append(const char* begin, const char* end) { *this += std::string_view(begin, static_cast<size_t>(end - begin)); }
+  void append(size_t n, char c) {
+    std::memset(Room(n), c, n);
+    len_ += n;
+  }
+  void Float(float f) { len_ = static_cast<size_t>(FloatChars(Room(kFloatChars), f) - data_); }
+
+  size_t size() const { return len_; }
+  void resize(size_t shorter) { len_ = shorter; }  // only ever cuts back
+  std::string Take() {
+    buf_.resize(len_);
+    return std::move(buf_);
+  }
+
+ private:
+  // Where the next `n` bytes go.
+  char* Room(size_t n) {
+    if (cap_ - len_ < n) [[unlikely]]
+      Grow(n);
+    return data_ + len_;
+  }
+  [[gnu::noinline]] void Grow(size_t n) {
+    buf_.resize(std::max(buf_.size() * 2, len_ + n));
+    data_ = buf_.data();
+    cap_ = buf_.size();
+  }
+  std::string buf_;
+  char* data_ = nullptr;
+  size_t cap_ = 0;
+  size_t len_ = 0;
+};
+
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  explicit Writer(TextOut& out) : out_(out) {}
 
   void Document(const Reflectable& rec, std::string_view root, std::string_view declaredType) {
     out_ += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<";
@@ -171,32 +339,38 @@ class Writer {
     out_ += "\" xmlns:xsd=\"";
     out_ += kXsdNamespace;
     out_ += '"';
-    std::string_view type = rec.TypeName();
-    if (!type.empty() && type != declaredType) RawAttr("xsi:type", type);
-    Body(Target{const_cast<Reflectable*>(&rec)}, root, 0);
+    Target t{const_cast<Reflectable*>(&rec)};
+    const Layout& layout = LayoutOf(t);
+    if (!layout.typeName.empty() && layout.typeName != declaredType) RawAttr("xsi:type", layout.typeName);
+    Body(t, layout, root, 0);
   }
 
  private:
   void Indent(int depth) { out_.append(static_cast<size_t>(depth) * 2, ' '); }
 
+  // Appends the longest runs that need no escaping whole.
   void Escaped(std::string_view s, bool attr) {
-    for (char c : s) {
-      switch (c) {
-        case '&': out_ += "&amp;"; break;
-        case '<': out_ += "&lt;"; break;
-        case '>': out_ += "&gt;"; break;
-        case '"': if (attr) out_ += "&quot;"; else out_ += c; break;
-        case '\n': if (attr) out_ += "&#xA;"; else out_ += c; break;
-        case '\r': out_ += "&#xD;"; break;
-        case '\t': if (attr) out_ += "&#x9;"; else out_ += c; break;
-        default:
-          if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "&#x%X;", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out_ += buf;
-          } else {
-            out_ += c;
-          }
+    const uint8_t* table = attr ? kEscapeTable.attr : kEscapeTable.text;
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end) {
+      const char* run = p;
+      while (p < end && table[static_cast<unsigned char>(*p)] == 0) ++p;
+      out_.append(run, p);
+      if (p == end) break;
+      unsigned char c = static_cast<unsigned char>(*p++);
+      if (uint8_t e = table[c]; e != 1) {
+        out_ += kEscapes[e];
+      } else {
+        const char hex[] = "0123456789ABCDEF";
+        char buf[6] = {'&', '#', 'x', hex[c >> 4], hex[c & 15], ';'};
+        if (c < 16) {
+          buf[3] = hex[c];
+          buf[4] = ';';
+          out_.append(buf, buf + 5);
+        } else {
+          out_.append(buf, buf + 6);
+        }
       }
     }
   }
@@ -206,6 +380,14 @@ class Writer {
     out_ += name;
     out_ += "=\"";
     Escaped(value, true);
+    out_ += '"';
+  }
+
+  void FloatAttr(std::string_view name, float f) {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    out_.Float(f);
     out_ += '"';
   }
 
@@ -223,13 +405,17 @@ class Writer {
         out_.append(buf, r.ptr);
         break;
       }
-      case ValueKind::Float: out_ += FormatFloat(*static_cast<const float*>(p)); break;
+      case ValueKind::Float: out_.Float(*static_cast<const float*>(p)); break;
       case ValueKind::String: break;  // escaped by the caller
       case ValueKind::Enum: {
         int64_t v = t->enumGet(p);
         // A value without a member (only a missing attribute makes one) keeps its number.
-        if (auto* n = t->enumTable->NameOf(v)) out_ += *n;
-        else out_ += std::to_string(v);
+        if (auto* n = t->enumTable->NameOf(v)) {
+          out_ += *n;
+        } else {
+          auto r = std::to_chars(buf, buf + sizeof buf, v);
+          out_.append(buf, r.ptr);
+        }
         break;
       }
       case ValueKind::Color: out_ += ColorToHex(*static_cast<const Color*>(p)); break;
@@ -237,16 +423,16 @@ class Writer {
     }
   }
 
-  void Attribute(std::string_view name, const ValueRef& v) {
-    void* p = v.ptr;
-    const TypeDesc* t = v.type;
+  void Attribute(const Slot& s, char* base) {
+    void* p = base + s.offset;
+    const TypeDesc* t = s.type;
     if (t->kind == ValueKind::Optional) {
       p = t->optGet(p);
       if (!p) return;
       t = t->element;
     }
     out_ += ' ';
-    out_ += name;
+    out_ += s.name;
     out_ += "=\"";
     if (t->kind == ValueKind::String) Escaped(*static_cast<const std::string*>(p), true);
     else PlainText(p, t);
@@ -254,16 +440,15 @@ class Writer {
   }
 
   // Attributes, then children; an element with no children is closed at once.
-  void Body(const Target& t, std::string_view name, int depth) {
-    ForEachField(t, [&](std::string_view n, const ValueRef& v) {
-      if (IsAttribute(v)) Attribute(n, v);
-    });
+  void Body(const Target& t, const Layout& layout, std::string_view name, int depth) {
+    char* base = t.base();
+    for (const Slot& s : layout.slots)
+      if (s.attribute) Attribute(s, base);
     size_t mark = out_.size();
     out_ += ">\n";
     bool any = false;
-    ForEachField(t, [&](std::string_view n, const ValueRef& v) {
-      if (!IsAttribute(v)) any |= Child(n, v, depth + 1);
-    });
+    for (const Slot& s : layout.slots)
+      if (!s.attribute) any |= Child(s.name, s.At(base), depth + 1);
     if (!any) {
       out_.resize(mark);
       out_ += " />\n";
@@ -301,12 +486,14 @@ class Writer {
         out_ += ">\n";
         return true;
       }
-      case ValueKind::Struct:
+      case ValueKind::Struct: {
         Indent(depth);
         out_ += '<';
         out_ += name;
-        Body(Target{nullptr, v.ptr, t}, name, depth);
+        Target target{nullptr, v.ptr, t};
+        Body(target, LayoutOf(target), name, depth);
         return true;
+      }
       case ValueKind::Poly: {
         Indent(depth);
         out_ += '<';
@@ -316,9 +503,10 @@ class Writer {
           out_ += " xsi:nil=\"true\" />\n";
           return true;
         }
-        std::string_view type = r->TypeName();
-        if (!type.empty() && type != t->name) RawAttr("xsi:type", type);
-        Body(Target{r}, name, depth);
+        Target target{r};
+        const Layout& layout = LayoutOf(target);
+        if (!layout.typeName.empty() && layout.typeName != t->name) RawAttr("xsi:type", layout.typeName);
+        Body(target, layout, name, depth);
         return true;
       }
       case ValueKind::Vec2:
@@ -328,13 +516,13 @@ class Writer {
         out_ += name;
         if (t->kind == ValueKind::Vec2) {
           auto& p = v.as<Vec2>();
-          RawAttr("x", FormatFloat(p.x));
-          RawAttr("y", FormatFloat(p.y));
+          FloatAttr("x", p.x);
+          FloatAttr("y", p.y);
         } else {
           auto& p = v.as<Vec3>();
-          RawAttr("x", FormatFloat(p.x));
-          RawAttr("y", FormatFloat(p.y));
-          RawAttr("z", FormatFloat(p.z));
+          FloatAttr("x", p.x);
+          FloatAttr("y", p.y);
+          FloatAttr("z", p.z);
         }
         out_ += " />\n";
         return true;
@@ -365,10 +553,54 @@ class Writer {
     }
   }
 
-  std::string& out_;
+  TextOut& out_;
 };
 
 // ---- reading --------------------------------------------------------------------------------
+
+// Reads a plain value from its text; false (and why in `msg`) when the text is not one.
+bool Plain(std::string_view s, void* p, const TypeDesc* t, std::string& msg) {
+  auto quoted = [&] { return "'" + std::string(s.substr(0, 64)) + (s.size() > 64 ? "...'" : "'"); };
+  switch (t->kind) {
+    case ValueKind::Bool: {
+      // What writers write, told apart without comparing strings.
+      if (s.size() == 4 && s[0] == 't' && s[1] == 'r' && s[2] == 'u' && s[3] == 'e') return *static_cast<bool*>(p) = true, true;
+      if (s.size() == 5 && s[0] == 'f' && s[1] == 'a' && s[2] == 'l' && s[3] == 's' && s[4] == 'e')
+        return *static_cast<bool*>(p) = false, true;
+      std::string_view b = Trim(s);
+      if (b == "true" || b == "1") *static_cast<bool*>(p) = true;
+      else if (b == "false" || b == "0") *static_cast<bool*>(p) = false;
+      else return msg = quoted() + " is not true or false", false;
+      return true;
+    }
+    case ValueKind::Int:
+      if (auto v = ParseInteger<int>(s)) return *static_cast<int*>(p) = *v, true;
+      return msg = quoted() + " is not a 32-bit integer", false;
+    case ValueKind::UInt:
+      if (auto v = ParseInteger<uint32_t>(s)) return *static_cast<uint32_t*>(p) = *v, true;
+      return msg = quoted() + " is not an unsigned 32-bit integer", false;
+    case ValueKind::Float:
+      if (auto v = ParseFloat(s)) return *static_cast<float*>(p) = *v, true;
+      return msg = quoted() + " is not a number", false;
+    case ValueKind::String:
+      static_cast<std::string*>(p)->assign(s);
+      return true;
+    case ValueKind::Enum: {
+      if (auto v = t->enumTable->ValueOf(s)) return t->enumSet(p, *v), true;
+      // Writers give a number only to a value without a member (a missing attribute's 0).
+      if (auto n = ParseInteger<int>(s)) {
+        if (auto* name = t->enumTable->NameOf(*n)) return msg = quoted() + " must be written by name: " + *name, false;
+        return t->enumSet(p, *n), true;
+      }
+      return msg = quoted() + " is not a member of " + t->name, false;
+    }
+    case ValueKind::Color:
+      if (auto c = ParseSavedColor(s)) return *static_cast<Color*>(p) = *c, true;
+      return msg = quoted() + " is not a hexadecimal RRGGBB or RRGGBBAA colour", false;
+    default:
+      return msg = "cannot be read from text", false;
+  }
+}
 
 class Reader {
  public:
@@ -392,26 +624,28 @@ class Reader {
     // Bounded so that a hostile file cannot exhaust the stack.
     if (path_.size() > kMaxDepth) return Fail("", "records nest more than " + std::to_string(kMaxDepth) + " deep");
     pugi::xml_attribute cursor = node.first_attribute();
-    ForEachField(t, [&](std::string_view name, const ValueRef& v) {
-      if (failed_) return;
-      if (IsAttribute(v)) {
-        pugi::xml_attribute a = FindAttribute(node, cursor, name);
-        if (!a) return;  // missing: the record keeps its default
-        void* p = v.ptr;
-        const TypeDesc* ty = v.type;
+    const Layout& layout = LayoutOf(t);
+    char* base = t.base();
+    for (const Slot& s : layout.slots) {
+      if (s.attribute) {
+        pugi::xml_attribute a = FindAttribute(node, cursor, s.name);
+        if (!a) continue;  // missing: the record keeps its default
+        void* p = base + s.offset;
+        const TypeDesc* ty = s.type;
         if (ty->kind == ValueKind::Optional) {
           p = ty->optEmplace(p);
           ty = ty->element;
         }
         std::string msg;
-        if (!Plain(a.value(), p, ty, msg)) Fail(name, msg);
-      } else if (pugi::xml_node c = FindChild(node, name)) {
+        if (!Plain(a.value(), p, ty, msg)) Fail(s.name, msg);
+      } else if (pugi::xml_node c = FindChild(node, s.name)) {
         Push(c.name(), -1);
-        Value(c, v);
+        Value(c, s.At(base));
         Pop();
       }
-    });
-    if (options_.collectWarnings && !failed_) Unknown(node, t);
+      if (failed_) return;
+    }
+    if (options_.collectWarnings) Unknown(node, layout);
   }
 
   void Push(const char* name, int index) { path_.push_back({name, index}); }
@@ -437,46 +671,6 @@ class Reader {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
       if (c.type() == pugi::node_element && NameIs(name, c.name())) return c;
     return {};
-  }
-
-  bool Plain(const char* text, void* p, const TypeDesc* t, std::string& msg) {
-    std::string_view s(text);
-    auto quoted = [&] { return "'" + std::string(s.substr(0, 64)) + (s.size() > 64 ? "...'" : "'"); };
-    switch (t->kind) {
-      case ValueKind::Bool: {
-        std::string_view b = Trim(s);
-        if (b == "true" || b == "1") *static_cast<bool*>(p) = true;
-        else if (b == "false" || b == "0") *static_cast<bool*>(p) = false;
-        else return msg = quoted() + " is not true or false", false;
-        return true;
-      }
-      case ValueKind::Int:
-        if (auto v = ParseInteger<int>(s)) return *static_cast<int*>(p) = *v, true;
-        return msg = quoted() + " is not a 32-bit integer", false;
-      case ValueKind::UInt:
-        if (auto v = ParseInteger<uint32_t>(s)) return *static_cast<uint32_t*>(p) = *v, true;
-        return msg = quoted() + " is not an unsigned 32-bit integer", false;
-      case ValueKind::Float:
-        if (auto v = ParseFloat(s)) return *static_cast<float*>(p) = *v, true;
-        return msg = quoted() + " is not a number", false;
-      case ValueKind::String:
-        static_cast<std::string*>(p)->assign(s);
-        return true;
-      case ValueKind::Enum: {
-        if (auto v = t->enumTable->ValueOf(s)) return t->enumSet(p, *v), true;
-        // Writers give a number only to a value without a member (a missing attribute's 0).
-        if (auto n = ParseInteger<int>(s)) {
-          if (auto* name = t->enumTable->NameOf(*n)) return msg = quoted() + " must be written by name: " + *name, false;
-          return t->enumSet(p, *n), true;
-        }
-        return msg = quoted() + " is not a member of " + t->name, false;
-      }
-      case ValueKind::Color:
-        if (auto c = ParseSavedColor(s)) return *static_cast<Color*>(p) = *c, true;
-        return msg = quoted() + " is not a hexadecimal RRGGBB or RRGGBBAA colour", false;
-      default:
-        return msg = "cannot be read from text", false;
-    }
   }
 
   // `node` is the element that holds the value `v`.
@@ -560,13 +754,11 @@ class Reader {
     }
   }
 
-  void Unknown(pugi::xml_node node, const Target& t) {
+  void Unknown(pugi::xml_node node, const Layout& layout) {
     auto known = [&](std::string_view n, bool attribute) {
-      bool found = false;
-      ForEachField(t, [&](std::string_view name, const ValueRef& v) {
-        if (name == n && IsAttribute(v) == attribute) found = true;
-      });
-      return found;
+      for (const Slot& s : layout.slots)
+        if (s.name == n && s.attribute == attribute) return true;
+      return false;
     };
     for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
       std::string_view n = a.name();
@@ -597,6 +789,458 @@ class Reader {
   std::string error_;
 };
 
+// ---- reading straight from the text ---------------------------------------------------------
+
+// What each byte is to the scanner, looked up rather than compared.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kName = 4, kStopsValue = 8, kStopsText = 16, kEndsName = 32 };
+struct CharTable {
+  uint8_t of[256] = {};
+  constexpr CharTable() {
+    for (char c : {' ', '\t', '\n'}) of[static_cast<uint8_t>(c)] |= kSpace;
+    for (int c = 'a'; c <= 'z'; ++c) of[c] |= kNameStart | kName;
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] |= kNameStart | kName;
+    for (int c = '0'; c <= '9'; ++c) of[c] |= kName;
+    of['_'] |= kNameStart | kName;
+    of[':'] |= kNameStart | kName;
+    of['-'] |= kName;
+    of['.'] |= kName;
+    // The library turns whitespace in values into spaces and reads '<' its own way.
+    for (char c : {'"', '\'', '<', '\t', '\n', '\r', '\0', '&'}) of[static_cast<uint8_t>(c)] |= kStopsValue;
+    for (char c : {'<', '\r', '\0', '&'}) of[static_cast<uint8_t>(c)] |= kStopsText;
+    for (int c = 0; c < 256; ++c)
+      if (!(of[c] & kName)) of[c] |= kEndsName;
+  }
+};
+constexpr CharTable kChars{};
+
+// Reads the documents writers make, and plain hand edits of them, straight into the records
+// without building the library's tree first. It takes the markup those files hold: a UTF-8
+// declaration, elements, attributes, text, the five named entities and character references.
+// On anything else (comments, CDATA, doctypes, processing instructions, carriage returns, other
+// encodings), and on every fault, it gives up and the caller reads the text through the library,
+// which gives the same records or the one error line.
+class DirectReader {
+ public:
+  struct GiveUp {};
+
+  explicit DirectReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  std::unique_ptr<Reflectable> Document(std::string_view rootName, std::string_view declaredType) {
+    if (Rest().starts_with("\xEF\xBB\xBF")) p_ += 3;
+    if (Rest().starts_with("<?xml") && p_ + 5 < end_ && (IsSpace(p_[5]) || p_[5] == '?')) Declaration();
+    SkipSpace();
+    Expect('<');
+    std::string_view name = Name();
+    if (name != rootName) throw GiveUp{};
+    bool empty = Attributes();
+    std::string xsiType = "xsi:type";
+    for (const Attr& a : attrs_)
+      if (a.name.starts_with("xmlns:") && Value(a) == kXsiNamespace) xsiType = std::string(a.name.substr(6)) + ":type";
+    xsiType_ = xsiType;
+    xsiNil_ = xsiType.substr(0, xsiType.size() - 4) + "nil";
+    std::string type(declaredType);
+    for (const Attr& a : attrs_)
+      if (a.name == xsiType_) {
+        type = std::string(Trim(Value(a)));
+        if (auto colon = type.find(':'); colon != std::string::npos) type.erase(0, colon + 1);
+        break;
+      }
+    auto* entry = TypeRegistry::Get().Find(type);
+    if (!entry || entry->isComponent) throw GiveUp{};
+    std::unique_ptr<Reflectable> rec = entry->create();
+    Record(Target{rec.get()}, name, empty, 1);
+    SkipSpace();
+    if (p_ != end_) throw GiveUp{};
+    return rec;
+  }
+
+ private:
+  struct Attr {
+    std::string_view name;
+    std::string_view raw;  // between the quotes, entities not yet replaced
+    bool escaped;
+  };
+
+  static bool Is(char c, uint8_t what) { return kChars.of[static_cast<uint8_t>(c)] & what; }
+  static bool IsSpace(char c) { return Is(c, kSpace); }
+  // The first byte from `p` on that is `what`, or `end`; four at a time while there are four.
+  static const char* Find(const char* p, const char* end, uint8_t what) {
+    for (; end - p >= 4; p += 4) {
+      if (Is(p[0], what)) return p;
+      if (Is(p[1], what)) return p + 1;
+      if (Is(p[2], what)) return p + 2;
+      if (Is(p[3], what)) return p + 3;
+    }
+    while (p < end && !Is(*p, what)) ++p;
+    return p;
+  }
+
+  // A value's end, an entity or a byte the library reads its own way: sixteen bytes at a time
+  // where the processor has the instructions (it also stops at other control characters, which
+  // the caller passes over).
+  static const char* FindValueStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\''), lt = _mm_set1_epi8('<'),
+                  amp = _mm_set1_epi8('&'), control = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, apos)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)));
+      hit = _mm_or_si128(hit, _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+      if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    return Find(p, end, kStopsValue);
+  }
+
+  // Names are short: compared in place rather than through memcmp.
+  static bool Same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  // A name in the text against a field's, eight bytes at a time (the text goes on past any name
+  // inside the document; the field's name is padded).
+  bool SameName(std::string_view text, const Slot& s) const {
+    const size_t n = text.size();
+    if (n != s.name.size()) return false;
+    if constexpr (std::endian::native != std::endian::little) return Same(text, s.name);
+    if (end_ - text.data() < static_cast<ptrdiff_t>(n + 8)) return Same(text, s.name);
+    const char* a = text.data();
+    const char* b = s.padded.data();
+    size_t i = 0;
+    uint64_t x, y;
+    for (; i + 8 <= n; i += 8) {
+      std::memcpy(&x, a + i, 8);
+      std::memcpy(&y, b + i, 8);
+      if (x != y) return false;
+    }
+    if (i == n) return true;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    return ((x ^ y) & ((uint64_t{1} << ((n - i) * 8)) - 1)) == 0;
+  }
+
+  std::string_view Rest() const { return std::string_view(p_, static_cast<size_t>(end_ - p_)); }
+  // The scanning loops work on locals: a member pointer would be stored at every byte.
+  void SkipSpace() {
+    const char* p = p_;
+    while (p < end_ && IsSpace(*p)) ++p;
+    p_ = p;
+  }
+  void Expect(char c) {
+    if (p_ == end_ || *p_ != c) throw GiveUp{};
+    ++p_;
+  }
+
+  // `<?xml ... ?>`; only UTF-8 is read here.
+  void Declaration() {
+    size_t close = Rest().find("?>");
+    if (close == std::string_view::npos) throw GiveUp{};
+    std::string_view decl = Rest().substr(0, close);
+    p_ += close + 2;
+    size_t at = decl.find("encoding");
+    if (at == std::string_view::npos) return;
+    std::string_view rest = decl.substr(at + 8);
+    size_t q = rest.find_first_of("\"'");
+    if (q == std::string_view::npos) throw GiveUp{};
+    size_t q2 = rest.find(rest[q], q + 1);
+    if (q2 == std::string_view::npos) throw GiveUp{};
+    std::string_view enc = rest.substr(q + 1, q2 - q - 1);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char utf8[] = "utf-8";
+    if (enc.size() != 5) throw GiveUp{};
+    for (size_t i = 0; i < 5; ++i)
+      if (lower(enc[i]) != utf8[i]) throw GiveUp{};
+  }
+
+  std::string_view Name() {
+    const char* start = p_;
+    if (p_ == end_ || !Is(*p_, kNameStart)) throw GiveUp{};
+    const char* p = Find(p_ + 1, end_, kEndsName);
+    p_ = p;
+    return std::string_view(start, static_cast<size_t>(p_ - start));
+  }
+
+  // The attributes of the start tag whose name was just read, into attrs_; true when the tag
+  // closes the element at once ("/>").
+  bool Attributes() {
+    attrs_.clear();
+    for (;;) {
+      const char* before = p_;
+      SkipSpace();
+      if (p_ == end_) throw GiveUp{};
+      if (*p_ == '>') return ++p_, false;
+      if (*p_ == '/') {
+        ++p_;
+        Expect('>');
+        return true;
+      }
+      if (p_ == before) throw GiveUp{};  // attributes are set apart by space
+      Attr a;
+      a.name = Name();
+      SkipSpace();
+      Expect('=');
+      SkipSpace();
+      if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) throw GiveUp{};
+      char quote = *p_++;
+      const char* start = p_;
+      a.escaped = false;
+      const char* p = p_;
+      for (;; ++p) {
+        p = FindValueStop(p, end_);
+        if (p == end_) throw GiveUp{};
+        char c = *p;
+        if (c == quote) break;
+        if (c == '&') a.escaped = true;
+        else if (c != '"' && c != '\'' && Is(c, kStopsValue)) throw GiveUp{};
+        // Any other control character is part of the value.
+      }
+      a.raw = std::string_view(start, static_cast<size_t>(p - start));
+      p_ = p + 1;
+      attrs_.push_back(a);
+    }
+  }
+
+  // Replaces the entities of `raw` into `out`.
+  static void Unescape(std::string_view raw, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < raw.size()) {
+      size_t amp = raw.find('&', i);
+      if (amp == std::string_view::npos) amp = raw.size();
+      out.append(raw.data() + i, amp - i);
+      if (amp == raw.size()) break;
+      size_t semi = raw.find(';', amp);
+      if (semi == std::string_view::npos) throw GiveUp{};
+      std::string_view e = raw.substr(amp + 1, semi - amp - 1);
+      if (e == "amp") out += '&';
+      else if (e == "lt") out += '<';
+      else if (e == "gt") out += '>';
+      else if (e == "quot") out += '"';
+      else if (e == "apos") out += '\'';
+      else if (e.size() >= 2 && e[0] == '#') {
+        uint32_t cp = 0;
+        bool hex = e[1] == 'x';
+        std::string_view digits = e.substr(hex ? 2 : 1);
+        auto r = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+        if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size()) throw GiveUp{};
+        if (cp == 0 || (cp >= 0xD800 && cp < 0xE000) || cp > 0x10FFFF) throw GiveUp{};
+        AppendUtf8(out, cp);
+      } else {
+        throw GiveUp{};
+      }
+      i = semi + 1;
+    }
+  }
+
+  static void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  // An attribute's value, entities replaced (into scratch_, valid until the next call).
+  std::string_view Value(const Attr& a) {
+    if (!a.escaped) return a.raw;
+    Unescape(a.raw, scratch_);
+    return scratch_;
+  }
+
+  void ReadPlain(std::string_view text, void* p, const TypeDesc* t) {
+    if (!Plain(text, p, t, msg_)) throw GiveUp{};
+  }
+
+  // Text up to the next markup; true when it holds an entity. Carriage returns and NULs are left
+  // to the library.
+  std::string_view Text(bool& escaped) {
+    const char* start = p_;
+    escaped = false;
+    const char* p = p_;
+    for (;; ++p) {
+      p = Find(p, end_, kStopsText);
+      if (p == end_) throw GiveUp{};
+      if (*p == '<') break;
+      if (*p != '&') throw GiveUp{};
+      escaped = true;
+    }
+    p_ = p;
+    return std::string_view(start, static_cast<size_t>(p_ - start));
+  }
+
+  // After '<': true and past "</name>" when it is the end tag of `name`; false at a start tag.
+  bool EndTag(std::string_view name) {
+    if (p_ == end_) throw GiveUp{};
+    if (*p_ == '/') {
+      ++p_;
+      if (!Same(Name(), name)) throw GiveUp{};
+      SkipSpace();
+      Expect('>');
+      return true;
+    }
+    if (*p_ == '!' || *p_ == '?') throw GiveUp{};
+    return false;
+  }
+
+  // Calls `child(name, empty)` for each child element (its start tag read, attributes in
+  // attrs_), which must read it whole; text between children is passed over.
+  template <class F>
+  void Children(std::string_view name, int depth, F&& child) {
+    if (depth > static_cast<int>(Reader::kMaxDepth)) throw GiveUp{};
+    for (;;) {
+      bool escaped;
+      Text(escaped);
+      ++p_;
+      if (EndTag(name)) return;
+      std::string_view childName = Name();
+      bool empty = Attributes();
+      child(childName, empty);
+    }
+  }
+
+  void Skip(std::string_view name, bool empty, int depth) {
+    if (empty) return;
+    Children(name, depth, [&](std::string_view n, bool e) { Skip(n, e, depth + 1); });
+  }
+
+  // The attributes of an element with fields, as the tree reader finds them: in field order,
+  // each searched for from just after the one found before.
+  void Record(const Target& t, std::string_view name, bool empty, int depth) {
+    const Layout& layout = LayoutOf(t);
+    if (!layout.direct) throw GiveUp{};
+    char* base = t.base();
+    size_t cursor = 0;
+    const size_t n = attrs_.size();
+    for (const Slot& s : layout.slots) {
+      if (!s.attribute) continue;
+      size_t found = n;
+      for (size_t i = cursor; i < n && found == n; ++i)
+        if (SameName(attrs_[i].name, s)) found = i;
+      for (size_t i = 0; i < cursor && found == n; ++i)
+        if (SameName(attrs_[i].name, s)) found = i;
+      if (found == n) continue;
+      cursor = found + 1;
+      void* p = base + s.offset;
+      const TypeDesc* ty = s.type;
+      if (ty->kind == ValueKind::Optional) {
+        p = ty->optEmplace(p);
+        ty = ty->element;
+      }
+      ReadPlain(Value(attrs_[found]), p, ty);
+    }
+    if (empty) return;
+    // The first child element of a field's name holds it; later ones, and unknown ones, are passed over.
+    uint64_t seen = 0;
+    Children(name, depth, [&](std::string_view n, bool e) {
+      for (size_t i = 0; i < layout.slots.size(); ++i) {
+        const Slot& s = layout.slots[i];
+        if (s.attribute || !SameName(n, s)) continue;
+        if (seen & (uint64_t{1} << i)) break;
+        seen |= uint64_t{1} << i;
+        return Element(s.At(base), n, e, depth + 1);
+      }
+      Skip(n, e, depth + 1);
+    });
+  }
+
+  // The element just opened holds the value `v`.
+  void Element(const ValueRef& v, std::string_view name, bool empty, int depth) {
+    // Deep documents, empty elements included, are left to the tree reader's limit and message.
+    if (depth > static_cast<int>(Reader::kMaxDepth)) throw GiveUp{};
+    const TypeDesc* t = v.type;
+    switch (t->kind) {
+      case ValueKind::Optional:
+        return Element(ValueRef{t->optEmplace(v.ptr), t->element, v.options}, name, empty, depth);
+      case ValueKind::List: {
+        std::string_view item = ItemName(v);
+        t->listResize(v.ptr, 0);
+        if (empty) return;
+        size_t count = 0;
+        Children(name, depth, [&](std::string_view n, bool e) {
+          if (!Same(n, item)) return Skip(n, e, depth + 1);
+          t->listResize(v.ptr, count + 1);
+          Element(ValueRef{t->listAt(v.ptr, count), t->element}, n, e, depth + 1);
+          ++count;
+        });
+        return;
+      }
+      case ValueKind::Struct:
+        return Record(Target{nullptr, v.ptr, t}, name, empty, depth);
+      case ValueKind::Poly: {
+        std::string_view type;
+        for (const Attr& a : attrs_) {
+          if (Same(a.name, xsiType_)) {
+            type = Trim(Value(a));
+            if (auto colon = type.find(':'); colon != std::string_view::npos) type.remove_prefix(colon + 1);
+            break;
+          }
+          if (Same(a.name, xsiNil_) && Trim(Value(a)) == "true") {
+            t->polyReset(v.ptr);
+            return Skip(name, empty, depth);
+          }
+        }
+        if (type.empty()) type = t->name;
+        if (!t->polyCreate(v.ptr, type)) throw GiveUp{};
+        return Record(Target{t->polyGet(v.ptr)}, name, empty, depth);
+      }
+      case ValueKind::Vec2:
+      case ValueKind::Vec3: {
+        float f[3] = {0, 0, 0};
+        const char* names[3] = {"x", "y", "z"};
+        int count = t->kind == ValueKind::Vec2 ? 2 : 3;
+        for (int i = 0; i < count; ++i)
+          for (const Attr& a : attrs_)
+            if (a.name == names[i]) {
+              auto x = ParseFloat(Value(a));
+              if (!x) throw GiveUp{};
+              f[i] = *x;
+              break;
+            }
+        if (t->kind == ValueKind::Vec2) v.as<Vec2>() = {f[0], f[1]};
+        else v.as<Vec3>() = {f[0], f[1], f[2]};
+        return Skip(name, empty, depth);
+      }
+      case ValueKind::Sprite:
+      case ValueKind::ObjectRef:
+      case ValueKind::ComponentRef:
+        return Skip(name, empty, depth);
+      default: {
+        // A plain value is the element's text; an element inside it is left to the library.
+        if (empty) return ReadPlain({}, v.ptr, t);
+        bool escaped;
+        std::string_view text = Text(escaped);
+        ++p_;
+        if (!EndTag(name)) throw GiveUp{};
+        if (escaped) {
+          Unescape(text, scratch_);
+          text = scratch_;
+        }
+        return ReadPlain(text, v.ptr, t);
+      }
+    }
+  }
+
+  const char* p_;
+  const char* end_;
+  std::vector<Attr> attrs_;
+  std::string xsiType_, xsiNil_;
+  std::string scratch_;
+  std::string msg_;
+};
+
 std::pair<int, int> LineAndColumn(std::string_view text, size_t offset) {
   int line = 1, col = 1;
   for (size_t i = 0; i < offset && i < text.size(); ++i) {
@@ -613,10 +1257,11 @@ std::pair<int, int> LineAndColumn(std::string_view text, size_t offset) {
 }  // namespace
 
 std::string WriteDocument(const Reflectable& record, std::string_view rootName, std::string_view declaredType) {
-  std::string out;
-  out.reserve(4096);
+  const Layout& layout = LayoutOf(Target{const_cast<Reflectable*>(&record)});
+  TextOut out(layout.lastDocumentSize + layout.lastDocumentSize / 8);
   Writer(out).Document(record, rootName, declaredType);
-  return out;
+  layout.lastDocumentSize = out.size();
+  return out.Take();
 }
 
 ReadResult ReadDocument(std::string_view text, std::string_view rootName, std::string_view declaredType,
@@ -626,6 +1271,14 @@ ReadResult ReadDocument(std::string_view text, std::string_view rootName, std::s
   if (Trim(body).empty()) {
     result.error = "the file is empty";
     return result;
+  }
+  // Warnings name what the tree holds beyond the records, so they come from the tree.
+  if (!options.collectWarnings) {
+    try {
+      result.record = DirectReader(text).Document(rootName, declaredType);
+      return result;
+    } catch (const DirectReader::GiveUp&) {
+    }
   }
   pugi::xml_document doc;
   pugi::xml_parse_result parsed =

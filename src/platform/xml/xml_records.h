@@ -10,6 +10,12 @@
 // attributes; sprites and object references are live links and are not written. Enumerations are
 // written by member name (a value without a member keeps its number). Readers match names in any
 // order and ignore names they do not know (ReadOptions::collectWarnings lists them).
+//
+// Each record type's fields are learnt once, from the reflect() of its first instance, so a
+// record type must list the same fields for every instance (no fields chosen by its state).
+// Documents that hold only plain markup are read straight from the text; any other document
+// (comments, CDATA, a doctype, carriage returns, another encoding, a fault) is read through the
+// library's tree, which gives the same records.
 #include <memory>
 #include <string>
 #include <string_view>

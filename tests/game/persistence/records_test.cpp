@@ -490,6 +490,11 @@ TEST(SaveRecords, ShippedFixedScenesAreCanonical) {
     ASSERT_NE(s, nullptr) << name;
     EXPECT_EQ(s->SceneName + ".xml", name);
     EXPECT_EQ(XMLDataSerializer::Write(*s), text) << name << " is not in the written form";
+    // Read through the library's tree (as with warnings), the file gives the same records.
+    auto viaTree = XMLDataSerializer::Read(text, {.collectWarnings = true});
+    ASSERT_TRUE(viaTree) << name << ": " << viaTree.error;
+    std::string where;
+    EXPECT_TRUE(platform::xml::RecordsEqual(*r.record, *viaTree.record, &where)) << name << ": " << where;
     ++seen;
   }
   EXPECT_GE(seen, 2);

@@ -76,6 +76,18 @@ class Chain : public Reflectable {
   void reflect(Reflector& r) override { r.field("next", _next, {.item = "c"}); }
 };
 
+// Names longer than a machine word, alike but for one letter.
+class LongNames : public Reflectable {
+ public:
+  int _a = 0, _b = 0, _c = 0;
+  void reflect(Reflector& r) override {
+    r.field("componentIndexA", _a);
+    r.field("componentIndexB", _b);
+    r.field("componentIndexBB", _c);
+  }
+};
+
+PLATFORM_REGISTER_TYPE(LongNames, "LongNames");
 PLATFORM_REGISTER_TYPE(Part, "Part");
 PLATFORM_REGISTER_TYPE(BigPart, "BigPart");
 PLATFORM_REGISTER_TYPE(Doc, "Doc");
@@ -323,4 +335,97 @@ TEST(XmlRecords, CloneIsDeep) {
   EXPECT_NE(c->_parts[1].get(), d._parts[1].get());
   static_cast<BigPart&>(*c->_parts[1])._label = "changed";
   EXPECT_FALSE(RecordsEqual(d, *c));
+}
+
+TEST(XmlRecords, EverySpecialCharacterHasItsOneEscape) {
+  Doc d;
+  d._name = "q\" a& l< g> p' t\t n\n r\r \x01\x1F\x7F \xC3\xBC";
+  d._title = d._name;
+  std::string text = WriteDocument(d, "Root", "Doc");
+  EXPECT_NE(text.find(" name=\"q&quot; a&amp; l&lt; g&gt; p' t&#x9; n&#xA; r&#xD; &#x1;&#x1F;\x7F \xC3\xBC\""),
+            std::string::npos)
+      << text;
+  // Text keeps quotes, tabs and line ends; a carriage return would not survive line-end reading.
+  EXPECT_NE(text.find("<title>q\" a&amp; l&lt; g&gt; p' t\t n\n r&#xD; &#x1;&#x1F;\x7F \xC3\xBC</title>"),
+            std::string::npos)
+      << text;
+}
+
+// Reading with warnings goes through the library's tree; reading without them takes the direct
+// reader when it can. Both must give the same records, or the same error, for any text.
+TEST(XmlRecords, DirectAndTreeReadingAgree) {
+  const std::string head = "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"Doc\"";
+  std::string sample = kSampleXml;
+  auto crlf = [](std::string s) {
+    std::string out;
+    for (char c : s) {
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+    return out;
+  };
+  // Records nested to either side of the depth limit, the innermost one empty.
+  auto chain = [](int pairs) {
+    std::string t = "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"Chain\">";
+    for (int i = 0; i < pairs; ++i) t += "<next><c>";
+    t += "<next><c/></next>";
+    for (int i = 0; i < pairs; ++i) t += "</c></next>";
+    return t + "</Root>";
+  };
+  const std::string cases[] = {
+      sample,
+      chain(126),
+      chain(127),
+      "\xEF\xBB\xBF" + sample,
+      crlf(sample),
+      // Order, absence, unknown names, other quotes and spacing, another prefix.
+      "<Root xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:type='Doc' name = 'n' count=\"2\" odd=\"1\">"
+      "<junk><title>no</title></junk><words ><word>a</word><other/><word/></words ><title>T</title></Root >",
+      // Entities, character references, and an entity the library keeps as it stands.
+      head + " name=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&#x10348;\" maybe=\"AT&amp;T\"><title>&#x9;x&#xD;&amp;</title></Root>",
+      head + " name=\"&#xA;&#xD;&#x9;\" maybe=\"a&#10;b\"/>",
+      head + " name=\"AT&T\"/>",
+      head + " name=\"&nbsp;\"/>",
+      // Whitespace inside attribute values and text.
+      head + " name=\"a\tb\nc\"><title>  </title><words><word> w </word></words></Root>",
+      // Comments, CDATA, a doctype and processing instructions.
+      "<?xml version=\"1.0\"?><!DOCTYPE Root><!-- c -->" + head + "><!-- c --><title><![CDATA[a<b]]></title><?pi x?></Root>",
+      // Repeated attributes and children: the first one counts.
+      head + " count=\"1\" count=\"2\"><title>A</title><title>B</title><words/><words><word>w</word></words></Root>",
+      // Lists and owned records.
+      head + "><parts><part xsi:nil=\"true\" index=\"3\"/><part xsi:type=\"BigPart\" label=\"\"/><part>text</part></parts>"
+             "<extra><x>1.5</x><x> 2 </x></extra><Inner><nums/></Inner></Root>",
+      // Mixed content in a plain value, another encoding, a declaration mid-way.
+      head + "><title>a<b/>c</title></Root>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + head + " name=\"\xE9\"/>",
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + head + " name=\"\xC3\xA9\"/>",
+      // Names that differ from a field's in one letter, anywhere, are not that field.
+      head + " namE=\"x\" fruiT=\"PEAR\" Count=\"3\" f=\"2\"/>",
+      "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"LongNames\" componentIndexC=\"1\" "
+      "componentIndexBB=\"2\" componentIndexA=\"3\" domponentIndexB=\"4\" componentIndexB=\"5\"/>",
+      // Faults.
+      head + "><title>x</titel></Root>",
+      head + "><parts><part index=\"1\"></parts></Root>",
+      sample.substr(0, sample.size() / 2),
+      head + " count=\"x\"/>",
+      head + "><parts><part xsi:type=\"Nope\"/></parts></Root>",
+      head + " f=\"1\" g=\"2\"h=\"3\"/>",
+      head + "/>trailing",
+      head + "/><!-- after -->",
+      "<Root xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"Part\" index=\"4\"/>",
+  };
+  ReadOptions tree;
+  tree.collectWarnings = true;
+  for (const std::string& text : cases) {
+    auto direct = ReadDocument(text, "Root", "Base");
+    auto viaTree = ReadDocument(text, "Root", "Base", tree);
+    ASSERT_EQ(static_cast<bool>(direct), static_cast<bool>(viaTree)) << text << "\n" << direct.error << viaTree.error;
+    if (!direct) {
+      EXPECT_EQ(direct.error, viaTree.error) << text;
+      continue;
+    }
+    std::string where;
+    EXPECT_TRUE(RecordsEqual(*direct.record, *viaTree.record, &where)) << text << "\n" << where;
+    EXPECT_EQ(WriteDocument(*direct.record, "Root", "Base"), WriteDocument(*viaTree.record, "Root", "Base")) << text;
+  }
 }
