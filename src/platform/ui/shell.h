@@ -94,6 +94,8 @@ class GameShell {
  private:
   int Fail(std::string message, int code = shell_exit::Fault);
   bool PumpEvents();  // false when the window was closed
+  bool Frame();       // one frame of Run; false when the run ends
+  void Finish();      // after the last frame: the run's end, its screenshots and summary
   // A window point (top-left origin, in the window system's units) in screen pixels.
   Vec2 FromWindowPoint(float x, float y) const;
   // The window's last place, size and fullscreen, kept in the data folder between runs.
@@ -113,6 +115,7 @@ class GameShell {
   int recordedPointer_ = 0;
   bool recordingPointer_ = false;
   int shots_ = 0;
+  int runExit_ = 0;
   bool fullscreen_ = false;
   float aspectBefore_ = 0;
   bool urlLogOnlyBefore_ = false;
