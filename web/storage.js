@@ -50,25 +50,26 @@ Module.preRun.push(function () {
 
 (function () {
   var busy = false, again = false;
-  Module.escapeSaves = 0;  // completed copies, for tests and the page
-  Module.escapePersist = function () {
-    if (Module.escapeStorageRefused) return;
-    if (busy) {
-      again = true;
-      return;
-    }
+  // Saves asked to be kept, and how many of them are in IndexedDB: equal once all have landed.
+  Module.escapePersistAsked = 0;
+  Module.escapePersisted = 0;
+  var copy = function () {
     busy = true;
+    var upTo = Module.escapePersistAsked;
     FS.syncfs(false, function (err) {
       busy = false;
-      if (err) {
-        console.warn("Storage: cannot keep the saves (" + (err.message || err) + ")");
-      } else {
-        Module.escapeSaves++;
-      }
+      if (err) console.warn("Storage: cannot keep the saves (" + (err.message || err) + ")");
+      else Module.escapePersisted = upTo;
       if (again) {
         again = false;
-        Module.escapePersist();
+        copy();
       }
     });
+  };
+  Module.escapePersist = function () {
+    if (Module.escapeStorageRefused) return;
+    Module.escapePersistAsked++;
+    if (busy) again = true;
+    else copy();
   };
 })();

@@ -30,6 +30,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "web"))
 import serve  # noqa: E402  (the same loopback server `make serve-web` runs)
 
 REF_W, REF_H = 1136, 768
+# The game has started and drawn its first frames.
+RUNNING = "typeof Module !== 'undefined' && !!Module.FS && Module.escapeFrames > 10"
 # The player's save file in the browser's save folder, or "" when there is none.
 PLAYER_FILE = "(() => { try { return Module.FS.readFile('/data/PlayerData.xml', {encoding: 'utf8'}); } catch (e) { return ''; } })()"
 
@@ -348,7 +350,7 @@ def main():
                       {"source": "Object.defineProperty(window, 'indexedDB', {get() { throw new DOMException('refused', 'SecurityError'); }});"})
         started = time.time()
         page.call("Page.navigate", {"url": url})
-        page.wait_for("typeof Module !== 'undefined' && Module.escapeFrames > 10", "the game's first frames")
+        page.wait_for(RUNNING, "the game's first frames")
         first_frame = time.time() - started
         time.sleep(1.0)
         ox, oy, s = band(viewport)
@@ -379,7 +381,7 @@ def main():
         tap(1)  # the brass key
         time.sleep(1.5)
         step("key", "web_key")
-        page.eval("Module.escapeSaves = 0")
+        asked = page.eval("Module.escapePersistAsked")
         # Pause, then the main menu: the game saves on the way.
         tap(2)
         time.sleep(1.2)
@@ -392,13 +394,17 @@ def main():
         if a.viewport == "refused":
             print(f"browser test: refused storage: time to the first frames {first_frame:.1f} s; played on without saves", flush=True)
             return
-        page.wait_for("Module.escapeSaves > 0", "the saves copied to IndexedDB", timeout=20)
+        page.wait_for(f"Module.escapePersistAsked > {asked} && Module.escapePersisted === Module.escapePersistAsked",
+                      "the saves copied to IndexedDB", timeout=20)
 
+        page.eval("window.escapeBeforeReload = true")
         page.call("Page.reload", {"ignoreCache": True})
-        page.wait_for("typeof Module !== 'undefined' && Module.escapeFrames > 10", "the game's first frames after the reload")
+        page.wait_for(f"!window.escapeBeforeReload && {RUNNING}", "the game's first frames after the reload")
         player = page.eval(PLAYER_FILE)
         if "Key_Brass" not in player:
-            fail("after a reload the saved player file is gone or lacks the key:\n" + player[:600])
+            listing = page.eval("(() => { try { return Module.FS.readdir('/data').join(' '); } catch (e) { return String(e); } })()")
+            fail(f"after a reload the saved player file is gone or lacks the key (the save folder holds: {listing}; "
+                 f"storage refused: {page.eval('!!Module.escapeStorageRefused')}):\n" + player[:600])
         time.sleep(1.0)
         tap(4)  # Play goes on from the save: the hall with the key in the bar
         time.sleep(4)
