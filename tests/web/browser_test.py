@@ -137,7 +137,7 @@ class Browser:
                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required",
+                "--ignore-gpu-blocklist",
                 "--window-size=1136,768", "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # the sandbox refuses to run as root
@@ -375,7 +375,13 @@ def main():
             page.wait_for("document.getElementById('notice').style.display === 'block'", "the notice of a tab without storage")
             notice = page.eval("document.getElementById('notice').textContent")
             print(f"browser test: refused storage: the page says '{notice}'", flush=True)
+        # Browsers keep a page silent until the player's first gesture; the game's sound starts there.
+        audio = "(Module.SDL2 && Module.SDL2.audioContext) ? Module.SDL2.audioContext.state : 'none'"
+        before = page.eval(audio)
+        if before == "running":
+            fail("the page's sound runs before any tap: the browser's autoplay rule is not in force")
         tap(0)  # Play
+        page.wait_for(f"{audio} === 'running'", "the sound started by the first tap", timeout=10)
         time.sleep(17)
         step("hall", "web_hall")
         tap(1)  # the brass key
