@@ -27,7 +27,8 @@ set(CMAKE_THREAD_LIBS_INIT "")
 # What emscripten's library lacks of C++20: <coroutine> and the floating-point forms of
 # to_chars/from_chars (the save files' numbers must come out byte for byte as on the desktop).
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
-add_compile_options(-include ${CMAKE_SOURCE_DIR}/web/compat/charconv_float.h -fexceptions)
+add_compile_options(-include ${CMAKE_SOURCE_DIR}/web/compat/charconv_float.h -fexceptions
+                    -Wno-deprecated-experimental-coroutine)
 
 set(CMAKE_EXECUTABLE_SUFFIX ".js")
 # web/platform.js: the page side of the platform's seams, for every program.
