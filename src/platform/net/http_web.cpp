@@ -1,8 +1,7 @@
-// Downloads in the browser build are switched off. The feed's server would have to allow the
-// game's page to read it across origins (it sends no such header today), a worker thread needs
-// shared memory that the page would have to opt into, and a fetch to any address from a page is
-// what the http(s)-only rule was there to keep narrow. The cross-promotion feed then shows
-// nothing, as it does offline.
+// Downloads in the browser build are switched off. A page may read another site only when that
+// site allows it across origins, which the feed's server would have to be set up for; a worker
+// thread needs shared memory that the page would have to opt into. The cross-promotion feed then
+// shows nothing, as it does offline, and each request says so in one log line.
 #include "platform/core/log.h"
 #include "platform/net/http.h"
 

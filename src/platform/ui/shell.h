@@ -71,6 +71,7 @@ class GameShell {
   int Start();
   // Runs frames until the window closes, the frames are done or the script ends (Start first
   // when not yet started). Returns the exit code. The engine stays alive until the shell dies.
+  // In the browser the page's animation frames run them: Run then never returns to its caller.
   int Run();
 
   Engine& engine();
