@@ -8,7 +8,7 @@ endif
 BUILD_PLAY := build/release
 BUILD_TEST := build/test
 
-.PHONY: all deps play test bench fuzz art scenes tools killtest clean
+.PHONY: all deps play test bench fuzz art scenes tools killtest clean web serve-web
 
 all: play-build
 
@@ -64,6 +64,16 @@ killtest: deps $(BUILD_PLAY)/CMakeCache.txt
 	  --content content --route tests/e2e/kill/route.script --finish content/playthrough_2.script \
 	  --random $(KILL_RANDOM) --jobs $(KILL_JOBS) \
 	  --work build/killtest
+
+# The game for the browser in build/web/: emscripten and the libraries' Debian sources are
+# installed and built on first use (the libraries once, into build/web-libs/).
+web:
+	@bash web/build.sh $(JOBS)
+
+# Serves build/web/ on this machine only; open the address it prints.
+WEB_PORT ?= 8080
+serve-web: web
+	@python3 web/serve.py build/web $(WEB_PORT)
 
 clean:
 	rm -rf build

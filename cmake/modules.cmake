@@ -15,6 +15,12 @@ function(add_module name)
   else()
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${M_DIR}/*.cpp)
   endif()
+  # A seam between the desktop and the browser has one file of each form beside its shared code.
+  if(ESCAPE_WEB)
+    list(FILTER srcs EXCLUDE REGEX "_desktop\\.cpp$")
+  else()
+    list(FILTER srcs EXCLUDE REGEX "_web\\.cpp$")
+  endif()
   # A folder with no sources yet is an empty interface module, so it breaks no one.
   if(srcs)
     add_library(${name} STATIC ${srcs})

@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and runs with, only those that are missing.
 # Safe to run again and again: when everything is present it prints nothing and exits 0.
+# With --web it installs instead what the browser build and its test need: Debian's emscripten,
+# node (emscripten runs on it), dpkg-dev (apt-get source unpacks the libraries' sources with it)
+# and chromium with its fonts. The desktop build never pays for those.
 set -euo pipefail
+
+WEB=0
+for a in "$@"; do
+  case "$a" in
+    --web) WEB=1 ;;
+    *) echo "install-deps: unknown option '$a' (only --web)" >&2; exit 2 ;;
+  esac
+done
 
 PACKAGES=(
   cmake make g++ pkg-config ccache
@@ -12,6 +23,12 @@ PACKAGES=(
   xvfb xauth
   strace python3 graphviz
 )
+WEB_PACKAGES=(
+  emscripten nodejs dpkg-dev xz-utils nlohmann-json3-dev
+  chromium fonts-dejavu-core fonts-wqy-microhei
+  python3
+)
+[ "$WEB" -eq 1 ] && PACKAGES=("${WEB_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -430,7 +430,7 @@ void Checker::CheckTextTables() {
   for (auto& [language, code] : GameConstant::LOCALIZED_LANGUAGES) {
     auto t = tables_.find(code);
     if (code == "en" || t == tables_.end()) continue;
-    auto add = [&](std::string& list) { list += (list.empty() ? "" : ", ") + code; };
+    auto add = [&, &code = code](std::string& list) { list += (list.empty() ? "" : ", ") + code; };
     if (english_)
       for (auto& [id, en] : *english_)
         if (!t->second.count(id)) add(untranslated[id]);

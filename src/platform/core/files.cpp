@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/storage.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,7 @@ FolderNames& Names() {
 const std::string& Files::PersistentDataPath() {
   static std::string pref;
   if (!DataPathOverride().empty()) return DataPathOverride();
+  if (pref.empty()) pref = storage::PersistentFolder();
   if (pref.empty()) {
     const auto& n = Names();
     char* p = n.program.empty() ? nullptr : SDL_GetPrefPath(n.organisation.c_str(), n.program.c_str());
@@ -73,13 +75,16 @@ bool Files::IsDirectory(const std::string& path) {
 
 bool Files::Delete(const std::string& path) {
   std::error_code ec;
-  return fs::remove(path, ec);
+  bool removed = fs::remove(path, ec);
+  if (removed) storage::Persist();
+  return removed;
 }
 
 bool Files::Move(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
   if (ec) Log::Error("Could not move " + from + " to " + to + ": " + ec.message());
+  else storage::Persist();
   return !ec;
 }
 
@@ -218,6 +223,7 @@ bool Files::WriteAllText(const std::string& path, std::string_view text) {
     return false;
   }
   SyncFolder(dir);
+  storage::Persist();
   return true;
 }
 
@@ -275,6 +281,7 @@ bool Files::WriteAllTextSet(const std::vector<FileWrite>& files) {
   // that comes back after a crash finds every file of its set in place and is removed again.
   SyncFolder(dir);
   ::unlink(commit.c_str());
+  storage::Persist();
   return true;
 }
 
@@ -302,6 +309,7 @@ bool Files::RecoverWriteSets(const std::string& folder) {
       if (ok) {
         ::unlink(commit.c_str());
         SyncFolder(folder);
+        storage::Persist();
       }
     }
   }
@@ -316,6 +324,7 @@ bool Files::RecoverWriteSets(const std::string& folder) {
   }
   if (removed) {
     SyncFolder(folder);
+    storage::Persist();
     Log::Info("Removed " + std::to_string(removed) + " unfinished save file(s) from " + folder);
   }
   return true;

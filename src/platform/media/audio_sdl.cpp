@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/media/audio_unlock.h"
 #include "platform/core/log.h"
 #include "platform/media/audio_sdl.h"
 
@@ -144,6 +145,7 @@ std::unique_ptr<AudioBackend> OpenSdlAudioBackend(bool force) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
+  UnlockAudioAtFirstTap();
   return std::make_unique<SdlBackend>();
 }
 

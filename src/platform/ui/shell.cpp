@@ -4,10 +4,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
@@ -15,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
 #include "platform/ui/events.h"
+#include "platform/ui/frame_loop.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/renderer.h"
@@ -444,31 +443,37 @@ int GameShell::Run() {
   } else if (!engine_) {
     return shell_exit::Fault;
   }
-  int exitCode = shell_exit::Ok;
-  auto frameStart = std::chrono::steady_clock::now();
-  while (true) {
-    if (!PumpEvents()) break;
-    if (player_) {
-      auto st = player_->BeforeFrame();
-      if (st == ScriptPlayer::Status::Failed) {
-        exitCode = Fail(player_->error());
-        break;
-      }
-      if (st == ScriptPlayer::Status::Done) break;
+  runExit_ = shell_exit::Ok;
+  FrameLoop loop;
+  loop.frame = [this] { return Frame(); };
+  loop.finish = [this] { Finish(); };
+  // A window, or a headless run asked to keep real time (live reload's waits), is paced.
+  loop.framesPerSecond = [this] { return window_ || o_.realTime ? static_cast<double>(engine_->targetFrameRate()) : 0.0; };
+  RunFrameLoop(std::move(loop));
+  return runExit_;
+}
+
+bool GameShell::Frame() {
+  if (!PumpEvents()) return false;
+  if (player_) {
+    auto st = player_->BeforeFrame();
+    if (st == ScriptPlayer::Status::Failed) {
+      runExit_ = Fail(player_->error());
+      return false;
     }
-    if (engine_->quitRequested()) break;
-    if (o_.frames >= 0 && engine_->frameCount() >= o_.frames) break;
-    if (onFrame) onFrame();
-    engine_->Step();
-    if (engine_->quitRequested()) break;  // the game's own Quit, or a fault it cannot go on after
-    if (engine_->frameCount() == 1 && !o_.screenshotDir.empty()) Screenshot("first", false);
-    if ((window_ || o_.realTime) && engine_->targetFrameRate() > 0) {
-      auto budget = std::chrono::duration<double>(1.0 / engine_->targetFrameRate());
-      auto spent = std::chrono::steady_clock::now() - frameStart;
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
-      frameStart = std::chrono::steady_clock::now();
-    }
+    if (st == ScriptPlayer::Status::Done) return false;
   }
+  if (engine_->quitRequested()) return false;
+  if (o_.frames >= 0 && engine_->frameCount() >= o_.frames) return false;
+  if (onFrame) onFrame();
+  engine_->Step();
+  if (engine_->quitRequested()) return false;  // the game's own Quit, or a fault it cannot go on after
+  if (engine_->frameCount() == 1 && !o_.screenshotDir.empty()) Screenshot("first", false);
+  return true;
+}
+
+void GameShell::Finish() {
+  int& exitCode = runExit_;
   if (exitCode == shell_exit::Ok && engine_->quitExitCode() != 0)
     exitCode = Fail("the game could not go on (see the log)", engine_->quitExitCode());
   engine_->EndRun();
@@ -480,7 +485,6 @@ int GameShell::Run() {
   }
   std::printf("%s: ran %d frames of scene %s\n", o_.programName.c_str(), engine_->frameCount(), engine_->activeScene().name.c_str());
   if (shots_ > 0) std::printf("%s: %d screenshots in %s\n", o_.programName.c_str(), shots_, shotDir_.c_str());
-  return exitCode;
 }
 
 }  // namespace platform

@@ -32,10 +32,10 @@ struct ShellOptions {
   float fixedDt = 0;  // 0: the real clock (headless: 1/60)
   long long seed = -1;
   int width = 1136, height = 768;
-  bool windowSizeGiven = false;
+  bool windowSizeGiven = false;  // --window: the size asked for, not the one remembered
   // Frames keep to the target frame rate also without a window, so that a script's waits last
   // as long as they say (a run that follows files changing outside it).
-  bool realTime = false;  // --window: the size asked for, not the one remembered
+  bool realTime = false;
   // Windows narrower than this ratio show the game in a band across their middle.
   float narrowestAspect = 1136.f / 768.f;
 };
@@ -77,6 +77,7 @@ class GameShell {
   int Start();
   // Runs frames until the window closes, the frames are done or the script ends (Start first
   // when not yet started). Returns the exit code. The engine stays alive until the shell dies.
+  // In the browser the page's animation frames run them: Run then never returns to its caller.
   int Run();
 
   Engine& engine();
@@ -100,6 +101,8 @@ class GameShell {
  private:
   int Fail(std::string message, int code = shell_exit::Fault);
   bool PumpEvents();  // false when the window was closed
+  bool Frame();       // one frame of Run; false when the run ends
+  void Finish();      // after the last frame: the run's end, its screenshots and summary
   // A window point (top-left origin, in the window system's units) in screen pixels.
   Vec2 FromWindowPoint(float x, float y) const;
   // The window's last place, size and fullscreen, kept in the data folder between runs.
@@ -119,6 +122,7 @@ class GameShell {
   int recordedPointer_ = 0;
   bool recordingPointer_ = false;
   int shots_ = 0;
+  int runExit_ = 0;
   bool fullscreen_ = false;
   struct {
     int x = 0, y = 0, w = 0, h = 0;

@@ -1,15 +1,10 @@
-// Web addresses go to the desktop's opener through an argument vector.
+// Which web addresses open, and when; the opening itself is the desktop's or the browser's.
 #include "platform/ui/url_opener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
-#include <thread>
 
 #include "platform/core/log.h"
-
-extern char** environ;
+#include "platform/ui/url_launch.h"
 
 namespace platform {
 
@@ -61,28 +56,7 @@ bool OpenURL(const std::string& url) {
     Log::Info("OpenURL: would open '" + url + "' (nothing is opened in a headless run)");
     return true;
   }
-  const auto& cmd = Command();
-  if (cmd.empty()) {
-    Log::Error("OpenURL: no opener program set");
-    return false;
-  }
-  std::vector<std::string> args = cmd;
-  args.push_back(url);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  if (rc != 0) {
-    Log::Error("OpenURL: cannot start " + cmd[0]);
-    return false;
-  }
-  // Reap the opener when it ends so it leaves no zombie.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
+  return LaunchUrl(url);
 }
 
 }  // namespace platform
