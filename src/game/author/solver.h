@@ -22,21 +22,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/random.h"
+
 namespace author {
 
 struct SolveOptions {
   std::string content;      // the content folder
   int maxRounds = 5000;     // door walks at most: a safety net, play stops sooner when stuck
-  float settleSeconds = 1.2f;  // game time given to each step to play out
+  float settleSeconds = 1.2f;  // game time a step may take to come to rest (an animation may take longer)
+  bool verbose = false;        // progress lines on stderr: each room explored, with the counts so far
 };
 
 struct SolveReport {
   bool endingReached = false;
   std::string endingRoom;
-  std::vector<std::string> route;      // an input script that replays the play from a fresh start
+  std::vector<std::string> route;      // an input script that plays the shortest route from a fresh start
+  std::vector<std::string> played;     // every line of the play as it went (without the start line)
   int steps = 0;                       // steps of the route that changed the saved state
+  int routeSteps = 0;                  // steps of the route in all (with the walks and close-ups opened)
   int tried = 0;                       // steps tried in all
   int states = 0;                      // distinct saved states met
+  int nodes = 0;                       // distinct (saved state, view) pairs met
+  long long frames = 0;                // game frames stepped
   std::vector<std::string> deadEnds;   // what stopped play, each with the step that caused it
   std::vector<std::string> unusedItems;          // picked up, never spent or asked for
   std::vector<std::string> unreachedContainers;  // "Scene3: Library_Secret" never shown live
@@ -45,6 +52,31 @@ struct SolveReport {
 };
 
 SolveReport Solve(const SolveOptions& options);
+
+// Plays a route written by Solve headless from a fresh start (its first line names the room),
+// through the real runtime, as `escape --headless --script` does.
+struct ReplayReport {
+  bool endingReached = false;  // its "mark ending" found play in the ending room
+  std::string error;           // the script failed (a tap on nothing, a "mark solve" with nothing to solve)
+  std::string firstMismatch;   // a "mark state:" line (traced routes) whose saved state differs
+};
+ReplayReport Replay(const std::string& content, const std::vector<std::string>& script);
+
+// Keeps the global random numbers as they were for as long as it lives.
+class KeepRandom {
+ public:
+  KeepRandom();
+  ~KeepRandom();
+  KeepRandom(const KeepRandom&) = delete;
+  KeepRandom& operator=(const KeepRandom&) = delete;
+
+ private:
+  platform::Rng saved_;
+};
+
+// The saved state as the solver keys it: every room's records and the player's, where the
+// player stands left out; `room` (optional) gets a hash of the room on view and the player's.
+std::string SavedState(size_t* room = nullptr);
 
 // Solves the close-up on view (and any puzzle hosted over the room) by its own solve operation,
 // as the route's "mark solve" lines ask; true when one was solved.
