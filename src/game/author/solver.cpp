@@ -197,6 +197,7 @@ class Explorer {
   std::vector<std::vector<Edge>> edges_;
   size_t node_ = 0;
   std::set<std::string> picked_, used_;
+  std::vector<std::string> lastBar_;
   std::map<std::string, std::set<std::string>> wanted_;  // item -> "Scene: thing" asking for it
   std::map<std::string, std::string> spentOn_;            // item -> the thing it was used on
   std::set<std::string> liveSeen_;                        // "Scene|unique"
@@ -289,6 +290,28 @@ std::string Explorer::Key(size_t* room) { return SavedState(room); }
 
 }  // namespace
 
+namespace {
+
+// Something of the object's tree is on its way (a pulse, a flash, a fade).
+bool Moving(GameObject* root) {
+  bool moving = false;
+  root->ForEachInTree([&](GameObject* g) { moving = moving || platform::Tweens::IsTweening(g); }, true);
+  return moving;
+}
+
+// Where a moving picture is and how it is lit change every frame (an endless pulse would make
+// every moment a new state): the state leaves them out while it moves.
+void StillPicture(SaveableContainerXmlData& rec) {
+  for (auto& c : rec._composites)
+    if (auto* d = dynamic_cast<DrawableXmlData*>(c.get())) {
+      d->_x = d->_y = d->_rotation = 0;
+      d->_color = platform::Color{};
+    }
+  for (auto& child : rec._children) StillPicture(child);
+}
+
+}  // namespace
+
 std::string SavedState(size_t* room) {
   auto* ctl = Ctl();
   auto* gd = GameData::Instance;
@@ -310,10 +333,18 @@ std::string SavedState(size_t* room) {
         for (auto& pool : g->ItemsPoolsRef)
           if (pool)
             for (auto& obj : pool->GetCollectiblesList())
-              if (obj) copy->UpdateSaveables(*obj->GetSaveableData());
+              if (obj) {
+                auto rec = obj->GetSaveableData();
+                if (Moving(obj->gameObject())) StillPicture(*rec);
+                copy->UpdateSaveables(*rec);
+              }
         if (auto* puzzles = dynamic_cast<PuzzleSubscene*>(g); puzzles && puzzles->subsceneName == SubsceneName::Gameplay_Puzzle)
           for (auto& [name, c] : puzzles->puzzleContainers)
-            if (c) copy->UpdateSaveables(*c->GetSaveableData());
+            if (c) {
+              auto rec = c->GetSaveableData();
+              if (Moving(c->gameObject())) StillPicture(*rec);
+              copy->UpdateSaveables(*rec);
+            }
       }
       here = XMLDataSerializer::Write(*copy);
     }
@@ -482,7 +513,12 @@ void Explorer::NoteLive() {
 bool Explorer::Commit(Step step, const std::string& before) {
   ++report_.tried;
   ClosePopups();
-  for (auto& item : Bar()) picked_.insert(item);
+  // An item that left the bar was used, whoever took it (a tap, a puzzle's own solve operation).
+  std::vector<std::string> bar = Bar();
+  for (auto& item : lastBar_)
+    if (std::find(bar.begin(), bar.end(), item) == bar.end()) used_.insert(item);
+  for (auto& item : bar) picked_.insert(item);
+  lastBar_ = std::move(bar);
   NoteLive();
   std::string after = Key();
   // Only a saved state not met before is progress: a step that undoes another (a gem taken back
@@ -792,6 +828,8 @@ SolveReport Explorer::Run() {
         if (!doorsOpened_.count(room + "|" + door) && !sinceProgress_.count(target))
           report_.deadEnds.push_back(room + ": door " + door + " to " + target + " never opens");
   }
+  if (std::getenv("ESCAPE_SOLVE_DEBUG"))
+    for (auto& item : Bar()) std::fprintf(stderr, "in the bar at the end: %s\n", item.c_str());
   for (auto& item : picked_)
     if (!used_.count(item)) report_.unusedItems.push_back(item);
 

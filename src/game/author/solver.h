@@ -4,21 +4,29 @@
 // the route it found, where it got stuck, and what it never met.
 //
 // How the state space is kept small: the state is what the game saves (every room's records,
-// the bar, the journal, the hints), and only a step that changes it counts. Play is a closure
-// rather than a search over every order: in the room it stands in, the solver tries each thing
-// that can be tapped, each item of the bar on each thing that asks for that item, each close-up
-// (opened, its puzzle solved through its own IToolSolvable::SolveByTool(), its rewards taken,
-// closed), and each open door to a room not yet explored since the last change. A step that
-// changes the saved state is kept (it becomes a line of the route); one that changes nothing is
-// dropped. Rounds go on until the ending room is reached or a whole round over every reachable
-// room changes nothing. The cost is therefore about (rooms x things in them x rounds), not the
-// number of orders in which things can be done. The price: the route is the play as it went
-// (every tap and wait, so that it replays frame for frame; "# N: ..." comments mark the steps that
-// changed the saved state), not the shortest one; and when play gets stuck, the dead ends are
-// told from what was met (a thing asking for an item that was spent elsewhere or never found, a
-// door that never opened, the last step that changed anything), not by trying every order.
+// the bar, the journal, the hints), kept as a hash, and only a step that reaches a saved state
+// not met before counts. Play is a closure rather than a search over every order: in the room it
+// stands in, the solver tries each thing that can be tapped, each item of the bar on each thing
+// that asks for that item, each close-up (opened, its puzzle solved through its own
+// IToolSolvable::SolveByTool(), its rewards taken, closed), and each open door to a room not yet
+// explored since the last change. A try already made from the same state of its room (that
+// room's records and the player's) and the same view is not made again. Rounds go on until the
+// ending room is reached or a whole round over every reachable room changes nothing. The cost is
+// therefore about (rooms x things x changes), not the number of orders in which things can be
+// done. The route is the play as it went with every walk that came back to a room in a saved
+// state already met left out: the fewest steps over the states met, not over every order; it
+// replays frame for frame ("# N: ..." comments mark the steps that changed the saved state).
+// When play gets stuck, the dead ends are told from what was met (a thing asking for an item
+// that was spent elsewhere or never found, a door that never opened, the last step that changed
+// anything), not by trying every order.
 //
-// ESCAPE_SOLVE_DEBUG=1 traces every thing seen and every step tried to stderr.
+// The solver leaves the game as play would: it reads the saved state into a copy (the game's
+// records are written only where play writes them) and keeps play's random numbers apart from
+// its own work between frames.
+//
+// ESCAPE_SOLVE_DEBUG=1 traces every thing seen and every step tried to stderr;
+// ESCAPE_SOLVE_KEYS=DIR adds a "mark state:HASH@FRAME" line after every step of the route and
+// writes each saved state to DIR, so that Replay() names the first step that played otherwise.
 #include <string>
 #include <vector>
 
