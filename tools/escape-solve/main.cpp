@@ -17,11 +17,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::puts("usage: escape-solve CONTENT_DIR [--route FILE] [--verbose]\n"
+      std::puts("usage: escape-solve CONTENT_DIR [--route FILE] [--verbose] [--played FILE] [--replay FILE]\n"
                 "  plays the game from a fresh start through its own rules and reports whether the ending is\n"
-                "  reached, a shortest route to it (written to FILE as an input script for escape --script),\n"
+                "  reached, a route to it (written to FILE as an input script for escape --script),\n"
                 "  the dead ends, the items never used, the containers never reached and their texts never\n"
-                "  shown; --verbose prints a line on stderr for each room explored");
+                "  shown; --verbose prints a line on stderr for each room explored; --played FILE writes every\n"
+                "  line played, tries that changed nothing included; escape-solve CONTENT_DIR --replay FILE\n"
+                "  plays a route again and says whether it reaches the ending");
       return 0;
     }
     if (a == "--route" && i + 1 < argc) routeFile = argv[++i];
@@ -30,12 +32,12 @@ int main(int argc, char** argv) {
     else if (a == "--verbose" || a == "-v") options.verbose = true;
     else if (!a.starts_with("-") && options.content.empty()) options.content = a;
     else {
-      std::fprintf(stderr, "escape-solve: unexpected argument '%s'\nusage: escape-solve CONTENT_DIR [--route FILE] [--verbose]\n", a.c_str());
+      std::fprintf(stderr, "escape-solve: unexpected argument '%s'\nusage: escape-solve CONTENT_DIR [--route FILE] [--verbose] [--played FILE] [--replay FILE]\n", a.c_str());
       return 2;
     }
   }
   if (options.content.empty()) {
-    std::fputs("usage: escape-solve CONTENT_DIR [--route FILE] [--verbose]\n", stderr);
+    std::fputs("usage: escape-solve CONTENT_DIR [--route FILE] [--verbose] [--played FILE] [--replay FILE]\n", stderr);
     return 2;
   }
   if (!platform::Files::IsDirectory(options.content + "/Scenes")) {

@@ -795,8 +795,8 @@ SolveReport Explorer::Run() {
   report_.states = static_cast<int>(keys_.size());
   report_.nodes = static_cast<int>(nodes_.size());
   report_.route.push_back("#! start --room " + firstRoom);
-  report_.route.push_back(report_.endingReached ? "# The shortest route escape-solve found from a fresh start to the ending."
-                                                : "# The shortest route escape-solve found to where play got stuck.");
+  report_.route.push_back(report_.endingReached ? "# The route escape-solve found from a fresh start to the ending (its walks back to a room in a state already met left out)."
+                                                : "# The route escape-solve played to where play got stuck (its walks back left out).");
   report_.route.insert(report_.route.end(), prefix_.begin(), prefix_.end());
   std::vector<std::string> path = ShortestRoute(report_.endingReached);
   report_.route.insert(report_.route.end(), path.begin(), path.end());

@@ -44,7 +44,7 @@ struct SolveOptions {
 struct SolveReport {
   bool endingReached = false;
   std::string endingRoom;
-  std::vector<std::string> route;      // an input script that plays the shortest route from a fresh start
+  std::vector<std::string> route;      // an input script that plays the route from a fresh start
   std::vector<std::string> played;     // every line of the play as it went (without the start line)
   int steps = 0;                       // steps of the route that changed the saved state
   int routeSteps = 0;                  // steps of the route in all (with the walks and close-ups opened)
