@@ -10,8 +10,5 @@ if(ESCAPE_TESTS)
   set_tests_properties(escape_solve_demo PROPERTIES
     PASS_REGULAR_EXPRESSION "^ending \\(Scene85\\) reached: a route of [0-9]+ steps"
     FAIL_REGULAR_EXPRESSION "dead end:|never reached:"
-    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 600
-    # The demo grew five wings that the solver does not finish in time yet; ctest lists it as
-    # disabled until it does.
-    DISABLED TRUE)
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy" TIMEOUT 600)
 endif()

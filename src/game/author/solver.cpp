@@ -12,10 +12,14 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "game/author/start_anywhere.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/items_pool.h"
+#include "game/flow/subscenes.h"
+#include "game/inventory/inventory.h"
 #include "game/flow/scripted/automate_anim.h"
 #include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
@@ -24,7 +28,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/random.h"
 #include "platform/core/resources.h"
+#include "platform/motion/tween.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_script.h"
 #include "platform/ui/shell.h"
@@ -109,8 +115,20 @@ std::string DoorTarget(GameObject* obj) {
 }
 
 struct Step {
-  std::vector<std::string> lines;  // the script lines that play it
-  std::string what;                // for the report
+  std::string what;  // for the report
+};
+
+// Where the player stands and what is open: with the saved state, what a step's taps start from.
+struct Node {
+  size_t state = 0;  // the saved state's hash
+  std::string room;
+};
+
+// The taps and waits that led from one node to another, as the route's lines.
+struct Edge {
+  size_t to = 0;
+  std::vector<std::string> lines;
+  std::string what;  // the step that changed the saved state, or empty (a walk, a close-up opened)
 };
 
 class Explorer {
@@ -119,18 +137,36 @@ class Explorer {
   SolveReport Run();
 
  private:
-  void Settle(float seconds);
-  std::string WaitLine() const;
+  void Settle(float seconds, float atLeast = 0);
   float lastSettle_ = 0;
+  size_t restSequences_ = 0;  // timed sequences running when play last came to rest
   bool Hittable(GameObject* obj);
-  void Tap(GameObject* obj, const std::string& asName = "");
+  void Tap(GameObject* obj, const std::string& asName = "", bool walk = false);
   std::string ScriptName(GameObject* obj);
-  std::string Key();
+  // The saved state; `room` gets a hash of the part a thing of the room on view answers to
+  // (that room's records and the player's: the bar, the journal, the counters).
+  std::string Key(size_t* room = nullptr);
+  // True when `what` was tried before from the same room state and view (and so changed
+  // nothing then); notes it otherwise.
+  bool Tried(const std::string& what, size_t room);
   std::vector<std::string> Bar();
   std::vector<GameObject*> ViewRoots();
   GameObject* CloseUpBack();
   bool CloseUpOpen() { auto* b = CloseUpBack(); return b && Hittable(b); }
-  void ClosePopups(Step& step);
+  void ClosePopups();
+  std::string View();
+  // Notes the node play stands on now (its saved state being `key`); the lines since the last
+  // node become the way there. Only a room just entered (`entered`) is the same node as an
+  // earlier one with the same saved state and view: inside a room, what was tried and changed
+  // nothing saved may still count (a key's first turn, a puzzle's moves, time passing), so
+  // the taps there stay in the order they were played.
+  void Reach(const std::string& key, const std::string& what, bool entered = false);
+  std::vector<std::string> ShortestRoute(bool toEnding);
+  void Progress(const char* what);
+  void Play(std::string line) {
+    report_.played.push_back(line);
+    pending_.push_back(std::move(line));
+  }
   // One attempt; true when the saved state changed (then it is on the route).
   bool TryTap(GameObject* obj, const std::string& what, int depth);
   bool TryUse(const std::string& item, GameObject* target);
@@ -143,8 +179,25 @@ class Explorer {
   const SolveOptions& o_;
   std::unique_ptr<platform::GameShell> shell_;
   SolveReport report_;
-  std::set<std::string> keys_;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::unordered_set<size_t> keys_;  // hashes of the saved states met
+  std::unordered_set<size_t> tried_;  // tries from a room state that led nowhere new
+  int epoch_ = 0;                     // taps other than walks so far
+  // The random numbers as play left them: what the solver does between frames (reading records,
+  // a solve operation that solved nothing) must not draw from them, or its route would replay
+  // with other numbers than it was found with.
+  platform::Rng playRandom_;
+  void ToPlay() { platform::Random::Global() = playRandom_; }
+  void FromPlay() { playRandom_ = platform::Random::Global(); }
+  std::vector<std::string> pending_;  // lines played since the last node
+  std::vector<std::string> prefix_;   // lines played before the first node
+  int progress_ = 0;                  // steps that reached a saved state not met before
+  std::unordered_map<std::string, size_t> nodeIds_;
+  std::vector<Node> nodes_;
+  std::vector<std::vector<Edge>> edges_;
+  size_t node_ = 0;
   std::set<std::string> picked_, used_;
+  std::vector<std::string> lastBar_;
   std::map<std::string, std::set<std::string>> wanted_;  // item -> "Scene: thing" asking for it
   std::map<std::string, std::string> spentOn_;            // item -> the thing it was used on
   std::set<std::string> liveSeen_;                        // "Scene|unique"
@@ -156,26 +209,36 @@ class Explorer {
   std::string lastProgress_ = "the start";
 };
 
-void Explorer::Settle(float seconds) {
+void Explorer::Settle(float seconds, float atLeast) {
   auto& engine = shell_->engine();
-  int frames = std::max(1, static_cast<int>(seconds * 60.f));
-  int stepped = 0;
-  for (; stepped < frames && !Ended(); ++stepped) engine.Step();
-  // An animation or a fade holds the game out of play; the player waits for it.
-  auto busy = [] {
+  // Play goes on until nothing is on its way: the game out of a transition or animation, no
+  // motion that ends (endless glows and pulses do not count) and no timed sequence beyond those
+  // that were running at the last rest. A tap takes a few frames to start what it does. What
+  // still moves after `seconds` is taken as part of the room, save a transition or animation
+  // holding the game out of play, which is given up to 8 s more. A walk to another room is
+  // given `atLeast`: its fade does not hold the game in every part.
+  const int kFirstFrames = std::max(4, static_cast<int>(atLeast * 60.f));
+  const int cap = std::max(kFirstFrames, static_cast<int>(seconds * 60.f));
+  auto held = [] {
     GameState st = Ctl() ? Ctl()->GetGameState() : GameState::PLAY;
     return st == GameState::SHOWING_ANIMATION || st == GameState::IN_TRANSITION;
   };
-  for (int i = 0; i < 8 * 60 && !Ended() && busy(); ++i, ++stepped) engine.Step();
+  int stepped = 0;
+  ToPlay();
+  while (!Ended()) {
+    engine.Step();
+    ++stepped;
+    const bool holding = held();
+    const bool moving = platform::Tweens::PlayingCount(true) > 0 || engine.runningSequences() > restSequences_;
+    if (stepped >= kFirstFrames && !holding && !moving) break;
+    if (stepped >= cap && !holding) break;
+    if (stepped >= cap + 8 * 60) break;
+  }
+  FromPlay();
+  restSequences_ = engine.runningSequences();
   lastSettle_ = static_cast<float>(stepped) / 60.f;
-  if (stepped > 0) report_.route.push_back("frames " + std::to_string(stepped));
-}
-
-// The script's wait for the last settle (rounded up to a tenth).
-std::string Explorer::WaitLine() const {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "wait %.1f", std::ceil(lastSettle_ * 10.f) / 10.f);
-  return buf;
+  report_.frames += stepped;
+  if (stepped > 0) Play("frames " + std::to_string(stepped));
 }
 
 bool Explorer::Hittable(GameObject* obj) {
@@ -184,22 +247,27 @@ bool Explorer::Hittable(GameObject* obj) {
   return hit && (hit == obj || hit->IsChildOf(obj));
 }
 
-void Explorer::Tap(GameObject* obj, const std::string& asName) {
+void Explorer::Tap(GameObject* obj, const std::string& asName, bool walk) {
+  if (!walk) ++epoch_;
   platform::Vec2 p = platform::ScreenCenterOf(obj);
   // The route taps it by a name that finds this very object again, else at its place.
   std::string name = asName.empty() ? ScriptName(obj) : asName;
   bool byName = !asName.empty() || shell_->engine().Find(name) == obj || (Ctl() && Ctl()->FindLiveContainer(name) == obj);
   if (byName) {
-    report_.route.push_back("tap " + name);
+    Play("tap " + name);
   } else {
     char buf[64];
     std::snprintf(buf, sizeof buf, "tap %.0f %.0f", p.x, static_cast<float>(platform::Screen::height()) - p.y);
-    report_.route.push_back(std::string(buf) + "  # " + name);
+    Play(std::string(buf) + "  # " + name);
   }
+  // Pressed for one frame; the release goes with the first frame of the settle that follows
+  // every tap, as a script's "tap" and the "frames" after it play.
+  ToPlay();
   shell_->Feed(0, p.x, p.y, -1);
   shell_->engine().Step();
+  ++report_.frames;
   shell_->Feed(2, p.x, p.y, -1);
-  shell_->engine().Step();
+  FromPlay();
 }
 
 std::string Explorer::ScriptName(GameObject* obj) {
@@ -211,16 +279,89 @@ std::string Explorer::ScriptName(GameObject* obj) {
 
 // The saved state: what a door would write now, every room, the bar and the journal; where the
 // player stands is not part of it.
-std::string Explorer::Key() {
+}  // namespace
+
+KeepRandom::KeepRandom() : saved_(platform::Random::Global()) {}
+KeepRandom::~KeepRandom() { platform::Random::Global() = saved_; }
+
+namespace {
+
+std::string Explorer::Key(size_t* room) { return SavedState(room); }
+
+}  // namespace
+
+namespace {
+
+// Something of the object's tree is on its way (a pulse, a flash, a fade).
+bool Moving(GameObject* root) {
+  bool moving = false;
+  root->ForEachInTree([&](GameObject* g) { moving = moving || platform::Tweens::IsTweening(g); }, true);
+  return moving;
+}
+
+// Where a moving picture is and how it is lit change every frame (an endless pulse would make
+// every moment a new state): the state leaves them out while it moves.
+void StillPicture(SaveableContainerXmlData& rec) {
+  for (auto& c : rec._composites)
+    if (auto* d = dynamic_cast<DrawableXmlData*>(c.get())) {
+      d->_x = d->_y = d->_rotation = 0;
+      d->_color = platform::Color{};
+    }
+  for (auto& child : rec._children) StillPicture(child);
+}
+
+}  // namespace
+
+std::string SavedState(size_t* room) {
   auto* ctl = Ctl();
   auto* gd = GameData::Instance;
   if (!ctl || !gd) return "";
-  ctl->SaveScene();
+  // Reading records back draws random numbers (new records get identifiers): play must go on
+  // with the numbers it would have had, or a route would not replay as it was found.
+  KeepRandom keep;
+  // The room on view as a door would save it now, into a copy: the game's own records of the
+  // room stay as they were at the last save (and no file is written), as in play.
+  std::string here;
+  SceneDataPersister* current = gd->GetSceneData();
+  if (current) {
+    auto read = XMLDataSerializer::Read(XMLDataSerializer::Write(*current));
+    if (auto* copy = dynamic_cast<SceneDataPersister*>(read.record.get())) {
+      copy->Reset();
+      for (auto& s : ctl->SubsceneRefs) {
+        auto* g = dynamic_cast<GameplaySubscene*>(s.get());
+        if (!g) continue;
+        for (auto& pool : g->ItemsPoolsRef)
+          if (pool)
+            for (auto& obj : pool->GetCollectiblesList())
+              if (obj) {
+                auto rec = obj->GetSaveableData();
+                if (Moving(obj->gameObject())) StillPicture(*rec);
+                copy->UpdateSaveables(*rec);
+              }
+        if (auto* puzzles = dynamic_cast<PuzzleSubscene*>(g); puzzles && puzzles->subsceneName == SubsceneName::Gameplay_Puzzle)
+          for (auto& [name, c] : puzzles->puzzleContainers)
+            if (c) {
+              auto rec = c->GetSaveableData();
+              if (Moving(c->gameObject())) StillPicture(*rec);
+              copy->UpdateSaveables(*rec);
+            }
+      }
+      here = XMLDataSerializer::Write(*copy);
+    }
+  }
   std::string key;
-  for (auto& [name, scene] : gd->EditableSceneDatas()) key += XMLDataSerializer::Write(*scene);
+  for (auto& [name, scene] : gd->EditableSceneDatas()) key += scene.get() == current ? here : XMLDataSerializer::Write(*scene);
   static const std::regex where(R"re((currentScene|previousScene)="[^"]*")re");
-  key += std::regex_replace(XMLDataSerializer::Write(gd->GetPlayerData()), where, "");
+  std::string player = std::regex_replace(XMLDataSerializer::Write(gd->GetPlayerData()), where, "");
+  key += player;
+  if (room) *room = std::hash<std::string>{}(here + player);
   return key;
+}
+
+namespace {
+
+bool Explorer::Tried(const std::string& what, size_t room) {
+  return !tried_.insert(std::hash<std::string>{}(what + "#" + View() + "#" + std::to_string(room))).second;
 }
 
 std::vector<std::string> Explorer::Bar() {
@@ -246,27 +387,117 @@ GameObject* Explorer::CloseUpBack() {
   return puzzles ? puzzles->gameObject()->Find("Back") : nullptr;
 }
 
-void Explorer::ClosePopups(Step& step) {
+void Explorer::ClosePopups() {
   // A diary page picked up opens on its own, and its Close comes once the page has been shown;
-  // the player closes it.
-  float waited = 0;
-  for (int i = 0; i < 12 && shell_->engine().Find("Canvas/DiaryPopup"); ++i) {
-    GameObject* close = shell_->engine().Find("Canvas/DiaryPopup/Panel/Close");
+  // the player closes it. The popup's panel is there only while a page is open.
+  auto& engine = shell_->engine();
+  for (float waited = 0; waited < 8.f && engine.Find("Canvas/DiaryPopup/Panel"); waited += lastSettle_) {
+    GameObject* close = engine.Find("Canvas/DiaryPopup/Panel/Close");
+    if (std::getenv("ESCAPE_SOLVE_DEBUG")) std::fprintf(stderr, "page open %.1f s: close=%d\n", waited, close ? Hittable(close) : -1);
     if (close && Hittable(close)) {
-      if (waited > 0) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "wait %.1f", std::ceil(waited * 10.f) / 10.f);
-        step.lines.push_back(buf);
-      }
       Tap(close);
       Settle(o_.settleSeconds);
-      step.lines.push_back("tap " + PathOf(close));
-      step.lines.push_back(WaitLine());
       break;
     }
     Settle(0.5f);
-    waited += lastSettle_;
   }
+}
+
+// The room, the close-up open in it, whether the bar is out and a page is open: the same taps
+// from the same saved state and view play the same way.
+std::string Explorer::View() {
+  auto* ctl = Ctl();
+  if (!ctl) return "";
+  std::string view = ctl->curScene;
+  if (auto* puzzles = ctl->PuzzleSubsceneRef(); puzzles && puzzles->gameObject()->activeInHierarchy())
+    for (auto& [name, c] : puzzles->puzzleContainers)
+      if (c && c->gameObject()->activeInHierarchy()) view += "|" + name;
+  if (auto* bars = ctl->InventoryBarControllerRef.get()) view += bars->isVisible ? "|bar" : "|nobar";
+  if (shell_->engine().Find("Canvas/DiaryPopup/Panel")) view += "|page";
+  return view;
+}
+
+void Explorer::Reach(const std::string& key, const std::string& what, bool entered) {
+  const size_t state = std::hash<std::string>{}(key);
+  // A room entered again in the same saved state after nothing but walks is the same node.
+  std::string id = entered ? std::to_string(state) + "#" + View() + "#" + std::to_string(epoch_) : "#" + std::to_string(nodes_.size());
+  auto [it, added] = nodeIds_.try_emplace(id, nodes_.size());
+  if (added) {
+    nodes_.push_back({state, Ctl() ? Ctl()->curScene : ""});
+    edges_.emplace_back();
+  }
+  if (nodes_.size() == 1) {  // the start
+    prefix_ = std::move(pending_);
+    pending_.clear();
+    node_ = 0;
+    return;
+  }
+  // Nothing saved changed: what was tried stays with the lines of the way on.
+  if (!entered && state == nodes_[node_].state && !Ended()) {
+    if (added) {
+      nodes_.pop_back();
+      edges_.pop_back();
+      nodeIds_.erase(it);
+    }
+    return;
+  }
+  if (it->second == node_) return;
+  const bool changed = nodes_[node_].state != state;
+  edges_[node_].push_back({it->second, std::move(pending_), changed ? what : ""});
+  pending_.clear();
+  node_ = it->second;
+}
+
+// The fewest steps over the nodes met from the start to the ending room (or, when play got
+// stuck, to where it stopped): every walk or try that came back to a node already met is left
+// out, and what is left replays from a fresh start.
+std::vector<std::string> Explorer::ShortestRoute(bool toEnding) {
+  std::vector<long> from(nodes_.size(), -1);  // edge index into the predecessor's list, encoded
+  std::vector<size_t> prev(nodes_.size(), 0);
+  std::vector<bool> seen(nodes_.size(), false);
+  std::deque<size_t> todo{0};
+  seen[0] = true;
+  size_t goal = toEnding ? nodes_.size() : node_;
+  while (!todo.empty() && goal == nodes_.size()) {
+    size_t n = todo.front();
+    todo.pop_front();
+    if (toEnding && nodes_[n].room == AutoAnimShowDiaryFinale::FINALE_SCENE) {
+      goal = n;
+      break;
+    }
+    for (size_t e = 0; e < edges_[n].size(); ++e) {
+      size_t to = edges_[n][e].to;
+      if (seen[to]) continue;
+      seen[to] = true;
+      prev[to] = n;
+      from[to] = static_cast<long>(e);
+      todo.push_back(to);
+    }
+  }
+  if (goal >= nodes_.size()) return {};
+  std::vector<const Edge*> path;
+  for (size_t n = goal; n != 0; n = prev[n]) {
+    if (from[n] < 0) return {};
+    path.push_back(&edges_[prev[n]][static_cast<size_t>(from[n])]);
+  }
+  std::reverse(path.begin(), path.end());
+  std::vector<std::string> lines;
+  int step = 0;
+  for (auto* e : path) {
+    if (std::getenv("ESCAPE_SOLVE_DEBUG")) lines.push_back("# to node " + std::to_string(e->to) + " in " + nodes_[e->to].room);
+    lines.insert(lines.end(), e->lines.begin(), e->lines.end());
+    if (!e->what.empty()) lines.push_back("# " + std::to_string(++step) + ": " + e->what);
+  }
+  report_.steps = step;
+  report_.routeSteps = static_cast<int>(path.size());
+  return lines;
+}
+
+void Explorer::Progress(const char* what) {
+  if (!o_.verbose) return;
+  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  std::fprintf(stderr, "[%6.1f s] %-8s %s: %d tried, %zu saved states, %zu nodes, %lld frames\n", t,
+               Ctl() ? Ctl()->curScene.c_str() : "?", what, report_.tried, keys_.size(), nodes_.size(), report_.frames);
 }
 
 void Explorer::NoteLive() {
@@ -281,17 +512,30 @@ void Explorer::NoteLive() {
 
 bool Explorer::Commit(Step step, const std::string& before) {
   ++report_.tried;
-  ClosePopups(step);
-  for (auto& item : Bar()) picked_.insert(item);
+  ClosePopups();
+  // An item that left the bar was used, whoever took it (a tap, a puzzle's own solve operation).
+  std::vector<std::string> bar = Bar();
+  for (auto& item : lastBar_)
+    if (std::find(bar.begin(), bar.end(), item) == bar.end()) used_.insert(item);
+  for (auto& item : bar) picked_.insert(item);
+  lastBar_ = std::move(bar);
   NoteLive();
   std::string after = Key();
+  // Only a saved state not met before is progress: a step that undoes another (a gem taken back
+  // out of its socket) brings play back where it has been.
+  const bool changed = after != before;
+  const bool fresh = keys_.insert(std::hash<std::string>{}(after)).second;
   if (std::getenv("ESCAPE_SOLVE_DEBUG"))
-    std::fprintf(stderr, "step %s: %s closeup=%d\n", step.what.c_str(), after == before ? "no change" : "CHANGED", CloseUpOpen());
-  if (after == before && !Ended()) return false;
-  keys_.insert(after);
-  ++report_.steps;
+    std::fprintf(stderr, "step %s: %s closeup=%d frame=%d bar=%zu\n", step.what.c_str(), fresh ? "CHANGED" : changed ? "back to a state met" : "no change",
+                 CloseUpOpen(), shell_->engine().frameCount(), Bar().size());
+  if (const char* dir = std::getenv("ESCAPE_SOLVE_KEYS")) {
+    Play("mark state:" + std::to_string(std::hash<std::string>{}(after)) + "@" + std::to_string(shell_->engine().frameCount()));
+    platform::Files::WriteAllText(std::string(dir) + "/" + std::to_string(std::hash<std::string>{}(after)) + ".xml", after);
+  }
+  Reach(after, step.what);
+  if (!fresh && !Ended()) return false;
+  ++progress_;
   lastProgress_ = step.what;
-  report_.route.push_back("# " + std::to_string(report_.steps) + ": " + step.what);
   sinceProgress_.clear();
   doorsLocked_.clear();
   buttonsTried_.clear();
@@ -299,25 +543,33 @@ bool Explorer::Commit(Step step, const std::string& before) {
 }
 
 bool Explorer::TryTap(GameObject* obj, const std::string& what, int depth) {
-  std::string before = Key();
+  size_t room = 0;
+  std::string before = Key(&room);
   const bool wasOpen = CloseUpOpen();
   std::string name = ScriptName(obj);
+  const std::string memo = "tap " + PathOf(obj) + " " + name;
+  if (Tried(memo, room)) return false;
   Tap(obj);
   Settle(o_.settleSeconds);
-  Step step{{"tap " + name, WaitLine()}, what + " (tap " + name + ")"};
+  Step step{what + " (tap " + name + ")"};
   // A close-up opened: what is done in it, then its Back, is one step of the route.
   if (depth == 0 && !wasOpen && CloseUpOpen()) {
     // A close-up opened: what can be done in it, then its Back.
     NoteLive();
-    int stepsBefore = report_.steps;
+    int stepsBefore = progress_;
     Explore(1);
     // A close-up that closes by itself once solved does so in its own time: give it that.
     Settle(1.f);
+    ClosePopups();  // what it gave on closing (a page) comes first
     if (GameObject* back = CloseUpBack(); back && Hittable(back)) {
       Tap(back);
       Settle(o_.settleSeconds);
+    } else if (std::getenv("ESCAPE_SOLVE_DEBUG")) {
+      GameObject* hit = back ? shell_->events().Raycast(platform::ScreenCenterOf(back)) : nullptr;
+      std::fprintf(stderr, "back of the close-up not hittable: back=%s active=%d hit=%s state=%d\n", back ? PathOf(back).c_str() : "-",
+                   back ? back->activeInHierarchy() : 0, hit ? PathOf(hit).c_str() : "-", static_cast<int>(Ctl()->GetGameState()));
     }
-    if (report_.steps == stepsBefore) return Commit(step, before);
+    if (progress_ == stepsBefore) return Commit(step, before);
     Commit(step, "");
     return true;
   }
@@ -328,7 +580,9 @@ bool Explorer::TryUse(const std::string& item, GameObject* target) {
   auto* ctl = Ctl();
   GameObject* slot = ctl ? ctl->FindLiveContainer("item:" + item) : nullptr;
   if (!slot) return false;
-  std::string before = Key();
+  size_t room = 0;
+  std::string before = Key(&room);
+  if (Tried("use " + item + " on " + PathOf(target), room)) return false;
   Step step;
   if (!Hittable(slot)) {
     // The bar is hidden: its handle shows it.
@@ -336,8 +590,6 @@ bool Explorer::TryUse(const std::string& item, GameObject* target) {
     if (!handle || !Hittable(handle)) return false;
     Tap(handle);
     Settle(o_.settleSeconds);
-    step.lines.push_back("tap " + PathOf(handle));
-    step.lines.push_back(WaitLine());
   }
   // A full page of the bar hides the rest: its arrows turn the pages.
   for (const char* arrow : {"Canvas/Inventory/NextPage", "Canvas/Inventory/PrevPage"})
@@ -346,8 +598,6 @@ bool Explorer::TryUse(const std::string& item, GameObject* target) {
       if (!a || !Hittable(a)) break;
       Tap(a);
       Settle(0.5f);
-      step.lines.push_back("tap " + std::string(arrow));
-      step.lines.push_back(WaitLine());
     }
   if (!Hittable(slot)) return false;
   if (std::getenv("ESCAPE_SOLVE_DEBUG"))
@@ -356,12 +606,8 @@ bool Explorer::TryUse(const std::string& item, GameObject* target) {
   std::string name = ScriptName(target);
   Tap(slot, "item:" + item);
   Settle(0.3f);
-  step.lines.push_back("tap item:" + item);
-  step.lines.push_back(WaitLine());
   Tap(target);
   Settle(o_.settleSeconds);
-  step.lines.push_back("tap " + name);
-  step.lines.push_back(WaitLine());
   step.what = "use " + item + " on " + name + " in " + ctl->curScene;
   auto bar = Bar();
   bool spent = std::find(bar.begin(), bar.end(), item) == bar.end();
@@ -372,11 +618,20 @@ bool Explorer::TryUse(const std::string& item, GameObject* target) {
 }
 
 bool Explorer::TrySolve() {
-  std::string before = Key();
-  if (!SolveVisiblePuzzle()) return false;
-  report_.route.push_back("mark solve");
+  size_t room = 0;
+  std::string before = Key(&room);
+  if (tried_.count(std::hash<std::string>{}("solve#" + View() + "#" + std::to_string(room)))) return false;
+  ToPlay();
+  if (!SolveVisiblePuzzle()) {
+    ToPlay();
+    return false;
+  }
+  FromPlay();
+  Tried("solve", room);
+  ++epoch_;
+  Play("mark solve");
   Settle(o_.settleSeconds);
-  Step step{{"mark solve", WaitLine()}, "a puzzle solved in " + Ctl()->curScene};
+  Step step{"a puzzle solved in " + Ctl()->curScene};
   return Commit(step, before);
 }
 
@@ -466,10 +721,13 @@ SolveReport Explorer::Run() {
     report_.error = shell_->error();
     return report_;
   }
-  report_.route.push_back("#! start --room " + firstRoom);
-  report_.route.push_back("# The route escape-solve found from a fresh start to the ending.");
+  FromPlay();
   Settle(2.f);
-  keys_.insert(Key());
+  {
+    std::string key = Key();
+    keys_.insert(std::hash<std::string>{}(key));
+    Reach(key, "the start", true);
+  }
 
   int rounds = 0;
   while (!Ended() && rounds < o_.maxRounds) {
@@ -478,6 +736,7 @@ SolveReport Explorer::Run() {
       Explore(0);
       if (Ended()) break;
       sinceProgress_.insert(Ctl()->curScene);
+      Progress("explored");
       continue;
     }
     // On to a room not explored since the last change: a door of this room first, else the
@@ -521,24 +780,31 @@ SolveReport Explorer::Run() {
       next = Ctl()->FindLiveContainer(nextName);
       if (!next || !Hittable(next)) break;
     }
-    Tap(next);
-    Settle(o_.settleSeconds + 0.8f);
+    Tap(next, "", true);
+    Settle(o_.settleSeconds + 0.8f, o_.settleSeconds + 0.8f);
     if (std::getenv("ESCAPE_SOLVE_DEBUG")) std::fprintf(stderr, "door %s in %s -> %s\n", nextName.c_str(), cur.c_str(), Ctl()->curScene.c_str());
-    if (Ctl()->curScene != cur) {
-      doorsOpened_.insert(cur + "|" + nextName);
-      keys_.insert(Key());
-    } else {
-      doorsLocked_.insert(cur + "|" + nextName);
-    }
+    if (Ctl()->curScene != cur) doorsOpened_.insert(cur + "|" + nextName);
+    else doorsLocked_.insert(cur + "|" + nextName);
+    std::string key = Key();
+    keys_.insert(std::hash<std::string>{}(key));
+    Reach(key, "", Ctl()->curScene != cur);
     ++rounds;
   }
   report_.endingReached = Ended();
   report_.endingRoom = AutoAnimShowDiaryFinale::FINALE_SCENE;
+  report_.states = static_cast<int>(keys_.size());
+  report_.nodes = static_cast<int>(nodes_.size());
+  report_.route.push_back("#! start --room " + firstRoom);
+  report_.route.push_back(report_.endingReached ? "# The route escape-solve found from a fresh start to the ending (its walks back to a room in a state already met left out)."
+                                                : "# The route escape-solve played to where play got stuck (its walks back left out).");
+  report_.route.insert(report_.route.end(), prefix_.begin(), prefix_.end());
+  std::vector<std::string> path = ShortestRoute(report_.endingReached);
+  report_.route.insert(report_.route.end(), path.begin(), path.end());
   if (report_.endingReached) {
     report_.route.push_back("frames 120");  // the move into the ending room plays out
     report_.route.push_back("mark ending");
   }
-  report_.states = static_cast<int>(keys_.size());
+  Progress(report_.endingReached ? "ending reached" : "stuck");
 
   // What stopped play, and the step it followed.
   if (!report_.endingReached) {
@@ -562,6 +828,8 @@ SolveReport Explorer::Run() {
         if (!doorsOpened_.count(room + "|" + door) && !sinceProgress_.count(target))
           report_.deadEnds.push_back(room + ": door " + door + " to " + target + " never opens");
   }
+  if (std::getenv("ESCAPE_SOLVE_DEBUG"))
+    for (auto& item : Bar()) std::fprintf(stderr, "in the bar at the end: %s\n", item.c_str());
   for (auto& item : picked_)
     if (!used_.count(item)) report_.unusedItems.push_back(item);
 
@@ -620,6 +888,55 @@ bool SolveVisiblePuzzle() {
       if (t->SolveByTool()) solved = true;
   }
   return solved;
+}
+
+ReplayReport Replay(const std::string& content, const std::vector<std::string>& script) {
+  platform::LogCapture quiet;
+  ReplayReport r;
+  std::string room;
+  if (!script.empty() && script.front().starts_with("#! start --room ")) room = script.front().substr(16);
+  std::string data = MakeThrowAwayFolder("escape-solve-replay");
+  std::error_code ec;
+  if (std::string e = PrepareStart({room, {}, {}}, content, data); !e.empty()) {
+    r.error = e;
+    fs::remove_all(data, ec);
+    return r;
+  }
+  std::string text;
+  for (auto& l : script) text += l + "\n";
+  const std::string file = platform::Files::Combine(data, "route.script");
+  if (!platform::Files::WriteAllText(file, text)) {
+    r.error = "cannot write " + file;
+    fs::remove_all(data, ec);
+    return r;
+  }
+  {
+    platform::ShellOptions so;
+    so.content = content;
+    so.dataDir = data;
+    so.scene = "Gameplay";
+    so.headless = true;
+    so.script = file;
+    so.programName = "escape-solve";
+    platform::GameShell shell(so);
+    int marks = 0;
+    shell.onMark = [&](const std::string& name) {
+      ++marks;
+      if (name == "solve") return SolveVisiblePuzzle();
+      if (name == "ending") return r.endingReached = Ctl() && Ctl()->curScene == AutoAnimShowDiaryFinale::FINALE_SCENE;
+      if (name.starts_with("state:") && r.firstMismatch.empty()) {
+        std::string now = SavedState();
+        if (std::to_string(std::hash<std::string>{}(now)) != name.substr(6, name.find('@') - 6)) {
+          r.firstMismatch = "state mark " + std::to_string(marks) + " (" + name + ") differs at frame " + std::to_string(shell.engine().frameCount());
+          if (const char* dir = std::getenv("ESCAPE_SOLVE_KEYS")) platform::Files::WriteAllText(std::string(dir) + "/replay.xml", now);
+        }
+      }
+      return true;
+    };
+    if (shell.Run() != platform::shell_exit::Ok) r.error = shell.error();
+  }
+  fs::remove_all(data, ec);
+  return r;
 }
 
 SolveReport Solve(const SolveOptions& options) {

@@ -231,7 +231,9 @@ bool TogglePuzzle::SolveByTool() {
     else selection->ToggleEnableChild(child);
   }
   if (!IsSolved() && logic->AreAllIndexesEnabled(selection)) AllIndexesEnabled();
-  return IsSolved();
+  // A pattern that counts a moment later (the note-gated ones) was still solved by these moves:
+  // saying otherwise would hide moves that were made.
+  return IsSolved() || logic->AreAllIndexesEnabled(selection);
 }
 
 void TogglePuzzle::AllIndexesEnabled() {

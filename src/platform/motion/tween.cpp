@@ -329,11 +329,11 @@ int TweenService::KillAll(bool complete) {
   return static_cast<int>(hits.size());
 }
 
-int TweenService::PlayingCount() const {
+int TweenService::PlayingCount(bool finiteOnly) const {
   int n = 0;
   for (auto* list : {&tweens_, &pending_})
     for (auto& t : *list)
-      if (!t->killed && !t->completed && !t->parent && t->Alive()) ++n;
+      if (!t->killed && !t->completed && !t->parent && t->Alive() && (!finiteOnly || t->Finite())) ++n;
   return n;
 }
 
@@ -530,9 +530,9 @@ int Tweens::KillAll(bool complete) {
   auto* s = detail::TweenService::Find();
   return s ? s->KillAll(complete) : 0;
 }
-int Tweens::PlayingCount() {
+int Tweens::PlayingCount(bool finiteOnly) {
   auto* s = detail::TweenService::Find();
-  return s ? s->PlayingCount() : 0;
+  return s ? s->PlayingCount(finiteOnly) : 0;
 }
 
 // ---- rectangles --------------------------------------------------------------------------------

@@ -118,8 +118,9 @@ class Tweens {
   static int Kill(const void* target, bool complete = false);
   static bool IsTweening(const void* target);
   static int KillAll(bool complete = false);
-  // Running top-level tweens and sequences.
-  static int PlayingCount();
+  // Running top-level tweens and sequences; `finiteOnly` leaves out endless loops (a glow that
+  // pulses for ever), so that what is left tells whether a motion is still on its way.
+  static int PlayingCount(bool finiteOnly = false);
 };
 
 // ---- rectangles -------------------------------------------------------------------------------

@@ -148,7 +148,7 @@ class TweenService {
   int Kill(const void* target, bool complete);
   bool IsTweening(const void* target) const;
   int KillAll(bool complete);
-  int PlayingCount() const;
+  int PlayingCount(bool finiteOnly = false) const;
 
  private:
   std::vector<std::shared_ptr<TweenCore>> tweens_;

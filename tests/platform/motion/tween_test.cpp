@@ -155,6 +155,16 @@ TEST_F(TweenTest, KillByTargetLeavesOtherTargetsAndMatchesTheOwningObject) {
   EXPECT_FLOAT_EQ(other->rect().anchoredPosition.x, 10);
 }
 
+TEST_F(TweenTest, PlayingCountCanLeaveOutEndlessLoops) {
+  DOAnchorPosX(rt, 10, 1).SetLoops(-1, LoopType::Yoyo);
+  DOScale(rt, 2, 1).SetLoops(2);
+  EXPECT_EQ(Tweens::PlayingCount(), 2);
+  EXPECT_EQ(Tweens::PlayingCount(true), 1);
+  Frames(150);  // the two passes of the scale are over, the yo-yo goes on
+  EXPECT_EQ(Tweens::PlayingCount(), 1);
+  EXPECT_EQ(Tweens::PlayingCount(true), 0);
+}
+
 TEST_F(TweenTest, DestroyedTargetStopsSilently) {
   int done = 0;
   DOAnchorPos(rt, {5, 5}, 0.5f).OnComplete([&] { ++done; });

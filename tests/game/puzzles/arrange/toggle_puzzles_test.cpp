@@ -98,6 +98,22 @@ TEST_F(TogglePuzzleTest, TheToolTapsOnlyTheWrongPieces) {
   EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
 
+TEST_F(TogglePuzzleTest, TheToolSaysItSolvedAPatternThatCountsASecondLater) {
+  auto box = Toggler<TogglePuzzleRequireNote>({0, 2}, [](GameObject&, PuzzleBox&, TogglePuzzleRequireNote& p) {
+    p._entryName = EntryName::HARP;
+  });
+  Frames(2);
+  auto* puzzle = box.root->GetComponent<TogglePuzzleRequireNote>();
+  EXPECT_FALSE(puzzle->SolveByTool()) << "no note yet";
+  EXPECT_FALSE(pieces[0]->IsEnabled()) << "and no moves made";
+  ctl->AddNewNoteSolution(EntryName::HARP);
+  EXPECT_TRUE(puzzle->SolveByTool());
+  EXPECT_FALSE(box.puzzleable->_hasSolved) << "the solution waits a second";
+  Seconds(1.1f);
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
+  EXPECT_FALSE(puzzle->SolveByTool()) << "already solved";
+}
+
 // ---- lamp switches ---------------------------------------------------------------------------
 
 class LampTest : public puzzle_testing::PlayFixture {
