@@ -56,8 +56,20 @@ struct Context {
   std::vector<artgen::ArtRecord> records;
 };
 
+// A member of an entry, or null when it has none (operator[] of a const json must not miss).
+const Json& Field(const Json& j, const char* key) {
+  static const Json none;
+  if (!j.is_object()) return none;
+  auto it = j.find(key);
+  return it == j.end() ? none : *it;
+}
+std::string Text(const Json& j, const char* key) {
+  const Json& v = Field(j, key);
+  return v.is_string() ? v.get<std::string>() : "";
+}
+
 int Size(const Json& j, size_t i) {
-  const Json& s = j["size"];
+  const Json& s = Field(j, "size");
   return s.is_array() && s.size() == 2 && s[i].is_number() ? s[i].get<int>() : 0;
 }
 
@@ -67,7 +79,7 @@ bool EntrySvg(const Context& c, const Json& entry, bool sprite, std::string& svg
     svg = sprite ? artgen::SpriteSvg(entry) : artgen::BackgroundSvg(entry);
     return true;
   }
-  std::string rel = entry["svg"].is_string() ? entry["svg"].get<std::string>() : "";
+  std::string rel = Text(entry, "svg");
   if (rel.empty() || !platform::Files::IsSafeRelativePath(rel) || !rel.ends_with(".svg")) {
     error = "\"svg\" must be a path to an .svg file inside " + c.artDir;
     return false;
@@ -97,15 +109,19 @@ bool Save(Context& c, const PixelCanvas& s, const std::string& rel) {
 
 // The source side of an image: everything its pixels depend on.
 std::string ImageSource(const Json& j, const std::string& svg) {
-  return std::string(kPipeline) + "\nimage " + j["path"].get<std::string>() + " " + std::to_string(Size(j, 0)) + "x" +
+  return std::string(kPipeline) + "\nimage " + Text(j, "path") + " " + std::to_string(Size(j, 0)) + "x" +
          std::to_string(Size(j, 1)) + "\n" + svg;
 }
 
 bool Image(Context& c, const Json& j) {
-  const std::string path = j["path"].get<std::string>();
+  const std::string path = Text(j, "path");
   const int w = Size(j, 0), h = Size(j, 1);
   std::string svg, error;
   artgen::Pixels px;
+  if (path.empty() || w <= 0 || h <= 0) {
+    std::fprintf(stderr, "escape-artgen: an image needs a \"path\" and a \"size\" [w, h] (%s)\n", j.dump().substr(0, 80).c_str());
+    return false;
+  }
   if (!EntrySvg(c, j, false, svg, error) || !artgen::RasteriseSvg(svg, w, h, px, error)) {
     std::fprintf(stderr, "escape-artgen: %s: %s\n", path.c_str(), error.c_str());
     return false;
@@ -203,7 +219,7 @@ bool SheetAtScale(Context& c, const std::string& path, const std::vector<Placed>
   Json frames = Json::array();
   bool ok = true;
   for (auto& p : placed) {
-    const std::string name = p.sprite->value("name", "?");
+    const std::string name = Text(*p.sprite, "name");
     artgen::Pixels px;
     std::string error;
     if (!artgen::RasteriseSvg(*p.svg, p.w, p.h, px, error)) {
@@ -212,7 +228,7 @@ bool SheetAtScale(Context& c, const std::string& path, const std::vector<Placed>
       continue;
     }
     PutPadded(*pages[static_cast<size_t>(p.page)], p, px, pad);
-    Json frame{{"name", (*p.sprite)["name"]}, {"rect", Json::array({p.x, p.y, p.w, p.h})}};
+    Json frame{{"name", name}, {"rect", Json::array({p.x, p.y, p.w, p.h})}};
     if (p.page > 0) frame["page"] = p.page;
     frames.push_back(frame);
   }
@@ -236,15 +252,15 @@ bool SheetAtScale(Context& c, const std::string& path, const std::vector<Placed>
 
 // The source side of a sheet: every sprite's name, size and document, in manifest order.
 bool SheetSource(const Context& c, const Json& j, std::vector<std::string>& svgs, std::string& source) {
-  const std::string path = j["path"].get<std::string>();
+  const std::string path = Text(j, "path");
   source = std::string(kPipeline) + "\nsheet " + path + "\n";
   bool ok = true;
-  for (auto& sp : j["sprites"]) {
+  for (auto& sp : Field(j, "sprites")) {
     std::string svg, error;
-    const std::string name = sp.value("name", "?");
+    const std::string name = Text(sp, "name");
     const int w = Size(sp, 0), h = Size(sp, 1);
-    if (w <= 0 || h <= 0) {
-      std::fprintf(stderr, "escape-artgen: sprite %s of %s has no size\n", name.c_str(), path.c_str());
+    if (w <= 0 || h <= 0 || name.empty()) {
+      std::fprintf(stderr, "escape-artgen: sprite \"%s\" of %s needs a name and a size [w, h]\n", name.c_str(), path.c_str());
       ok = false;
     } else if (!EntrySvg(c, sp, true, svg, error)) {
       std::fprintf(stderr, "escape-artgen: sprite %s of %s: %s\n", name.c_str(), path.c_str(), error.c_str());
@@ -257,13 +273,13 @@ bool SheetSource(const Context& c, const Json& j, std::vector<std::string>& svgs
 }
 
 bool Sheet(Context& c, const Json& j) {
-  const std::string path = j["path"].get<std::string>();
+  const std::string path = Text(j, "path");
   std::vector<std::string> svgs;
   std::string source;
   if (!SheetSource(c, j, svgs, source)) return false;
   std::vector<Placed> sprites;
   size_t i = 0;
-  for (auto& sp : j["sprites"]) {
+  for (auto& sp : Field(j, "sprites")) {
     sprites.push_back({&sp, &svgs[i], i, 0, 0, 0, Size(sp, 0), Size(sp, 1)});
     ++i;
   }
@@ -326,23 +342,23 @@ int Check(Context& c, const Json& manifest) {
   }
   std::vector<std::pair<std::string, std::string>> expected;  // entry, source hash
   bool sourcesOk = true;
-  for (auto& j : manifest["images"]) {
+  for (auto& j : Field(manifest, "images")) {
     std::string svg;
     if (!EntrySvg(c, j, false, svg, error)) {
-      std::fprintf(stderr, "escape-artgen: %s: %s\n", j["path"].get<std::string>().c_str(), error.c_str());
+      std::fprintf(stderr, "escape-artgen: %s: %s\n", Text(j, "path").c_str(), error.c_str());
       sourcesOk = false;
       continue;
     }
-    expected.emplace_back(j["path"].get<std::string>(), artgen::Sha256Hex(ImageSource(j, svg)));
+    expected.emplace_back(Text(j, "path"), artgen::Sha256Hex(ImageSource(j, svg)));
   }
-  for (auto& j : manifest["sheets"]) {
+  for (auto& j : Field(manifest, "sheets")) {
     std::vector<std::string> svgs;
     std::string source;
     if (!SheetSource(c, j, svgs, source)) {
       sourcesOk = false;
       continue;
     }
-    expected.emplace_back(j["path"].get<std::string>(), artgen::Sha256Hex(source));
+    expected.emplace_back(Text(j, "path"), artgen::Sha256Hex(source));
   }
   int faults = sourcesOk ? 0 : 1;
   for (auto& [entry, hash] : expected) {
@@ -384,7 +400,7 @@ bool Sound(const Json& j, const std::string& out) {
       pcm.push_back(static_cast<int16_t>(v * 32767));
     }
   }
-  std::string file = platform::Files::Combine(out, j["path"].get<std::string>() + ".wav");
+  std::string file = platform::Files::Combine(out, Text(j, "path") + ".wav");
   platform::Files::CreateDirectories(file.substr(0, file.rfind('/')));
   std::string data;
   auto u32 = [&](uint32_t v) { data.append(reinterpret_cast<const char*>(&v), 4); };

@@ -8,9 +8,22 @@
 namespace artgen {
 namespace {
 
+// A member of an entry, or null when it has none (operator[] of a const json must not miss).
+const nlohmann::json& Field(const nlohmann::json& j, const char* key) {
+  static const nlohmann::json none;
+  if (!j.is_object()) return none;
+  auto it = j.find(key);
+  return it == j.end() ? none : *it;
+}
+
 struct Rgb {
   float r = 0, g = 0, b = 0, a = 1;
 };
+
+float Side(const nlohmann::json& entry, size_t i) {
+  const auto& size = Field(entry, "size");
+  return size.is_array() && size.size() == 2 && size[i].is_number() ? size[i].get<float>() : 1.f;
+}
 
 Rgb Parse(const nlohmann::json& j, Rgb fallback) {
   if (!j.is_string()) return fallback;
@@ -57,17 +70,19 @@ struct Shape {
 
 std::vector<Shape> Shapes(const nlohmann::json& entry) {
   std::vector<Shape> out;
-  if (!entry.contains("shapes") || !entry["shapes"].is_array()) return out;
-  for (auto& s : entry["shapes"]) {
-    const auto& r = s["rect"];
-    if (!r.is_array() || r.size() != 4) continue;
+  const auto& list = Field(entry, "shapes");
+  if (!list.is_array()) return out;
+  for (auto& s : list) {
+    const auto& r = Field(s, "rect");
+    if (!r.is_array() || r.size() != 4 || !r[0].is_number() || !r[1].is_number() || !r[2].is_number() || !r[3].is_number())
+      continue;
     Shape sh;
-    sh.kind = s.value("kind", "rect");
+    sh.kind = Field(s, "kind").is_string() ? Field(s, "kind").get<std::string>() : "rect";
     sh.x = r[0].get<float>();
     sh.y = r[1].get<float>();
     sh.w = r[2].get<float>();
     sh.h = r[3].get<float>();
-    sh.color = Parse(s["color"], {1, 1, 1, 1});
+    sh.color = Parse(Field(s, "color"), {1, 1, 1, 1});
     if (sh.w > 0 && sh.h > 0) out.push_back(sh);
   }
   return out;
@@ -207,7 +222,7 @@ std::string Open(float W, float H) {
 }  // namespace
 
 std::string SpriteSvg(const nlohmann::json& sprite) {
-  const float W = sprite["size"][0].get<float>(), H = sprite["size"][1].get<float>();
+  const float W = Side(sprite, 0), H = Side(sprite, 1);
   auto shapes = Shapes(sprite);
   // A swatch the game tints and stretches must stay one flat colour to its edges.
   if (shapes.size() == 1 && shapes[0].kind == "rect" && shapes[0].x <= 0 && shapes[0].y <= 0 && shapes[0].x + shapes[0].w >= W &&
@@ -223,9 +238,9 @@ std::string SpriteSvg(const nlohmann::json& sprite) {
 }
 
 std::string BackgroundSvg(const nlohmann::json& image) {
-  const float W = image["size"][0].get<float>(), H = image["size"][1].get<float>();
-  const Rgb top = Parse(image["top"], {0.24f, 0.24f, 0.24f, 1}), bottom = Parse(image["bottom"], top);
-  const bool outdoors = image.value("outdoors", false);
+  const float W = Side(image, 0), H = Side(image, 1);
+  const Rgb top = Parse(Field(image, "top"), {0.24f, 0.24f, 0.24f, 1}), bottom = Parse(Field(image, "bottom"), top);
+  const bool outdoors = Field(image, "outdoors").is_boolean() && Field(image, "outdoors").get<bool>();
   auto shapes = Shapes(image);
   // The floor: the highest full-width band that reaches the bottom edge.
   float floorY = H * 0.72f;
