@@ -93,6 +93,7 @@ class Doc {
  public:
   std::string defs, body;
   int next = 0;
+  bool paleDiscsShine = false;  // in a room a big pale disc is a sun or a lamp; on a sprite, a plate
   std::string Id(const char* stem) { return std::string(stem) + std::to_string(next++); }
 
   // A vertical bevel: lit from above, darker below.
@@ -142,6 +143,19 @@ void DrawShape(Doc& d, const Shape& s, float unit) {
     // Half-clear discs are light: a glow with no edge.
     d.body += "<ellipse cx=\"" + Num(s.x + s.w / 2) + "\" cy=\"" + Num(s.y + s.h / 2) + "\" rx=\"" + Num(s.w / 2) + "\" ry=\"" +
               Num(s.h / 2) + "\" fill=\"url(#" + d.Glow(s.color, s.color.a) + ")\"/>";
+    return;
+  }
+  if (d.paleDiscsShine && s.kind == "ellipse" && std::min({s.color.r, s.color.g, s.color.b}) > 0.7f && std::min(s.w, s.h) >= 40) {
+    // A large pale disc is a light (a sun, a moon, a lamp's globe): it shines, with a halo and no
+    // outline.
+    const float cx = s.x + s.w / 2, cy = s.y + s.h / 2;
+    std::string id = d.Id("l");
+    d.defs += "<radialGradient id=\"" + id + "\"><stop offset=\"0\" stop-color=\"#fff\"/><stop offset=\"0.7\" stop-color=\"" +
+              Hex(s.color) + "\"/><stop offset=\"1\" stop-color=\"" + Hex(Scale(s.color, 0.92f)) + "\"/></radialGradient>";
+    d.body += "<ellipse cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" rx=\"" + Num(s.w * 0.85f) + "\" ry=\"" + Num(s.h * 0.85f) +
+              "\" fill=\"url(#" + d.Glow(s.color, 0.35f) + ")\"/>";
+    d.body += "<ellipse cx=\"" + Num(cx) + "\" cy=\"" + Num(cy) + "\" rx=\"" + Num(s.w / 2) + "\" ry=\"" + Num(s.h / 2) +
+              "\" fill=\"url(#" + id + ")\"/>";
     return;
   }
   if (s.color.a < 0.75f) {
@@ -245,10 +259,12 @@ std::string BackgroundSvg(const nlohmann::json& image) {
   // The floor: the highest full-width band that reaches the bottom edge.
   float floorY = H * 0.72f;
   Rgb floor = Scale(bottom, 1.3f);
+  bool floorShape = false;
   for (auto& s : shapes)
     if (s.kind == "rect" && s.x <= 0 && s.x + s.w >= W && s.y + s.h >= H && s.y > H * 0.3f && s.color.a > 0.9f) {
       floorY = s.y;
       floor = s.color;
+      floorShape = true;
       break;
     }
   Doc d;
@@ -344,8 +360,8 @@ std::string BackgroundSvg(const nlohmann::json& image) {
   d.defs.clear();
   // The objects: shadows on the floor under what stands on it, then the shapes with a drop shadow.
   std::string contact, bands, lowBands;
-  std::vector<Shape> things;
-  bool skippedFloor = false;
+  std::vector<Shape> things, behind;  // shapes after the floor in the manifest, and before it (a low sun)
+  bool skippedFloor = !floorShape;  // without a floor of its own, everything stands on the drawn one
   for (auto& s : shapes) {
     if (!skippedFloor && s.kind == "rect" && s.y == floorY && s.x <= 0 && s.x + s.w >= W) {
       skippedFloor = true;  // drawn above as the floor
@@ -358,18 +374,23 @@ std::string BackgroundSvg(const nlohmann::json& image) {
                d.Bevel(s.color, 0.08f, 0.8f) + ")\"/>";
       continue;
     }
-    things.push_back(s);
+    (skippedFloor ? things : behind).push_back(s);
     const float base = s.y + s.h;
     if (s.color.a > 0.75f && std::fabs(base - floorY) < 40 && s.w < W * 0.8f && s.h > 20)
       contact += "<ellipse cx=\"" + Num(s.x + s.w / 2 + 8) + "\" cy=\"" + Num(base + 4) + "\" rx=\"" + Num(s.w * 0.58f) + "\" ry=\"" +
                  Num(std::max(6.f, s.w * 0.08f)) + "\" fill=\"#000\" fill-opacity=\"0.45\" filter=\"url(#soft)\"/>";
   }
+  d.paleDiscsShine = true;
+  DrawShapes(d, behind, W, H, 2.f);
+  const std::string behindFloor = d.body;
+  d.body.clear();
   DrawShapes(d, things, W, H, 2.f);
   out += d.defs + "</defs>";
   // The room's own bands go over the back wall, under the side walls' shade.
   const std::string wallFill = "<rect width=\"" + w + "\" height=\"" + fy + "\" fill=\"url(#wall)\"/>";
   room.insert(wallFill.size(), bands);
   out += "<g filter=\"url(#plaster)\">" + room + "</g>";
+  if (!behindFloor.empty()) out += "<g filter=\"url(#drop)\">" + behindFloor + "</g>";
   out += "<g filter=\"url(#boards)\">" + ground + "</g>" + lowBands + skirting + contact;
   out += "<g filter=\"url(#drop)\">" + d.body + "</g>";
   out += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"url(#light)\"/>";
