@@ -22,6 +22,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   strace python3 graphviz
+  librsvg2-dev optipng
 )
 WEB_PACKAGES=(
   emscripten nodejs dpkg-dev xz-utils nlohmann-json3-dev
