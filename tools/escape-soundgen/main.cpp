@@ -14,7 +14,8 @@
 // rendered by FluidSynth with a General MIDI sound font (float output: no dither) and encoded by
 // oggenc with a fixed serial number. A loop is rendered three times over and the middle pass
 // kept, so the notes still ringing at its end are the ones heard at its start: the seam is
-// the music itself. A track with "then" is rendered with that track after it, so it leads in.
+// the music itself. A track with "then" is rendered with that loop after it, and its last half
+// second ("blend") is blended into the loop's own end, so it leads into the loop's first frame.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,9 +112,10 @@ void Music(const Json& m, const Json& top, const fs::path& srcDir, const fs::pat
   std::vector<const Json*> songs{&song};
   std::vector<int> repeat{loop ? 3 : 1};
   if (m.contains("then")) {
+    // The next track as its loop plays it: three passes, the middle one being that loop.
     next = soundgen::Json::parse(Read(srcDir / m["then"].get<std::string>()));
     songs.push_back(&next);
-    repeat.push_back(1);
+    repeat.push_back(3);
   }
   double beats = soundgen::SongBeats(song);
   size_t length = soundgen::FramesOf(song, beats, rate);
@@ -133,6 +135,22 @@ void Music(const Json& m, const Json& top, const fs::path& srcDir, const fs::pat
   size_t frames = m.contains("then") || loop ? length : length + soundgen::FramesOf(song, song.value("tail_beats", 4.0), rate);
   if (all.size() < (from + frames) * 2) all.resize((from + frames) * 2, 0.f);
   std::vector<float> kept(all.begin() + static_cast<long>(from * 2), all.begin() + static_cast<long>((from + frames) * 2));
+  if (m.contains("then")) {
+    // The notes of the intro still ringing at its end are not those the loop starts with (the
+    // loop begins with its own last bar's). So the intro's last moments blend into the end of
+    // the loop's middle pass, which runs on into the loop's first frame without a seam.
+    size_t nextLength = soundgen::FramesOf(next, soundgen::SongBeats(next), rate);
+    size_t blend = std::min(frames / 2, static_cast<size_t>(m.value("blend", 0.5) * rate));
+    size_t tail = length + 2 * nextLength - blend;
+    if (all.size() < (tail + blend) * 2) throw std::runtime_error(path + ": FluidSynth rendered less than the song");
+    for (size_t i = 0; i < blend; ++i) {
+      float a = static_cast<float>(i + 1) / static_cast<float>(blend);
+      for (size_t c = 0; c < 2; ++c) {
+        float& v = kept[(frames - blend + i) * 2 + c];
+        v = v * (1 - a) + all[(tail + i) * 2 + c] * a;
+      }
+    }
+  }
   double gain = m.value("gain", 1.0), peak = 0;
   for (auto& v : kept) peak = std::max(peak, static_cast<double>(std::fabs(v *= static_cast<float>(gain))));
   if (peak > 0.99) throw std::runtime_error(path + ": the music clips (peak " + std::to_string(peak) + "); lower its \"gain\"");
