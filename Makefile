@@ -44,10 +44,12 @@ fuzz: deps
 tools: deps $(BUILD_PLAY)/CMakeCache.txt
 	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape escape-check escape-scenebuild escape-artgen escape-solve
 
-# Redraws the demo's placeholder art and sounds from content/art/manifest.json.
+# Redraws the demo's placeholder art from content/art/manifest.json, and its sounds and music
+# from content/art/sounds.json (FluidSynth and oggenc, see scripts/install-deps.sh).
 art: deps $(BUILD_PLAY)/CMakeCache.txt
-	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape-artgen
+	@cmake --build $(BUILD_PLAY) -j $(JOBS) --target escape-artgen escape-soundgen
 	@$(BUILD_PLAY)/escape-artgen content/art/manifest.json content/Resources
+	@$(BUILD_PLAY)/escape-soundgen content/art/sounds.json content/Resources
 
 # Rebuilds the fixed scene files content/Resources/XmlData/*.xml from content/Layouts/*.json.
 scenes: deps $(BUILD_PLAY)/CMakeCache.txt

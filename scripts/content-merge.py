@@ -10,7 +10,7 @@ Fragment (JSON, every key optional):
     "sprites": [ { "name": "Key_Iron", ... } ],          # into the sheet "Sheets/Items"
     "images":  [ { "path": "BG/BG_Shed", ... } ],
     "sheets":  [ { "path": "Sheets/Other", "sprites": [...] } ],
-    "sounds":  [ { "path": "Sounds/FX/creak", "tones": [...] } ] }
+    "sounds":  [ { "path": "Sounds/FX/creak", "seconds": 1, "layers": [...] } ] }  # into art/sounds.json
 
 Entries with a name or path that already exists replace it in place; new ones are appended.
 It prints one line per text, sprite, picture or sound it added or replaced, and which languages a
@@ -100,16 +100,26 @@ def main():
                 print(f"warning: text '{tid}' has no English text (English is every language's fall-back)")
             elif missing:
                 print(f"note: text '{tid}' has no {', '.join(missing)} yet (English is shown there)")
-        if any(k in frag for k in ("sprites", "images", "sheets", "sounds")):
+        if any(k in frag for k in ("sprites", "images", "sheets")):
             path = os.path.join(args.content, "art", "manifest.json")
             with open(path, encoding="utf-8") as f:
                 manifest = json.load(f)
-            for k in ("images", "sheets", "sounds"):
+            for k in ("images", "sheets"):
                 report(k[:-1], *upsert(manifest.setdefault(k, []), frag.get(k, []), "path"), "art/manifest.json")
             if frag.get("sprites"):
                 sheet = next(s for s in manifest["sheets"] if s["path"] == "Sheets/Items")
                 report("sprite", *upsert(sheet["sprites"], frag["sprites"], "name"), "Sheets/Items")
             write_atomic(path, json.dumps(manifest, indent=1, ensure_ascii=False) + "\n")
+        if "sounds" in frag:
+            # Sound effects have their own source file, next to the art manifest.
+            path = os.path.join(args.content, "art", "sounds.json")
+            sounds = {}
+            if os.path.exists(path):
+                with open(path, encoding="utf-8") as f:
+                    sounds = json.load(f)
+            report("sound", *upsert(sounds.setdefault("effects", []), frag["sounds"], "path"), "art/sounds.json")
+            write_atomic(path, json.dumps(sounds, indent=1, ensure_ascii=False) + "\n")
+        if any(k in frag for k in ("sprites", "images", "sheets", "sounds")):
             print("run `make art` to draw the new pictures and sounds")
         if not texts and not any(k in frag for k in ("sprites", "images", "sheets", "sounds")):
             print(f"{args.fragment}: nothing to merge (no texts, sprites, images, sheets or sounds)")

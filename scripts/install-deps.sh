@@ -23,6 +23,7 @@ PACKAGES=(
   xvfb xauth
   strace python3 graphviz
   librsvg2-dev optipng
+  fluidsynth fluid-soundfont-gm vorbis-tools
 )
 WEB_PACKAGES=(
   emscripten nodejs dpkg-dev xz-utils nlohmann-json3-dev

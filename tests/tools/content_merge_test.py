@@ -59,6 +59,20 @@ class ContentMergeTest(unittest.TestCase):
         self.assertEqual(self.table("de")["Key_Brass"], "Messingschlüssel")
         self.assertEqual(self.table("en")["Key_Brass"], "Brass key en")
 
+    def test_sounds_go_to_their_own_source_file_and_leave_the_art_manifest_alone(self):
+        creak = {"path": "Sounds/FX/creak", "seconds": 1, "layers": [{"type": "noise"}]}
+        rc, lines = self.merge({"sounds": [creak]})
+        self.assertEqual(rc, 0, lines)
+        rc, lines = self.merge({"sounds": [dict(creak, seconds=2), {"path": "Sounds/FX/tap", "seconds": 0.1, "layers": []}]})
+        self.assertEqual(lines, ["added sound 'Sounds/FX/tap' to art/sounds.json",
+                                 "replaced sound 'Sounds/FX/creak' in art/sounds.json",
+                                 "run `make art` to draw the new pictures and sounds"])
+        with open(os.path.join(self.content, "art", "sounds.json"), encoding="utf-8") as f:
+            effects = json.load(f)["effects"]
+        self.assertEqual([(e["path"], e["seconds"]) for e in effects], [("Sounds/FX/creak", 2), ("Sounds/FX/tap", 0.1)])
+        with open(os.path.join(self.content, "art", "manifest.json"), encoding="utf-8") as f:
+            self.assertNotIn("sounds", json.load(f))
+
     def test_a_text_without_english_is_warned_of(self):
         rc, lines = self.merge({"texts": {"Note": {"fr": "Note"}}})
         self.assertEqual(rc, 0)

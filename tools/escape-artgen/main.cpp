@@ -1,5 +1,5 @@
-// escape-artgen: draws the demo's art from SVG and synthesises its sounds from a manifest, so
-// the demo needs nothing from outside and the same sources always give the same files.
+// escape-artgen: draws the demo's art from SVG and a manifest, so the demo needs nothing from
+// outside and the same sources always give the same files (escape-soundgen makes the sounds).
 //
 //   escape-artgen [--no-optimise] MANIFEST.json OUT_RESOURCES_DIR
 //   escape-artgen --check MANIFEST.json RESOURCES_DIR
@@ -8,8 +8,7 @@
 //                           "top": "RRGGBBAA", "bottom": "RRGGBBAA", "outdoors": false,
 //                           "shapes": [SHAPE...] } ],
 //             "sheets": [ { "path": "Sheets/Items", "sprites": [ { "name": "Key_Brass",
-//                           "size": [w, h], "svg": "svg/Items/Key_Brass.svg", "shapes": [SHAPE...] } ] } ],
-//             "sounds": [ { "path": "Sounds/FX/pickup_item", "tones": [[hz, seconds], ...] } ] }
+//                           "size": [w, h], "svg": "svg/Items/Key_Brass.svg", "shapes": [SHAPE...] } ] } ] }
 // SHAPE: { "kind": "rect" | "ellipse" | "frame", "rect": [x, y, w, h] (pixels from the top left),
 //          "color": "RRGGBBAA" }
 // An entry with "svg" (a path under the manifest's folder) is drawn from that document, fitted to
@@ -388,40 +387,6 @@ int Check(Context& c, const Json& manifest) {
 }
 
 
-bool Sound(const Json& j, const std::string& out) {
-  const int rate = 22050;
-  std::vector<int16_t> pcm;
-  for (auto& tone : j["tones"]) {
-    float hz = tone[0].get<float>(), secs = tone[1].get<float>();
-    int n = static_cast<int>(secs * rate);
-    for (int i = 0; i < n; ++i) {
-      float env = std::min(1.f, std::min(i / 200.f, (n - i) / 400.f));  // no clicks at the ends
-      float v = hz > 0 ? std::sin(2 * 3.14159265f * hz * i / rate) * 0.35f * env : 0;
-      pcm.push_back(static_cast<int16_t>(v * 32767));
-    }
-  }
-  std::string file = platform::Files::Combine(out, Text(j, "path") + ".wav");
-  platform::Files::CreateDirectories(file.substr(0, file.rfind('/')));
-  std::string data;
-  auto u32 = [&](uint32_t v) { data.append(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { data.append(reinterpret_cast<const char*>(&v), 2); };
-  uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
-  data += "RIFF";
-  u32(36 + bytes);
-  data += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  data += "data";
-  u32(bytes);
-  data.append(reinterpret_cast<const char*>(pcm.data()), bytes);
-  return platform::Files::WriteAllText(file, data);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -453,7 +418,6 @@ int main(int argc, char** argv) {
   int count = 0;
   for (auto& j : (*manifest)["images"]) ok &= Image(c, j), ++count;
   for (auto& j : (*manifest)["sheets"]) ok &= Sheet(c, j), ++count;
-  for (auto& j : (*manifest)["sounds"]) ok &= Sound(j, c.out), ++count;
   if (ok && c.optimise) ok = Optimise(c);
   if (ok) {
     for (auto& r : c.records)

@@ -17,6 +17,7 @@ void BaseSound::PlaySound(platform::AudioClipRef audioClip, int loopCount, bool 
   if (_audioSource) _audioSource->SetClip(std::move(audioClip));
   _loopCount = loopCount;
   _isFadeInOnPlay = isFadeInOnPlay;
+  _heardOnce = false;
   _fadeSpeed = fadeSpeed;
   if (onStopCallback) _onStopCallback = std::move(onStopCallback);
   if (_isFadeInOnPlay) {
@@ -50,6 +51,7 @@ void BaseSound::ResetSound() {
     _audioSource->SetVolume(_maxVolume);
   }
   _isFadeInOnPlay = false;
+  _heardOnce = false;
   _loopCount = 0;
   _onDoneFadeOutCallback = nullptr;
   _onStopCallback = nullptr;
@@ -113,6 +115,11 @@ void BaseSound::UpdateSound(float dt) {
     }
     ResetSound();
   } else if (_fadeState != FadeType::OUT) {
-    ReplaySound();
+    // An endless loop fades in once, when it is first heard: fading every pass back in from
+    // silence would make music and room ambience pulse at their loop points.
+    bool first = !_heardOnce;
+    _heardOnce = true;
+    if (first) ReplaySound();
+    else if (_audioSource) _audioSource->Play();
   }
 }

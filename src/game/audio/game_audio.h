@@ -26,6 +26,7 @@ class BaseSound : public platform::Component {
   FadeType _fadeState = FadeType::NONE;
   float _maxVolume = 1;  // the channel volume: fades in rise to it, a reset restores it
   bool _isFadeInOnPlay = false;
+  bool _heardOnce = false;  // an endless loop has started once since PlaySound
   Callback _onDoneFadeOutCallback;
   Callback _onStopCallback;
 

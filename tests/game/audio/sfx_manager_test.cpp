@@ -63,6 +63,29 @@ TEST_F(EffectsTest, EndlessLoopRepeatsUntilStoppedAndDropsItsCallback) {
   EXPECT_EQ(stopped, 0);
 }
 
+// Room ambience and music loop with fade-in: heard from silence once, then every pass at the
+// channel volume, so the loop point stays inaudible.
+TEST_F(EffectsTest, EndlessLoopFadesInOnceNotAtEveryPass) {
+  sfx()->SetFXVolume(0.8f);
+  sfx()->PlaySound("click", -1, true, nullptr);
+  BaseSound* p = fx(0);
+  Watch first = Run(p, 1.8f);  // the fade (0.8 at 0.5 a second) spans three passes of the clip
+  EXPECT_EQ(first.starts.size(), 4u);
+  EXPECT_NEAR(p->GetVolume(), 0.8f, 1e-5f);
+  float lowest = 1;
+  for (int i = 0; i < FramesFor(2); ++i) {
+    Frames(1);
+    lowest = std::min(lowest, p->GetVolume());
+  }
+  EXPECT_NEAR(lowest, 0.8f, 1e-5f);
+  EXPECT_TRUE(p->IsPlaying());
+  // A new request fades in again.
+  sfx()->StopAllAudio();
+  sfx()->PlaySound("click", -1, true, nullptr);
+  EXPECT_EQ(fx(0)->GetVolume(), 0.f);
+  EXPECT_EQ(fx(0)->GetFadeState(), FadeType::IN);
+}
+
 TEST_F(EffectsTest, FadeInRisesAtHalfAUnitPerSecondToTheChannelVolume) {
   struct Case {
     float setting, reachedAt;

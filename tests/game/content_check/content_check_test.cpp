@@ -504,7 +504,8 @@ TEST_F(ContentCheckTest, BrokenCopyOfTheDemoIsCaught) {
   ASSERT_GE(names.size(), 2u);
   xml = Replace(xml, "uniqueName=\"" + names[1] + "\"", "uniqueName=\"" + names[0] + "\"");
   ASSERT_TRUE(Files::WriteAllText(scenePath, xml));
-  ASSERT_TRUE(Files::Delete(content.path() + "/Resources/Sounds/FX/" + std::string(GameConstant::PICK_UP_SOUND_NAME) + ".wav"));
+  const std::string clip = content.path() + "/Resources/Sounds/FX/" + std::string(GameConstant::PICK_UP_SOUND_NAME);
+  ASSERT_TRUE(Files::Delete(clip + ".ogg") || Files::Delete(clip + ".wav"));
   Resources::ClearCache();
 
   auto after = content_check::CheckContent().Lines(Severity::Error);

@@ -1,8 +1,10 @@
 // Clip loading and lengths, audio sources on the null backend, and the SDL_mixer backend's
-// channel pool.
+// channel pool and Ogg decoding.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "media_test_support.h"
+#include "platform/core/files.h"
 #include "platform/core/json_tree.h"
 #include "platform/core/log.h"
 #include "platform/media/audio.h"
@@ -335,6 +337,58 @@ TEST_F(AudioTest, SdlBackendGivesEverySourceItsOwnChannel) {
   EXPECT_EQ(playing, 40);
   AudioSystem::Get().StopAll();
   for (auto* s : sources) EXPECT_FALSE(s->isPlaying());
+}
+
+// Ogg Vorbis through the real mixer: the shipped files (a mono effect at 22050 Hz, stereo music
+// at 44100 Hz) decode to the length their headers give and play; a stream that has headers but
+// no audio is refused once, with its name, and plays nothing.
+TEST_F(AudioTest, SdlBackendDecodesAndPlaysOggVorbis) {
+  AudioSystem::SetPreferredBackend(AudioBackendKind::Sdl);
+  for (const char* shipped : {"Sounds/FX/lock_click.ogg", "Sounds/BGM/intro_gameplay.ogg"}) {
+    auto bytes = Files::ReadAllText(testing_support::SourceDir() + "/content/Resources/" + shipped);
+    ASSERT_TRUE(bytes) << shipped;
+    WriteResource(shipped, *bytes);
+  }
+  WriteResource("Sounds/FX/hollow.ogg", media_test::OggVorbis(22050, 1, 22050));
+  if (AudioSystem::Get().backendKind() != AudioBackendKind::Sdl) GTEST_SKIP() << "no audio device";
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+  int frameBytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+
+  struct Case {
+    const char* clip;
+    int channels;
+    float seconds;
+  } cases[] = {{"Sounds/FX/lock_click", 1, 0.32f}, {"Sounds/BGM/intro_gameplay", 2, 19.2f}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.clip);
+    auto clip = AudioClip::Load(c.clip);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels(), c.channels);
+    EXPECT_NEAR(clip->length(), c.seconds, 0.001f);
+    // What the mixer decodes, at the device's rate, is the whole sound.
+    Mix_Chunk* chunk = Mix_LoadWAV(clip->file().c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    EXPECT_NEAR(static_cast<double>(chunk->alen) / frameBytes / rate, c.seconds, 0.005);
+    Mix_FreeChunk(chunk);
+    LogCapture log;
+    auto* src = MakeSource(c.clip, "Ogg");
+    src->Play();
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  }
+  EXPECT_EQ(AudioSystem::Get().playingCount(), 2);
+
+  LogCapture log;
+  auto* hollow = MakeSource("Sounds/FX/hollow", "Hollow");
+  ASSERT_TRUE(hollow->clip());  // its header pages read, so the clip loads ...
+  hollow->Play();
+  EXPECT_FALSE(hollow->isPlaying());  // ... but there is nothing to decode
+  hollow->Play();
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains("hollow.ogg"));
+  AudioSystem::Get().StopAll();
 }
 
 }  // namespace
