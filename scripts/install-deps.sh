@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth
   strace python3 graphviz
+  librsvg2-dev optipng
 )
 
 missing=()

@@ -86,6 +86,7 @@ struct Cache {
   std::map<std::string, bool, std::less<>> failedTemplates;
   std::map<std::string, std::string, std::less<>> texts;
   std::map<std::string, std::shared_ptr<Sheet>, std::less<>> sheets;
+  float density = 1;
 };
 Cache& C() {
   static Cache c;
@@ -104,11 +105,21 @@ bool IsSheetPage(const std::string& stem) {
   return std::all_of(stem.begin() + static_cast<long>(dot) + 5, stem.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-// A sheet: Foo.png with Foo.sheet.json listing frames, or a lone PNG as one frame.
+// A high-DPI set of a sheet: "Foo@2x" beside Foo, never a resource of its own.
+bool IsHighDpiSet(const std::string& stem) {
+  auto at = stem.rfind("@2x");
+  return at != std::string::npos && (at + 3 == stem.size() || stem.compare(at + 3, 5, ".page") == 0);
+}
+
+// A sheet: Foo.png with Foo.sheet.json listing frames, or a lone PNG as one frame. On a dense
+// screen Foo@2x.png with its list stands in for them when both are there.
 std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
   auto& c = C();
   if (auto it = c.sheets.find(path); it != c.sheets.end()) return it->second;
-  auto png = Resources::Locate(path, {".png"});
+  std::string source(path);
+  if (c.density >= 2 && Resources::Locate(source + "@2x", {".png"}) && Resources::Locate(source + "@2x.sheet", {".json"}))
+    source += "@2x";
+  auto png = Resources::Locate(source, {".png"});
   if (!png) return nullptr;
   std::string why;
   auto tex = Texture::Load(*png, &why);
@@ -119,10 +130,16 @@ std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
   auto sheet = std::make_shared<Sheet>();
   std::string base(path);
   std::string leaf = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
-  auto meta = Resources::Locate(std::string(path) + ".sheet", {".json"});
+  auto meta = Resources::Locate(source + ".sheet", {".json"});
   if (meta) {
     auto text = Files::ReadAllText(*meta, 16u << 20);
     if (!text) Log::Error(*meta + ": cannot be read");
+    float scale = 1;
+    if (auto j = text ? ParseJson(*text, *meta) : std::nullopt; j && j->is_object() && j->contains("scale")) {
+      auto v = JsonFloat((*j)["scale"]);
+      if (v && *v >= 1 && *v <= 8) scale = *v;
+      else Log::Error(*meta + ": scale must be a number from 1 to 8");
+    }
     // Page 0 is the sheet's own image; the others are loaded when a frame first names them.
     std::vector<std::shared_ptr<Texture>> pages{tex};
     std::vector<bool> tried{true};
@@ -135,7 +152,7 @@ std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
       }
       if (!tried[i]) {
         tried[i] = true;
-        std::string pagePath = std::string(path) + ".page" + std::to_string(page);
+        std::string pagePath = source + ".page" + std::to_string(page);
         if (auto file = Resources::Locate(pagePath, {".png"})) {
           std::string pageWhy;
           pages[i] = Texture::Load(*file, &pageWhy);
@@ -150,6 +167,7 @@ std::shared_ptr<Sheet> LoadSheet(std::string_view path) {
       s->texture = pages[static_cast<size_t>(f.page)];
       s->rect = f.rect;
       s->pivot = f.pivot;
+      s->scale = scale;
       s->name = f.name;
       s->path = base + "/" + s->name;
       sheet->frames.push_back(s);
@@ -310,6 +328,7 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder, std::ini
     if (name.size() > 10 && name.ends_with(".sheet.json")) continue;
     std::string ext = Ext(name);
     if (IsSheetPage(name.substr(0, name.size() - ext.size()))) continue;
+    if (IsHighDpiSet(name.substr(0, name.size() - ext.size()))) continue;
     if (exts.size() && std::none_of(exts.begin(), exts.end(), [&](std::string_view e) { return e == ext; })) continue;
     std::string stem = name.substr(0, name.size() - ext.size());
     std::string p = folder.empty() ? stem : Files::Combine(folder, stem);
@@ -319,6 +338,9 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder, std::ini
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
+
+void Resources::SetPixelDensity(float density) { C().density = density > 0 ? density : 1; }
+float Resources::PixelDensity() { return C().density; }
 
 void Resources::UnloadUnusedAssets() {
   auto& c = C();

@@ -58,11 +58,15 @@ struct Sprite {
   Vec2 pivot{0.5f, 0.5f};
   std::string name;  // frame name inside a sheet, or the file's base name
   std::string path;  // resource path that loads it again ("Sheets/Items/key")
-  Vec2 nativeSize() const { return rect.size(); }
+  // Texture pixels per layout unit: 2 for a frame of a sheet's high-DPI set, which draws at the
+  // same size as its 1x frame with twice the detail.
+  float scale = 1;
+  Vec2 nativeSize() const { return rect.size() / scale; }
 };
 
 // One frame of a sprite sheet's list (Foo.sheet.json: {"frames": [{"name", "rect": [x, y, w, h],
-// "pivot": [x, y]}]}).
+// "pivot": [x, y]}]}). A sheet may have a high-DPI set beside it, Foo@2x.png (+ pages) with
+// Foo@2x.sheet.json whose "scale" says how many texture pixels make one unit of Foo's.
 struct SheetFrame {
   std::string name;
   Rect rect;
@@ -100,6 +104,11 @@ class Resources {
   // Resource paths of the files directly in a folder, without extension, sorted and unique.
   // `exts` filters by extension (empty: all).
   static std::vector<std::string> ListFolder(std::string_view folder, std::initializer_list<std::string_view> exts = {});
+
+  // The window's pixels per layout pixel. At 2 or more, sheets load their @2x set where there is
+  // one; sheets already loaded keep theirs until nothing holds them.
+  static void SetPixelDensity(float density);
+  static float PixelDensity();
 
   // Drops cached templates and texts and every sprite sheet nothing else holds.
   static void UnloadUnusedAssets();

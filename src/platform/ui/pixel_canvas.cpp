@@ -50,6 +50,18 @@ Rgba8 PixelCanvas::At(int x, int y) const {
   return c;
 }
 
+void PixelCanvas::Put(int x, int y, int w, int h, const uint8_t* rgba) {
+  if (!surface_ || !rgba) return;
+  // SDL_PIXELFORMAT_RGBA32 is byte order R, G, B, A on every machine: rows copy as they are.
+  const int x0 = std::max(0, x), x1 = std::min(surface_->w, x + w);
+  if (x1 <= x0) return;
+  for (int row = std::max(0, y); row < std::min(surface_->h, y + h); ++row) {
+    auto* dst = static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(row) * surface_->pitch + static_cast<size_t>(x0) * 4;
+    const uint8_t* src = rgba + (static_cast<size_t>(row - y) * static_cast<size_t>(w) + static_cast<size_t>(x0 - x)) * 4;
+    std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * 4);
+  }
+}
+
 void PixelCanvas::DrawLabel(const CanvasFont* font, const std::string& text, int x, int y, int w, int h) {
   if (!surface_ || !font || !font->font_ || text.empty()) return;
   SDL_Surface* t = TTF_RenderUTF8_Blended(font->font_, text.c_str(), {255, 255, 255, 255});

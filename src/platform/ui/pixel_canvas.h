@@ -44,6 +44,8 @@ class PixelCanvas {
   // Replaces the pixels of the rectangle (no blending).
   void Fill(int x, int y, int w, int h, Rgba8 color);
   Rgba8 At(int x, int y) const;  // transparent outside the canvas
+  // Replaces a w x h block with straight-alpha RGBA pixels (rows from the top), clipped.
+  void Put(int x, int y, int w, int h, const uint8_t* rgba);
   // White text over a soft shadow 2 pixels down and right, centred in the box and shrunk to fit it.
   void DrawLabel(const CanvasFont* font, const std::string& text, int x, int y, int w, int h);
   // Creates the folder when missing; false when the file could not be written.

@@ -231,6 +231,10 @@ int GameShell::Start() {
       SetFullscreen(true);
     }
     renderer_ = Renderer::CreateForWindow(window_);
+    // A high-DPI window has more pixels than points: sheets then load their @2x sets.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (renderer_ && ww > 0) Resources::SetPixelDensity(static_cast<float>(Screen::windowWidth()) / static_cast<float>(ww));
   }
   if (!renderer_) return Fail("cannot start drawing");
 

@@ -143,6 +143,45 @@ TEST_F(ResourcesTest, ASheetOfSeveralPagesCutsEachFrameFromItsPage) {
   EXPECT_EQ(again.size(), 2u) << "unloaded and loaded again whole";
 }
 
+// On a dense screen a sheet's @2x set stands in for it: the same frames by the same paths, cut
+// from the bigger pages, drawing at the 1x size. Without a complete set, or on a plain screen,
+// the 1x sheet loads; the set is never a resource of its own.
+TEST_F(ResourcesTest, ADenseScreenLoadsTheHighDpiSetAtTheSameSize) {
+  WritePng("Sheets/Items.png", 8, 4);
+  WriteResource("Sheets/Items.sheet.json", R"({"frames": [{"name": "key", "rect": [0, 0, 4, 4]}, {"name": "coin", "rect": [4, 0, 3, 2]}]})");
+  WritePng("Sheets/Items@2x.png", 16, 8);
+  WritePng("Sheets/Items@2x.page1.png", 6, 4);
+  WriteResource("Sheets/Items@2x.sheet.json",
+                R"({"scale": 2, "frames": [{"name": "key", "rect": [0, 0, 8, 8]}, {"name": "coin", "rect": [0, 0, 6, 4], "page": 1}]})");
+  WritePng("Sheets/Half.png", 4, 4);
+  WriteResource("Sheets/Half.sheet.json", R"({"frames": [{"name": "a", "rect": [0, 0, 4, 4]}]})");
+  WritePng("Sheets/Half@2x.png", 8, 8);  // no list: not a set to use
+  struct Case {
+    float density;
+    int keyTexture;  // width of the texture the key is cut from
+    float scale;
+  };
+  for (auto [density, keyTexture, scale] : {Case{1, 8, 1}, Case{1.5f, 8, 1}, Case{2, 16, 2}, Case{3, 16, 2}}) {
+    SCOPED_TRACE(density);
+    Resources::ClearCache();
+    Resources::SetPixelDensity(density);
+    auto key = Resources::LoadSprite("Sheets/Items/key");
+    auto coin = Resources::LoadSprite("Sheets/Items/coin");
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(key->texture->width, keyTexture);
+    EXPECT_EQ(key->scale, scale);
+    EXPECT_EQ(key->nativeSize(), (Vec2{4, 4})) << "a 2x frame draws at its 1x size";
+    EXPECT_EQ(coin->nativeSize(), (Vec2{3, 2}));
+    EXPECT_EQ(coin->path, "Sheets/Items/coin") << "the same path whichever set it came from";
+    auto half = Resources::LoadSprite("Sheets/Half/a");
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(half->texture->width, 4) << "a set without its list is not used";
+  }
+  Resources::SetPixelDensity(1);
+  EXPECT_EQ(Resources::ListFolder("Sheets"), (std::vector<std::string>{"Sheets/Half", "Sheets/Items"}));
+}
+
 TEST_F(ResourcesTest, UnloadReleasesOnlyWhatNothingHolds) {
   WritePng("BG/Kept.png", 2, 2);
   WritePng("BG/Dropped.png", 2, 2);
