@@ -74,6 +74,7 @@ class EscapeArtgenTest(unittest.TestCase):
                                    {"kind": "frame", "rect": [10, 8, 20, 26], "color": "B08A4AFF"}]}],
             "sheets": [{"path": "Sheets/Items", "sprites": [
                 {"name": "red", "size": [10, 5], "svg": "svg/Items/Red.svg"},
+                {"name": "plain", "size": [4, 4], "shapes": [{"kind": "rect", "rect": [0, 0, 4, 4], "color": "FFFFFFFF"}]},
                 {"name": "coin", "size": [12, 12], "shapes": [{"kind": "ellipse", "rect": [0, 0, 12, 12], "color": "E2BE62FF"}]},
                 {"name": "tall", "size": [6, 20], "shapes": [{"kind": "rect", "rect": [0, 0, 6, 20], "color": "336699FF"},
                                                              {"kind": "ellipse", "rect": [1, 1, 4, 4], "color": "00000000"}]}]}],
@@ -118,12 +119,13 @@ class EscapeArtgenTest(unittest.TestCase):
         one, two = self.frames("Sheets/Items.sheet.json"), self.frames("Sheets/Items@2x.sheet.json")
         self.assertNotIn("scale", one)
         self.assertEqual(two["scale"], 2)
-        self.assertEqual([f["name"] for f in one["frames"]], ["red", "coin", "tall"], "manifest order")
-        self.assertEqual([f["name"] for f in two["frames"]], ["red", "coin", "tall"])
+        names = ["red", "plain", "coin", "tall"]
+        self.assertEqual([f["name"] for f in one["frames"]], names, "manifest order")
+        self.assertEqual([f["name"] for f in two["frames"]], names)
         for scale, sheet, png in ((1, one, "Sheets/Items.png"), (2, two, "Sheets/Items@2x.png")):
             width, height, at = read_png(os.path.join(self.out, png))
             sizes = {f["name"]: f["rect"][2:] for f in sheet["frames"]}
-            self.assertEqual(sizes, {"red": [10 * scale, 5 * scale], "coin": [12 * scale, 12 * scale],
+            self.assertEqual(sizes, {"red": [10 * scale, 5 * scale], "plain": [4 * scale, 4 * scale], "coin": [12 * scale, 12 * scale],
                                      "tall": [6 * scale, 20 * scale]})
             pad = 2 * scale
             cells = [(x - pad, y - pad, x + w + pad, y + h + pad) for x, y, w, h in (f["rect"] for f in sheet["frames"])]
@@ -135,6 +137,10 @@ class EscapeArtgenTest(unittest.TestCase):
             x, y, w, h = next(f["rect"] for f in sheet["frames"] if f["name"] == "red")
             for px, py in ((x - pad, y - pad), (x + w + pad - 1, y + h // 2), (x + w // 2, y + h + pad - 1)):
                 self.assertEqual(at(px, py), (255, 0, 0, 255), f"padding at {px}, {py} at {scale}x")
+            # A swatch of one rect filling its sprite is tinted and stretched by the game: no bevel,
+            # outline or shadow may touch it.
+            x, y, w, h = next(f["rect"] for f in sheet["frames"] if f["name"] == "plain")
+            self.assertEqual({at(px, py) for px in range(x, x + w) for py in range(y, y + h)}, {(255, 255, 255, 255)})
             # The clear ellipse is a hole through the tall sprite.
             x, y, w, h = next(f["rect"] for f in sheet["frames"] if f["name"] == "tall")
             self.assertLess(at(x + 3 * scale, y + 3 * scale)[3], 40, f"hole at {scale}x (only a trace of shadow)")
