@@ -35,8 +35,10 @@ for f in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truety
   [ -f "$f" ] || { echo "web: font $f is missing (bash scripts/install-deps.sh --web)" >&2; exit 1; }
   PACK+=(--preload "$f@$f")
 done
+# The high-DPI sheets (@2x) stay out: a phone would pick them at its pixel density and hold
+# several times the memory of the 1x set, and the game draws the 1x set when no @2x set is there.
 python3 "$(em-config EMSCRIPTEN_ROOT)/tools/file_packager.py" "$OUT/escape.data" \
-  "${PACK[@]}" --js-output="$OUT/escape-data.js" >/dev/null 2>"$OUT/.pack.log" ||
+  "${PACK[@]}" --exclude '*@2x*' --js-output="$OUT/escape-data.js" >/dev/null 2>"$OUT/.pack.log" ||
   { cat "$OUT/.pack.log"; exit 1; }
 rm -f "$OUT/.pack.log"
 echo "web: build/web/ ready ($(du -k "$OUT/escape.wasm" | cut -f1) KB wasm, $(du -k "$OUT/escape.data" | cut -f1) KB data); make serve-web serves it"
