@@ -8,8 +8,10 @@
 //             "sheets": [ { "path": "Sheets/Items", "sprites": [ { "name": "Key_Brass",
 //                           "size": [w, h], "shapes": [SHAPE...], "label": "key" } ] } ],
 //             "sounds": [ { "path": "Sounds/FX/pickup_item", "tones": [[hz, seconds], ...] } ] }
-// SHAPE: { "kind": "rect" | "ellipse" | "frame", "rect": [x, y, w, h] (pixels from the top left),
-//          "color": "RRGGBBAA" }
+// SHAPE: { "kind": "rect" | "ellipse" | "frame" | "glow", "rect": [x, y, w, h] (pixels from the
+//          top left), "color": "RRGGBBAA" }
+// A glow is an ellipse whose alpha falls from its centre to nothing at its rim, as
+// (1 - d^2)^"falloff" (default 2), laid over what is drawn below it: soft particles and light.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -54,6 +56,25 @@ void DrawShape(PixelCanvas& s, const Json& shape, int ox, int oy) {
     s.Fill(x, y + h - t, w, t, col);
     s.Fill(x, y, t, h, col);
     s.Fill(x + w - t, y, t, h, col);
+  } else if (kind == "glow") {
+    const float falloff = shape.value("falloff", 2.f);
+    const float cx = x + w / 2.f, cy = y + h / 2.f, rx = w / 2.f, ry = h / 2.f;
+    for (int py = y; py < y + h; ++py)
+      for (int px = x; px < x + w; ++px) {
+        float dx = (px + 0.5f - cx) / rx, dy = (py + 0.5f - cy) / ry;
+        float d2 = dx * dx + dy * dy;
+        if (d2 >= 1) continue;
+        float a = col.a / 255.f * std::pow(1 - d2, falloff);
+        // Source over what is there, in straight alpha.
+        Rgba8 under = s.At(px, py);
+        float ua = under.a / 255.f, oa = a + ua * (1 - a);
+        if (oa <= 0) continue;
+        auto mix = [&](uint8_t top, uint8_t bottom) {
+          return static_cast<uint8_t>(std::lround((top * a + bottom * ua * (1 - a)) / oa));
+        };
+        s.Fill(px, py, 1, 1, {mix(col.r, under.r), mix(col.g, under.g), mix(col.b, under.b),
+                              static_cast<uint8_t>(std::lround(oa * 255))});
+      }
   } else if (kind == "ellipse") {
     float cx = x + w / 2.f, cy = y + h / 2.f, rx = w / 2.f, ry = h / 2.f;
     for (int py = y; py < y + h; ++py) {
