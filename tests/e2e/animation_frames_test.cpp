@@ -1,0 +1,73 @@
+// The demo's animation controllers that draw in frames: each steps its picture through the
+// sheet's frames in order, at the pace of its clip, and leaves it on the frame at rest.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/resources.h"
+#include "platform/motion/animator.h"
+#include "platform/ui/graphics.h"
+#include "support/test_support.h"
+
+using namespace platform;
+
+namespace {
+
+class AnimationFrames : public testing_support::EngineTest {
+ protected:
+  AnimationFrames() { Resources::SetContentRoot(testing_support::SourceDir() + "/content"); }
+  // The frame names `image` shows over `frames` steps, each change once.
+  std::vector<std::string> Watch(const Image* image, int frames) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < frames; ++i) {
+      Frames(1);
+      std::string name = image->sprite ? image->sprite->name : "(none)";
+      if (seen.empty() || seen.back() != name) seen.push_back(name);
+    }
+    return seen;
+  }
+};
+
+struct FrameCase {
+  const char* controller;
+  const char* child;    // the animated picture, from the animator's object
+  const char* atStart;  // the frame of the default state
+  const char* trigger;  // "" to watch the default state
+  int frames;           // steps of 1/60 s to watch
+  std::vector<std::string> shown;
+  const char* restTrigger;  // then back at rest ("" for none)
+  const char* restFrame;
+};
+
+TEST_F(AnimationFrames, ControllersStepThroughTheirFramesAndComeToRest) {
+  const FrameCase cases[] = {
+      // Two wing beats of 0.24 s: up, level, down, level.
+      {"Anims/BirdFlight", "Wing", "Wing_Fold", "Fly", 29,
+       {"Wing_Up", "Wing_Mid", "Wing_Down", "Wing_Mid", "Wing_Up", "Wing_Mid", "Wing_Down", "Wing_Mid"}, "Idle", "Wing_Fold"},
+  };
+  for (const FrameCase& c : cases) {
+    SCOPED_TRACE(c.controller);
+    auto* root = GameObject::Create("Animated");
+    root->AddComponent<Image>();
+    auto* child = GameObject::Create(c.child, root);
+    auto* image = child->AddComponent<Image>();
+    auto* animator = root->AddComponent<Animator>();
+    ASSERT_TRUE(animator->SetController(c.controller));
+    Frames(2);
+    ASSERT_TRUE(image->sprite);
+    EXPECT_EQ(image->sprite->name, c.atStart);
+    if (*c.trigger) animator->SetTrigger(c.trigger);
+    EXPECT_EQ(Watch(image, c.frames), c.shown);
+    if (*c.restTrigger) {
+      animator->SetTrigger(c.restTrigger);
+      Frames(3);
+      ASSERT_TRUE(image->sprite);
+      EXPECT_EQ(image->sprite->name, c.restFrame);
+    }
+    Destroy(root);
+    Frames(1);
+  }
+}
+
+}  // namespace
