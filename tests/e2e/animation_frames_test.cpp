@@ -45,6 +45,12 @@ TEST_F(AnimationFrames, ControllersStepThroughTheirFramesAndComeToRest) {
       // Two wing beats of 0.24 s: up, level, down, level.
       {"Anims/BirdFlight", "Wing", "Wing_Fold", "Fly", 29,
        {"Wing_Up", "Wing_Mid", "Wing_Down", "Wing_Mid", "Wing_Up", "Wing_Mid", "Wing_Down", "Wing_Mid"}, "Idle", "Wing_Fold"},
+      // The crypt's candles flicker while they burn low, the pass of 0.72 s over and over.
+      {"Anims/CryptCandles", "Left", "Flame_1", "", 44,
+       {"Flame_1", "Flame_2", "Flame_1", "Flame_3", "Flame_2", "Flame_3", "Flame_1"}, "", ""},
+      // ... and faster as they flare up.
+      {"Anims/CryptCandles", "Right", "Flame_3", "OnPlay", 40,
+       {"Flame_2", "Flame_3", "Flame_1", "Flame_2", "Flame_1", "Flame_3", "Flame_2"}, "", ""},
   };
   for (const FrameCase& c : cases) {
     SCOPED_TRACE(c.controller);
