@@ -32,7 +32,7 @@ class AnimationFrames : public testing_support::EngineTest {
 struct FrameCase {
   const char* controller;
   const char* child;    // the animated picture, from the animator's object
-  const char* atStart;  // the frame of the default state
+  const char* atStart;  // the frame of the default state (null: it shows none of its own)
   const char* trigger;  // "" to watch the default state
   int frames;           // steps of 1/60 s to watch
   std::vector<std::string> shown;
@@ -51,6 +51,9 @@ TEST_F(AnimationFrames, ControllersStepThroughTheirFramesAndComeToRest) {
       // ... and faster as they flare up.
       {"Anims/CryptCandles", "Right", "Flame_3", "OnPlay", 40,
        {"Flame_2", "Flame_3", "Flame_1", "Flame_2", "Flame_1", "Flame_3", "Flame_2"}, "", ""},
+      // The workshop's hearth, lit: its tongues of flame rise and fall for the two seconds it takes.
+      {"Anims/ArrangeHearth", "Fire", nullptr, "OnPlay", 33,
+       {"Hearth_Fire_1", "Hearth_Fire_2", "Hearth_Fire_3", "Hearth_Fire_2", "Hearth_Fire_1", "Hearth_Fire_3"}, "", ""},
   };
   for (const FrameCase& c : cases) {
     SCOPED_TRACE(c.controller);
@@ -61,8 +64,10 @@ TEST_F(AnimationFrames, ControllersStepThroughTheirFramesAndComeToRest) {
     auto* animator = root->AddComponent<Animator>();
     ASSERT_TRUE(animator->SetController(c.controller));
     Frames(2);
-    ASSERT_TRUE(image->sprite);
-    EXPECT_EQ(image->sprite->name, c.atStart);
+    if (c.atStart) {
+      ASSERT_TRUE(image->sprite);
+      EXPECT_EQ(image->sprite->name, c.atStart);
+    }
     if (*c.trigger) animator->SetTrigger(c.trigger);
     EXPECT_EQ(Watch(image, c.frames), c.shown);
     if (*c.restTrigger) {
