@@ -54,6 +54,9 @@ TEST_F(AnimationFrames, ControllersStepThroughTheirFramesAndComeToRest) {
       // The workshop's hearth, lit: its tongues of flame rise and fall for the two seconds it takes.
       {"Anims/ArrangeHearth", "Fire", nullptr, "OnPlay", 33,
        {"Hearth_Fire_1", "Hearth_Fire_2", "Hearth_Fire_3", "Hearth_Fire_2", "Hearth_Fire_1", "Hearth_Fire_3"}, "", ""},
+      // The front door swings in on its hinge, its face darkening and its edge showing.
+      {"Anims/FrontDoorSeal", "Leaf", nullptr, "OnIdle", 66,
+       {"FrontDoor_Sealed", "FrontDoor_Open_1", "FrontDoor_Open_2", "FrontDoor_Open_3"}, "", ""},
   };
   for (const FrameCase& c : cases) {
     SCOPED_TRACE(c.controller);
