@@ -9,7 +9,7 @@
 //                           "shapes": [SHAPE...] } ],
 //             "sheets": [ { "path": "Sheets/Items", "sprites": [ { "name": "Key_Brass",
 //                           "size": [w, h], "svg": "svg/Items/Key_Brass.svg", "shapes": [SHAPE...] } ] } ] }
-// SHAPE: { "kind": "rect" | "ellipse" | "frame", "rect": [x, y, w, h] (pixels from the top left),
+// SHAPE: { "kind": "rect" | "ellipse" | "frame" | "glow", "rect": [x, y, w, h] (pixels from the top left),
 //          "color": "RRGGBBAA" }
 // An entry with "svg" (a path under the manifest's folder) is drawn from that document, fitted to
 // its size; one without is drawn in the house style from its gradient and shapes. Sheets are

@@ -66,6 +66,7 @@ struct Shape {
   std::string kind;
   float x = 0, y = 0, w = 0, h = 0;
   Rgb color;
+  float falloff = 2;  // a glow's alpha is (1 - d^2)^falloff at a distance d from its centre (rim 1)
 };
 
 std::vector<Shape> Shapes(const nlohmann::json& entry) {
@@ -83,6 +84,7 @@ std::vector<Shape> Shapes(const nlohmann::json& entry) {
     sh.w = r[2].get<float>();
     sh.h = r[3].get<float>();
     sh.color = Parse(Field(s, "color"), {1, 1, 1, 1});
+    if (Field(s, "falloff").is_number()) sh.falloff = std::max(0.1f, Field(s, "falloff").get<float>());
     if (sh.w > 0 && sh.h > 0) out.push_back(sh);
   }
   return out;
@@ -139,6 +141,20 @@ std::string ShadowFilter(const std::string& id, float blur, float dx, float dy, 
 void DrawShape(Doc& d, const Shape& s, float unit) {
   const float line = std::clamp(std::min(s.w, s.h) / 28.f, 0.8f, 2.6f * unit);
   const std::string X = Num(s.x), Y = Num(s.y), W = Num(s.w), H = Num(s.h);
+  if (s.kind == "glow") {
+    // Soft light for particles and lamps: no edge, no outline, its alpha sampled along the radius.
+    std::string id = d.Id("s");
+    d.defs += "<radialGradient id=\"" + id + "\">";
+    for (int i = 0; i <= 10; ++i) {
+      float t = i / 10.f;
+      d.defs += "<stop offset=\"" + Num(t) + "\" stop-color=\"" + Hex(s.color) + "\" stop-opacity=\"" +
+                Num(s.color.a * std::pow(1 - t * t, s.falloff)) + "\"/>";
+    }
+    d.defs += "</radialGradient>";
+    d.body += "<ellipse cx=\"" + Num(s.x + s.w / 2) + "\" cy=\"" + Num(s.y + s.h / 2) + "\" rx=\"" + Num(s.w / 2) + "\" ry=\"" +
+              Num(s.h / 2) + "\" fill=\"url(#" + id + ")\"/>";
+    return;
+  }
   if (s.color.a < 0.75f && s.kind == "ellipse") {
     // Half-clear discs are light: a glow with no edge.
     d.body += "<ellipse cx=\"" + Num(s.x + s.w / 2) + "\" cy=\"" + Num(s.y + s.h / 2) + "\" rx=\"" + Num(s.w / 2) + "\" ry=\"" +
@@ -246,6 +262,9 @@ std::string SpriteSvg(const nlohmann::json& sprite) {
   Doc d;
   const float unit = std::clamp(std::min(W, H) / 80.f, 0.6f, 2.f);
   DrawShapes(d, shapes, W, H, unit);
+  // Light drawn only of glows (particles) casts no shadow: it is added to the room, not set on it.
+  if (!shapes.empty() && std::all_of(shapes.begin(), shapes.end(), [](const Shape& s) { return s.kind == "glow"; }))
+    return Open(W, H) + "<defs>" + d.defs + "</defs>" + d.body + "</svg>";
   // No grain on sprites: it would cost the sheets more bytes than it shows at their size.
   std::string filter = ShadowFilter("shadow", 1.4f * unit, 1.2f * unit, 1.8f * unit, 0.45f);
   return Open(W, H) + "<defs>" + filter + d.defs + "</defs><g filter=\"url(#shadow)\">" + d.body + "</g></svg>";

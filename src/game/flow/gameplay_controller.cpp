@@ -39,6 +39,7 @@ void GameplaySubsceneController::reflect(platform::Reflector& r) {
   r.field("_mgCamera", _mgCamera);
   r.field("_fgCamera", _fgCamera);
   r.field("_inGameParticlesCamera", _inGameParticlesCamera);
+  r.field("_roomParticles", _roomParticles);
   r.field("_puzzleParticlesCamera", _puzzleParticlesCamera);
   r.field("_weatherGO", _weatherGO);
   r.field("_alertWindow", _alertWindow);
@@ -476,6 +477,7 @@ void GameplaySubsceneController::UpdateVisibilityParticlesCamera() {
   bool puzzle = cur && cur == GetSubsceneByName(SubsceneName::Gameplay_Puzzle);
   ShowWeatherCamera(game || puzzle);
   if (auto* c = _inGameParticlesCamera.get(); c && c->activeSelf() != game) c->SetActive(game);
+  if (auto* c = _roomParticles.get(); c && c->activeSelf() != game) c->SetActive(game);
   if (auto* c = _puzzleParticlesCamera.get(); c && c->activeSelf() != puzzle) c->SetActive(puzzle);
 }
 

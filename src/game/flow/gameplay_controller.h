@@ -33,6 +33,9 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   platform::Ref<platform::Camera> _mainCamera;
   platform::Ref<platform::GameObject> _bgCamera, _mgCamera, _fgCamera;
   platform::Ref<platform::GameObject> _inGameParticlesCamera, _puzzleParticlesCamera;
+  // Particles that belong to the room (its fires and lights), drawn with it under what lies over
+  // it; shown when the in-game particles are.
+  platform::Ref<platform::GameObject> _roomParticles;
   platform::Ref<platform::GameObject> _weatherGO;
   bool _hideWeatherCamera = false;
   platform::Ref<platform::CanvasGroup> _overlayCanvas;

@@ -10,12 +10,17 @@
 
 namespace platform {
 
+// How a quad's colour meets what is under it: Normal covers by its alpha; Additive adds its
+// colour (times its alpha), so overlapping light brightens towards white (fire, sparks, glow).
+PLATFORM_ENUM(BlendMode, Normal, Additive)
+
 struct DrawQuad {
   // Corners in world space: bottom-left, top-left, top-right, bottom-right.
   Vec2 corners[4];
   Color color = Color::White();
   SpriteRef sprite;  // null: a plain quad of `color`
   bool greyScale = false;
+  BlendMode blend = BlendMode::Normal;
 };
 
 class ICustomDrawable {

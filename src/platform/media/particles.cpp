@@ -50,6 +50,8 @@ void ParticleSystem::reflect(Reflector& r) {
   r.field("alignToVelocity", alignToVelocity);
   r.field("space", space);
   r.field("seed", seed);
+  r.field("blend", blend);
+  r.field("lightFrom", lightFrom);
 }
 
 void ParticleSystem::Awake() {
@@ -209,6 +211,12 @@ void ParticleSystem::CollectQuads(std::vector<DrawQuad>& out) const {
   bool local = space == ParticleSpace::Local;
   Affine m = local ? rectTransform().LocalToWorld() : Affine{};
   out.reserve(out.size() + particles_.size());
+  Color light = Color::White();
+  for (const auto& ref : lightFrom)
+    if (const Graphic* g = ref.get(); g && g->isActiveAndEnabled()) {
+      Color c = g->color * g->stateTint;
+      light = light * Color{c.r, c.g, c.b, 1};
+    }
   for (const Particle& p : particles_) {
     float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
     float size = p.size * Lerp(1.f, endSize, t);
@@ -235,8 +243,9 @@ void ParticleSystem::CollectQuads(std::vector<DrawQuad>& out) const {
     q.corners[1] = c - ux + uy;
     q.corners[2] = c + ux + uy;
     q.corners[3] = c + ux - uy;
-    q.color = Color::Lerp(p.color, p.color * endColor, t);
+    q.color = Color::Lerp(p.color, p.color * endColor, t) * light;
     q.sprite = sprite;
+    q.blend = blend;
     out.push_back(std::move(q));
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/core/drawable.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
+#include "platform/ui/graphics.h"
 
 namespace platform {
 
@@ -84,6 +85,11 @@ class ParticleSystem : public Component, public ICustomDrawable {
   bool alignToVelocity = false;
   ParticleSpace space = ParticleSpace::Local;
   int seed = 0;  // 0: drawn from the run's random source; otherwise every play repeats
+  BlendMode blend = BlendMode::Normal;  // Additive for light (fire, sparks, glow)
+  // The pictures whose light the particles share: the colour (times the state tint) of each one
+  // that is active multiplies theirs, so a fire dims with the room it burns in (a room drawn by
+  // two cross-fading pictures lists both). Empty: drawn as they are.
+  std::vector<Ref<Graphic>> lightFrom;
 
   // ---- control
   // Starts emitting from the beginning of a pass; does nothing while already playing.

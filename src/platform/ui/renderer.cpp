@@ -555,9 +555,10 @@ const Renderer::Glyph* Renderer::GlyphFor(int font, int pixelSize, uint32_t cp) 
   return &(glyphs_[key] = g);
 }
 
-void Renderer::DrawQuadScreen(const Vec2 p[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1) {
+void Renderer::DrawQuadScreen(const Vec2 p[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1,
+                              bool additive) {
   if (ToSdl(color).a == 0) return;
-  frame_.push_back(QuadCmd{{p[0], p[1], p[2], p[3]}, color, tex, u0, v0, u1, v1});
+  frame_.push_back(QuadCmd{{p[0], p[1], p[2], p[3]}, color, tex, u0, v0, u1, v1, additive});
 }
 
 void Renderer::ExecuteQuad(const QuadCmd& q) {
@@ -565,6 +566,10 @@ void Renderer::ExecuteQuad(const QuadCmd& q) {
   SDL_Texture* tex = q.tex;
   const float u0 = q.u0, v0 = q.v0, u1 = q.u1, v1 = q.v1;
   SDL_Color c = ToSdl(q.color);
+  // Textures are shared by many quads: each quad sets the blend mode it draws with.
+  const SDL_BlendMode mode = q.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  SDL_SetRenderDrawBlendMode(renderer_, mode);
+  if (tex) SDL_SetTextureBlendMode(tex, mode);
   float H = static_cast<float>(height_);
   const float ox = drawOrigin_.x, oy = drawOrigin_.y;
   // Corners: bottom-left, top-left, top-right, bottom-right; SDL counts y from the top.
@@ -709,7 +714,7 @@ void Renderer::DrawCustom(const DrawQuad& q, float alpha, const ViewMapping& vie
   }
   Vec2 screen[4];
   for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(q.corners[i]);
-  DrawQuadScreen(screen, color, tex, u0, v0, u1, v1);
+  DrawQuadScreen(screen, color, tex, u0, v0, u1, v1, q.blend == BlendMode::Additive);
 }
 
 void Renderer::DrawTree(GameObject* g, float alpha, const ViewMapping& view) {

@@ -156,11 +156,12 @@ class Renderer {
     Color color;
     SDL_Texture* tex;
     float u0, v0, u1, v1;
+    bool additive = false;
     bool operator==(const QuadCmd& o) const {
       for (int i = 0; i < 4; ++i)
         if (p[i].x != o.p[i].x || p[i].y != o.p[i].y) return false;
       return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
-             tex == o.tex && u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1;
+             tex == o.tex && u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1 && additive == o.additive;
     }
   };
   TextureRegion TextureFor(const Sprite& sprite, bool grey, bool cutout = false);
@@ -173,7 +174,8 @@ class Renderer {
   void DrawTree(class GameObject* g, float alpha, const struct ViewMapping& view);
   void DrawImage(const class Image& img, float alpha, const struct ViewMapping& view);
   void DrawText(const Text& text, float alpha, const struct ViewMapping& view);
-  void DrawQuadScreen(const Vec2 screen[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1);
+  void DrawQuadScreen(const Vec2 screen[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1,
+                      bool additive = false);
   void ExecuteQuad(const QuadCmd& q);
   void DrawCustom(const DrawQuad& q, float alpha, const struct ViewMapping& view);
   void DropDeadTextures();

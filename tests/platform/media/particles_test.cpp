@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/json_tree.h"
 #include "platform/core/resources.h"
 #include "platform/media/particles.h"
+#include "platform/ui/renderer.h"
+#include "platform/ui/ui_fixture.h"
 #include "support/test_support.h"
 
 using namespace platform;
@@ -328,6 +331,93 @@ TEST_F(ParticlesTest, ContentFieldsLoadFromJson) {
   }
   EXPECT_EQ(ParticleWorld::Get().particleCount(), 12);
   ASSERT_TRUE(TypeRegistry::Get().Find("ParticleSystem"));
+}
+
+
+// Emitters drawn by the offscreen renderer: how their blend mode and their room's light show.
+class ParticleDrawTest : public ui_testing::UiTest {
+ protected:
+  ParticleDrawTest() : renderer(Renderer::CreateOffscreen(1136, 768)) {
+    canvas = MakeCanvas();
+    room = MakeImage(canvas->gameObject(), "Room", {0, 0}, {4000, 4000}, Color{100 / 255.f, 100 / 255.f, 100 / 255.f, 1})
+               ->GetComponent<Image>();
+    auto* go = GameObject::Create("Fire", canvas->gameObject());
+    ps = go->AddComponent<ParticleSystem>();
+    ps->Stop();
+    ps->rateOverTime = 0;
+    ps->startSpeed = {0, 0};
+    ps->startSize = {300, 300};
+    ps->startLifetime = {100, 100};
+    ps->endColor = Color::White();
+    ps->startColor = {Color{200 / 255.f, 100 / 255.f, 40 / 255.f, 0.5f}, Color{200 / 255.f, 100 / 255.f, 40 / 255.f, 0.5f}};
+    ps->Play();
+    ps->Emit(1);
+  }
+  // The picture's pixel at the particle's centre.
+  std::array<int, 3> Centre() {
+    Frames(1);
+    renderer->RenderFrame(*engine);
+    uint32_t v = renderer->PixelAt(568, 384);
+    return {int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF)};
+  }
+  static SpriteRef WhiteSprite() {
+    auto s = std::make_shared<Sprite>();
+    s->texture = Texture::FromPixels(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255), "test/white");
+    s->rect = {0, 0, 4, 4};
+    return s;
+  }
+  std::unique_ptr<Renderer> renderer;
+  Canvas* canvas = nullptr;
+  Image* room = nullptr;
+  ParticleSystem* ps = nullptr;
+};
+
+void ExpectRgb(std::array<int, 3> got, std::array<int, 3> want, const std::string& what) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 3) << what << " channel " << i;
+}
+
+TEST_F(ParticleDrawTest, AdditiveParticlesBrightenWhatIsUnderThemOnEveryDrawingPath) {
+  ASSERT_TRUE(renderer);
+  // Half-transparent (200, 100, 40) over grey 100: covering mixes to (150, 100, 70); adding
+  // gives 100 + half the colour, (200, 150, 120), brighter in every channel.
+  struct Case {
+    const char* what;
+    bool sprite;
+    float rotation;  // a turned quad takes the triangle path, an upright one the blitter
+  };
+  const Case cases[] = {{"plain quad", false, 0}, {"sprite", true, 0}, {"turned plain quad", false, 30}, {"turned sprite", true, 30}};
+  for (const Case& c : cases) {
+    ps->sprite = c.sprite ? WhiteSprite() : nullptr;
+    ps->Clear();
+    ps->startRotation = {c.rotation, c.rotation};
+    ps->Emit(1);
+    ps->blend = BlendMode::Normal;
+    ExpectRgb(Centre(), {150, 100, 70}, std::string(c.what) + ", normal");
+    ps->blend = BlendMode::Additive;
+    ExpectRgb(Centre(), {200, 150, 120}, std::string(c.what) + ", additive");
+  }
+  // Light adds up to white and no further.
+  ps->Emit(3);
+  ExpectRgb(Centre(), {255, 255, 180}, "four layers");
+}
+
+TEST_F(ParticleDrawTest, AFireDimsWithTheRoomItTakesItsLightFrom) {
+  ASSERT_TRUE(renderer);
+  ps->blend = BlendMode::Additive;
+  // The room is drawn by two cross-fading pictures; the one that is off lends no light.
+  auto* other = MakeImage(canvas->gameObject(), "RoomB", {0, 0}, {10, 10}, Color::Black());
+  other->SetActive(false);
+  ps->lightFrom = {room, other->GetComponent<Image>()};
+  room->color = Color::Black();  // lights out: only the fire shows, in the room's light
+  ExpectRgb(Centre(), {0, 0, 0}, "a black room blacks the fire out");
+  room->color = {0.5f, 0.5f, 0.5f, 1};
+  ExpectRgb(Centre(), {128 + 50, 128 + 25, 128 + 10}, "half light: the fire at half over the room at half");
+  // A state tint dims the room and so the fire; without a light source the fire keeps its colour.
+  room->color = {100 / 255.f, 100 / 255.f, 100 / 255.f, 1};
+  room->stateTint = {0.5f, 0.5f, 0.5f, 1};
+  ExpectRgb(Centre(), {50 + 20, 50 + 10, 50 + 4}, "state tint");
+  ps->lightFrom.clear();
+  ExpectRgb(Centre(), {50 + 100, 50 + 50, 50 + 20}, "no light source: full colour");
 }
 
 }  // namespace

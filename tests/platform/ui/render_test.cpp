@@ -85,8 +85,10 @@ class Sparkles : public Component, public ICustomDrawable {
  public:
   Vec2 center;
   float half = 10;
+  BlendMode blend = BlendMode::Normal;
   void CollectQuads(std::vector<DrawQuad>& out) const override {
     DrawQuad q;
+    q.blend = blend;
     q.corners[0] = center + Vec2{-half, -half};
     q.corners[1] = center + Vec2{-half, half};
     q.corners[2] = center + Vec2{half, half};
@@ -406,6 +408,14 @@ TEST_F(IdleRenderTest, AStaticFrameIsNotRedrawnAndEveryKindOfChangeIs) {
     EXPECT_EQ(DrawnOver(1), 1) << c.what << " changed: drawn";
     EXPECT_EQ(DrawnOver(5), 0) << c.what << " settled: not drawn again";
   }
+  // Light laid over the box: the blend mode alone tells two frames apart.
+  auto* fx = canvas->gameObject()->AddComponent<Sparkles>();
+  EXPECT_EQ(DrawnOver(1), 1);
+  EXPECT_EQ(DrawnOver(3), 0);
+  fx->blend = BlendMode::Additive;
+  EXPECT_EQ(DrawnOver(1), 1) << "blend mode changed: drawn";
+  EXPECT_EQ(DrawnOver(3), 0);
+  fx->SetEnabled(false);
   // A change every frame draws every frame.
   int drawn = 0;
   for (int i = 0; i < 10; ++i) {
