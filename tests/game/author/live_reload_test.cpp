@@ -2,6 +2,7 @@
 // elsewhere), and a headless run on a copy of the demo where the test edits the hall's layout and
 // a text table while the game runs, breaks the layout and fixes it again, and saves a pool's
 // template, and breaks and fixes a close-up's template and the art manifest.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,7 +110,9 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
   const std::string manifest = content + "/art/manifest.json", manifestText = Read(manifest);
   const std::string lock = content + "/Resources/Puzzles/HallGardenLock.json", lockText = Read(lock);
   const std::string moved = Replaced(original, "\"name\": \"Coin\", \"rect\": { \"pos\": [-470, -300]", "\"name\": \"Coin\", \"rect\": { \"pos\": [0, -300]");
-  // Line 38 of the layout sets the coin's Pickable.
+  // A problem in the coin's fields is told at the line where the coin's object starts.
+  const std::string coinLine =
+      std::to_string(1 + std::count(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(original.find("\"name\": \"Coin\"")), '\n'));
   const std::string broken = Replaced(moved, "\"Pickable\": { \"_pickableName\": \"Coin_Old\" }", "\"Pickable\": { \"_pickableNam\": \"Coin_Old\" }");
 
   ASSERT_EQ(author::PrepareStart({"Scene1", {}, {}}, content, data.path()), "");
@@ -152,7 +155,7 @@ TEST(LiveReload, AnEditedLayoutAndTextShowInTheRoomAndABrokenOneShowsItsProblems
     } else if (name == "broken") {
       EXPECT_EQ(reload.roomReloads(), 1) << "a broken layout does not reload the room";
       const std::string overlay = reload.OverlayText();
-      EXPECT_NE(overlay.find("Layouts/Scene1.json:38: Builder/Items/Coin set.Pickable: unknown field '_pickableNam' of "
+      EXPECT_NE(overlay.find("Layouts/Scene1.json:" + coinLine + ": Builder/Items/Coin set.Pickable: unknown field '_pickableNam' of "
                              "Pickable (did you mean '_pickableName'?)"),
                 std::string::npos)
           << overlay;
