@@ -157,6 +157,40 @@ class EscapeArtgenTest(unittest.TestCase):
         check = self.run_tool("--check", out=first)
         self.assertEqual(check.returncode, 0, check.stderr)
 
+    def test_a_run_draws_only_what_changed_and_gives_what_a_full_run_gives(self):
+        def run(*args):
+            done = self.run_tool(*args)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            return done.stdout
+
+        def fresh():
+            """What a run from nothing gives for the sources as they are now."""
+            out = os.path.join(self.tmp.name, "fresh")
+            shutil.rmtree(out, ignore_errors=True)
+            self.assertEqual(self.run_tool(out=out).returncode, 0)
+            return self.hashes(out)
+
+        self.assertIn("(3 drawn, 0 unchanged", run())
+        self.assertIn("(0 drawn, 3 unchanged", run())
+        self.assertEqual(self.hashes(self.out), fresh())
+        self.write("svg/Items/Red.svg", RED_SVG.replace("#ff0000", "#00ff00"))
+        self.assertIn("(1 drawn, 2 unchanged", run())
+        self.assertEqual(self.hashes(self.out), fresh(), "an edited sprite redraws its sheet")
+        shutil.copy(os.path.join(self.out, "BG", "BG_Plain.png"), os.path.join(self.out, "BG", "BG_Room.png"))
+        self.assertIn("(1 drawn, 2 unchanged", run())
+        self.assertEqual(self.hashes(self.out), fresh(), "a file that is not the one drawn is drawn again")
+        # Files left unoptimised are not what a full run gives: --check says so and the next run
+        # draws them again.
+        run("--no-optimise")
+        self.assertEqual(self.run_tool("--check").returncode, 1)
+        self.assertIn("(3 drawn, 0 unchanged", run())
+        self.assertEqual(self.hashes(self.out), fresh())
+        self.assertIn("(3 drawn, 0 unchanged", run("--all"))
+        with open(os.path.join(self.out, "art.hashes"), "w", encoding="utf-8") as f:
+            f.write("not a record\n")
+        self.assertIn("(3 drawn, 0 unchanged", run(), "an unreadable record draws everything")
+        self.assertEqual(self.hashes(self.out), fresh())
+
     def test_check_names_art_that_no_longer_matches(self):
         self.assertEqual(self.run_tool().returncode, 0)
         cases = []

@@ -1,7 +1,7 @@
 // escape-artgen: draws the demo's art from SVG and a manifest, so the demo needs nothing from
 // outside and the same sources always give the same files (escape-soundgen makes the sounds).
 //
-//   escape-artgen [--no-optimise] MANIFEST.json OUT_RESOURCES_DIR
+//   escape-artgen [--all] [--no-optimise] MANIFEST.json OUT_RESOURCES_DIR
 //   escape-artgen --check MANIFEST.json RESOURCES_DIR
 //
 // Manifest: { "images": [ { "path": "BG/BG_Hall", "size": [w, h], "svg": "svg/BG/Hall.svg",
@@ -16,6 +16,8 @@
 // written twice: Foo.png (+ Foo.pageN.png) and Foo@2x.* at twice the pixels for high-DPI screens.
 // Every PNG is then recompressed by optipng, and RESOURCES/art.hashes records what each entry
 // was drawn from; --check compares that record with the sources and the files and draws nothing.
+// A run keeps the entries whose sources and files are still those recorded (drawing them again
+// would give the same bytes), so adding one room redraws one picture; --all draws everything.
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -53,7 +55,33 @@ struct Context {
   bool optimise = true;
   std::vector<std::string> written;    // PNGs waiting for optipng
   std::vector<artgen::ArtRecord> records;
+  // What the last run recorded (art.hashes), for keeping the entries whose sources and files
+  // have not changed since; empty with --all.
+  std::vector<artgen::ArtRecord> previous;
+  int kept = 0;
 };
+
+std::string FileHash(const std::string& file);
+
+// The record of an entry's source hash. Files written without optipng are not what `make art`
+// gives, so they are recorded under another hash: --check reports them, and an optimising run
+// draws them again.
+std::string SourceHash(const Context& c, const std::string& source) {
+  return artgen::Sha256Hex(c.optimise ? source : source + "\nnot optimised");
+}
+
+// Keeps an entry drawn by an earlier run from the same sources, when every file it wrote is
+// still the file it recorded: drawing and optimising it again would give the same bytes.
+bool KeepUnchanged(Context& c, const std::string& entry, const std::string& sourceHash) {
+  auto it = std::find_if(c.previous.begin(), c.previous.end(),
+                         [&](const artgen::ArtRecord& r) { return r.entry == entry && r.sourceHash == sourceHash; });
+  if (it == c.previous.end() || it->files.empty()) return false;
+  for (auto& [rel, hash] : it->files)
+    if (FileHash(platform::Files::Combine(c.out, rel)) != hash) return false;
+  c.records.push_back(*it);
+  ++c.kept;
+  return true;
+}
 
 // A member of an entry, or null when it has none (operator[] of a const json must not miss).
 const Json& Field(const Json& j, const char* key) {
@@ -121,13 +149,19 @@ bool Image(Context& c, const Json& j) {
     std::fprintf(stderr, "escape-artgen: an image needs a \"path\" and a \"size\" [w, h] (%s)\n", j.dump().substr(0, 80).c_str());
     return false;
   }
-  if (!EntrySvg(c, j, false, svg, error) || !artgen::RasteriseSvg(svg, w, h, px, error)) {
+  if (!EntrySvg(c, j, false, svg, error)) {
+    std::fprintf(stderr, "escape-artgen: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  const std::string sourceHash = SourceHash(c, ImageSource(j, svg));
+  if (KeepUnchanged(c, path, sourceHash)) return true;
+  if (!artgen::RasteriseSvg(svg, w, h, px, error)) {
     std::fprintf(stderr, "escape-artgen: %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
   PixelCanvas s(w, h);
   s.Put(0, 0, w, h, px.rgba.data());
-  c.records.push_back({path, artgen::Sha256Hex(ImageSource(j, svg)), {{path + ".png", ""}}});
+  c.records.push_back({path, sourceHash, {{path + ".png", ""}}});
   return Save(c, s, path + ".png");
 }
 
@@ -276,13 +310,15 @@ bool Sheet(Context& c, const Json& j) {
   std::vector<std::string> svgs;
   std::string source;
   if (!SheetSource(c, j, svgs, source)) return false;
+  const std::string sourceHash = SourceHash(c, source);
+  if (KeepUnchanged(c, path, sourceHash)) return true;
   std::vector<Placed> sprites;
   size_t i = 0;
   for (auto& sp : Field(j, "sprites")) {
     sprites.push_back({&sp, &svgs[i], i, 0, 0, 0, Size(sp, 0), Size(sp, 1)});
     ++i;
   }
-  artgen::ArtRecord record{path, artgen::Sha256Hex(source), {}};
+  artgen::ArtRecord record{path, sourceHash, {}};
   bool ok = SheetAtScale(c, path, sprites, 1, record);
   ok = SheetAtScale(c, path, sprites, 2, record) && ok;
   c.records.push_back(std::move(record));
@@ -391,14 +427,15 @@ int Check(Context& c, const Json& manifest) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  bool check = false, optimise = true;
+  bool check = false, optimise = true, all = false;
   std::erase_if(args, [&](const std::string& a) {
     if (a == "--check") return check = true;
+    if (a == "--all") return all = true;
     if (a == "--no-optimise") return !(optimise = false);
     return false;
   });
   if (args.size() != 2) {
-    std::puts("usage: escape-artgen [--no-optimise] MANIFEST.json OUT_RESOURCES_DIR\n"
+    std::puts("usage: escape-artgen [--all] [--no-optimise] MANIFEST.json OUT_RESOURCES_DIR\n"
               "       escape-artgen --check MANIFEST.json RESOURCES_DIR");
     return 2;
   }
@@ -414,6 +451,12 @@ int main(int argc, char** argv) {
   c.out = args[1];
   c.optimise = optimise;
   if (check) return Check(c, *manifest);
+  if (!all) {
+    // A missing or unreadable record only means that everything is drawn.
+    std::string error;
+    if (auto recorded = platform::Files::ReadAllText(platform::Files::Combine(c.out, "art.hashes")))
+      if (!artgen::ParseArtHashes(*recorded, c.previous, error)) c.previous.clear();
+  }
   bool ok = true;
   int count = 0;
   for (auto& j : (*manifest)["images"]) ok &= Image(c, j), ++count;
@@ -424,7 +467,8 @@ int main(int argc, char** argv) {
       for (auto& [rel, hash] : r.files) hash = FileHash(platform::Files::Combine(c.out, rel));
     ok = platform::Files::WriteAllText(platform::Files::Combine(c.out, "art.hashes"), artgen::FormatArtHashes(c.records));
   }
-  std::printf("escape-artgen: %d entries from %s\n", count, args[0].c_str());
+  std::printf("escape-artgen: %d entries from %s (%d drawn, %d unchanged since the last run)\n", count,
+              args[0].c_str(), count - c.kept, c.kept);
   return ok ? 0 : 1;
 }
 
