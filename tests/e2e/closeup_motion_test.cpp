@@ -61,13 +61,14 @@ TEST_P(CloseUpMotion, TheGemDropsBouncesAndGlintsAtRest) {
   while (!slider->IsSolved() && frames < 600) Frames(1), ++frames;
   ASSERT_TRUE(slider->IsSolved()) << "the slider's own solve still ends in its solution";
 
-  float lowest = 1e9f, highestAfterLanding = -1e9f, brightest = 0, widest = 1;
+  float lowest = 1e9f, highest = -1e9f, highestAfterLanding = -1e9f, brightest = 0, widest = 1;
   bool landed = false;
   int restFrame = -1;
   for (int f = 0; f < 120; ++f) {
     Frames(1);
     const float y = gem->rect().anchoredPosition.y;
     lowest = std::min(lowest, y);
+    highest = std::max(highest, y);
     if (y <= restY + 3) landed = true;  // within a frame of the tray
     else if (landed) highestAfterLanding = std::max(highestAfterLanding, y);
     brightest = std::max(brightest, glint->GetComponent<Image>()->color.a);
@@ -76,6 +77,7 @@ TEST_P(CloseUpMotion, TheGemDropsBouncesAndGlintsAtRest) {
         gem->GetComponent<Animator>()->GetCurrentAnimatorStateInfo().IsName("Rest"))
       restFrame = f;
   }
+  EXPECT_GT(highest, restY + 60) << "it falls from where it dropped out of the maze";
   EXPECT_GE(lowest, restY - 0.01f) << "never below its tray";
   EXPECT_EQ(gem->rect().anchoredPosition.y, restY) << "at rest in the tray";
   EXPECT_EQ(gem->rect().localScale.x, 1);
@@ -167,6 +169,17 @@ TEST_P(CloseUpMotion, APortraitNarrowsWhilePulledAndSettlesWhenLetGo) {
     EXPECT_GT(restFrame, 25);
   }
   EXPECT_NEAR(portrait->GetFillAmount(), before - 20 * PortraitControlButton::STRETCH_STEP, 1e-4f);
+
+  // Left mid-pull, the close-up opens again with the picture at rest.
+  portrait->IncrementStretchImage(-PortraitControlButton::STRETCH_STEP);
+  Frames(10);
+  ASSERT_LT(picture->rect().localScale.x, 1);
+  closeUp->SetActive(false);
+  Frames(1);
+  closeUp->SetActive(true);
+  Frames(30);
+  EXPECT_EQ(picture->rect().localScale.x, 1);
+  EXPECT_EQ(frame->rect().localScale.y, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, CloseUpMotion, testing::Values(false, true),

@@ -138,6 +138,8 @@ class StretchablePortrait : public UIView, public IContentRules {
  protected:
   void Awake() override;
   void Start() override;
+  // A pull cut short by leaving the close-up does not leave the picture narrowed.
+  void OnDisable() override { EndStretch(); }
 
  private:
   void Apply(float amount);
