@@ -25,6 +25,7 @@ void ClockAnimation::reflect(platform::Reflector& r) {
   r.field("_minuteTargetList", _minuteTargetList);
   r.field("minuteDegreePerFrame", minuteDegreePerFrame);
   r.field("_solvedSound", _solvedSound);
+  r.field("_animator", _animator);
 }
 
 int ClockAnimation::PresetCount() const {
@@ -67,6 +68,11 @@ void ClockAnimation::Restart() {
   _isAnimated = false;
   _minuteAngle = 0;
   SetHands();
+  ShowSweeping(false);
+}
+
+void ClockAnimation::ShowSweeping(bool on) {
+  if (auto* animator = _animator.get()) animator->SetBool(SWEEPING_PARAMETER, on);
 }
 
 void ClockAnimation::SetHands() {
@@ -90,6 +96,7 @@ void ClockAnimation::GoToNextTimeTarget() {
   _targetHour = ((_hourTargetList[_timeIndex] % 12) + 12) % 12;
   _targetMinute = ((_minuteTargetList[_timeIndex] % 60) + 60) % 60;
   SetTotalMinuteToGo();
+  ShowSweeping(true);
   // A preset equal to the time shown leaves nothing to sweep; the sweep ends at once rather than
   // keeping the clock "animated" (and every button refused) for good.
   if (_totalMinuteToGo <= 0) FinishSweep();
@@ -119,6 +126,7 @@ void ClockAnimation::StepSweep() {
 
 void ClockAnimation::FinishSweep() {
   _isAnimated = false;
+  ShowSweeping(false);
   _totalMinuteToGo = 0;
   if (auto* statue = _puzzleLogic.get()) statue->OnClockAnimationFinish();
 }

@@ -6,6 +6,7 @@
 #include "game/puzzles/cycling/multiple_child.h"
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/ui/views.h"
+#include "platform/motion/animator.h"
 
 class PuzzleLionStatue;
 
@@ -27,6 +28,10 @@ class ClockAnimation : public platform::Component, public IContentRules {
   double _totalMinuteToGo = 0;
   int minuteDegreePerFrame = 36;
   platform::Ref<Soundable> _solvedSound;
+  // The clock's animator (optional): its "Sweeping" bool is on while the hands run, so the
+  // minute hand blurs and the clock shudders as they arrive.
+  platform::Ref<platform::Animator> _animator;
+  static constexpr const char* SWEEPING_PARAMETER = "Sweeping";
 
   void reflect(platform::Reflector& r) override;
   void Restart();
@@ -50,6 +55,7 @@ class ClockAnimation : public platform::Component, public IContentRules {
  private:
   void SetHands();
   void FinishSweep();
+  void ShowSweeping(bool on);
   int _minuteAngle = 0;
 };
 

@@ -29,6 +29,7 @@ void PuzzleBlockSlider::reflect(platform::Reflector& r) {
   r.field("_slideBlockPanel", _slideBlockPanel);
   r.field("_greenGemStone", _greenGemStone);
   r.field("_greenGemSoundCollision", _greenGemSoundCollision);
+  r.field("_gemDrop", _gemDrop);
   r.field("_solutionPositions", _solutionPositions);
 }
 
@@ -152,6 +153,9 @@ void PuzzleBlockSlider::Solve() {
     if (!self) return;
     self->_solving = false;
     if (auto* p = self->_puzzleable.get()) p->PuzzleSolved();
+    // The reward is shown by the solve; only a gem seen dropping out falls (one loaded from a
+    // save lies at rest).
+    if (auto* drop = self->_gemDrop.get()) drop->SetTrigger(DROP_TRIGGER);
   });
 }
 

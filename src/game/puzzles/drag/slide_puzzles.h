@@ -24,11 +24,15 @@ class PuzzleBlockSlider : public platform::Component, public IViewListener, publ
   static constexpr float DEFAULT_BOUNCE_SPEED = 40;
   static constexpr float GEM_GRAV = 6;
   static constexpr float SOLVED_Y_POSITION = -100;
+  static constexpr const char* DROP_TRIGGER = "OnDrop";
 
   platform::Ref<Puzzleable> _puzzleable;
   platform::Ref<SlideBlockPanel> _slideBlockPanel;
   platform::Ref<ManualCollisionDetection> _greenGemStone;
   platform::Ref<Soundable> _greenGemSoundCollision;
+  // The reward gem's animator: told "OnDrop" when the gem has dropped out, it falls into the
+  // tray, bounces, settles and glints.
+  platform::Ref<platform::Animator> _gemDrop;
   // Where each block must stand for the gem to drop out (world positions, by block index); the
   // content tools' solver drags the blocks there.
   std::vector<platform::Vec2> _solutionPositions;

@@ -166,6 +166,9 @@ void PortraitControlButton::OnHoldSwiping(SwipeDirection, int signDirection, int
 }
 
 void PortraitControlButton::OnEndSwipe(SwipeDirection, int, int) {
+  // Let go even when the last pull solved the puzzle (and locked the controls).
+  if (_controlButtonType == ControlButtonType::PORTRAIT_STRETCHER)
+    if (auto* portrait = SelectedPortrait()) portrait->EndStretch();
   if (!IsUnlocked()) return;
   auto* knob = _button.get();
   if (!knob) return;
@@ -202,6 +205,7 @@ void StretchablePortrait::reflect(platform::Reflector& r) {
   r.field("_outline", _outline);
   r.field("_initialFillAmount", _initialFillAmount);
   r.field("_puzzleStretchPortraits", _puzzleStretchPortraits);
+  r.field("_animator", _animator);
 }
 
 void StretchablePortrait::Awake() {
@@ -229,6 +233,15 @@ void StretchablePortrait::Apply(float amount) {
 void StretchablePortrait::SetStrecthImage(float amount) {
   Apply(amount);
   if (auto* puzzle = _puzzleStretchPortraits.get()) puzzle->CheckPortraits();
+}
+
+void StretchablePortrait::IncrementStretchImage(float delta) {
+  if (auto* animator = _animator.get()) animator->SetBool(STRETCHING_PARAMETER, true);
+  SetStrecthImage(_fillAmount + delta);
+}
+
+void StretchablePortrait::EndStretch() {
+  if (auto* animator = _animator.get()) animator->SetBool(STRETCHING_PARAMETER, false);
 }
 
 void StretchablePortrait::SetEnabled(bool isEnabled, bool) {

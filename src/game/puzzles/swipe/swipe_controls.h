@@ -9,6 +9,7 @@
 #include "game/scene/interaction/interaction_composites.h"
 #include "game/scene/structural_composites.h"
 #include "game/ui/views.h"
+#include "platform/motion/animator.h"
 #include "platform/ui/events.h"
 #include "platform/ui/graphics.h"
 
@@ -120,17 +121,25 @@ class StretchablePortrait : public UIView, public IContentRules {
   platform::Ref<platform::Image> _outline;
   float _initialFillAmount = 1;
   platform::Ref<PuzzleStretchPortraits> _puzzleStretchPortraits;
+  // The portrait's animator (optional): its "Stretching" bool is on while the player pulls the
+  // picture, which narrows it and strains its frame; let go, it springs back and settles.
+  platform::Ref<platform::Animator> _animator;
+  static constexpr const char* STRETCHING_PARAMETER = "Stretching";
 
   void reflect(platform::Reflector& r) override;
   void CheckContent(std::vector<std::string>& faults) const override;
   void SetStrecthImage(float amount);
-  void IncrementStretchImage(float delta) { SetStrecthImage(_fillAmount + delta); }
+  void IncrementStretchImage(float delta);
+  // The player let go of the stretcher.
+  void EndStretch();
   float GetFillAmount() const { return _fillAmount; }
   void SetEnabled(bool isEnabled, bool isInitial) override;
 
  protected:
   void Awake() override;
   void Start() override;
+  // A pull cut short by leaving the close-up does not leave the picture narrowed.
+  void OnDisable() override { EndStretch(); }
 
  private:
   void Apply(float amount);

@@ -2,12 +2,14 @@
 
 #include "game/play/gameplay_hub.h"
 #include "game/persistence/game_constant.h"
+#include "game/persistence/persisters.h"
 #include "platform/core/log.h"
 #include "platform/core/sequence.h"
 
 PLATFORM_REGISTER(Animatable);
 PLATFORM_REGISTER(OnUnsolvedRequireInventoryAnim);
 PLATFORM_REGISTER(Tweenable);
+PLATFORM_REGISTER(CalmAnimator);
 
 namespace {
 
@@ -212,4 +214,13 @@ void Tweenable::Restore(const TweenableXmlData& rec) {
   // The group's place among the background's siblings decides whether the flash draws under it.
   if (auto* parent = gameObject()->parent()) parent->SetSiblingIndex(_isUnderneathBG ? GameConstant::BG_ORDER : OVER_BG_ORDER);
   PlayTween();
+}
+
+// ---- CalmAnimator ----------------------------------------------------------------------------
+
+void CalmAnimator::Apply(platform::Animator* animator) {
+  if (!animator) return;
+  const auto& options = OptionsData::Current();
+  animator->SetBool(CALM_PARAMETER, options._reducedMotion);
+  animator->speed = options._reducedMotion ? 1 / OptionsData::REDUCED_FADE_SCALE : 1.f;
 }

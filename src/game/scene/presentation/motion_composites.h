@@ -80,3 +80,18 @@ class Tweenable : public SavingComposite<TweenableXmlData> {
   void Save(TweenableXmlData& rec) const override;
   void Restore(const TweenableXmlData& rec) override;
 };
+
+// Calmer motion for an animator on the same object: with reduced motion on in the options, its
+// controller's "Calm" bool is set (the controller then skips its glints, wobbles and bounces)
+// and it runs at the pace fades are shortened to. Read each time the object is shown, so a
+// change in the options counts from the next close-up on.
+class CalmAnimator : public platform::Component {
+ public:
+  static constexpr const char* CALM_PARAMETER = "Calm";
+  void reflect(platform::Reflector&) override {}
+  // Applies the options to `animator` now.
+  static void Apply(platform::Animator* animator);
+
+ protected:
+  void OnEnable() override { Apply(GetComponent<platform::Animator>()); }
+};
