@@ -97,6 +97,8 @@ std::set<std::string> WantedItems(GameObject* obj) {
     if (auto* c = obj->component(i))
       WalkFields(*c, [&](const std::string& field, const std::string& value) {
         std::string n = Lower(field);
+        // "_requiredInventoryTextId" names the text shown without the item, not an item.
+        if (n.find("text") != std::string::npos) return;
         if (!value.empty() && (n.find("requiredinventor") != std::string::npos || n.find("requiredpickable") != std::string::npos))
           items.insert(value);
       });
@@ -130,6 +132,9 @@ struct Edge {
   std::vector<std::string> lines;
   std::string what;  // the step that changed the saved state, or empty (a walk, a close-up opened)
 };
+
+// Game time a solve operation may take to come to rest.
+constexpr float kSolveSeconds = 4.f;
 
 class Explorer {
  public:
@@ -630,7 +635,10 @@ bool Explorer::TrySolve() {
   Tried("solve", room);
   ++epoch_;
   Play("mark solve");
-  Settle(o_.settleSeconds);
+  // A solve may count only at the end of what it set going (a key's second turn starts the engine
+  // two seconds later, and the reward shows then): leaving sooner would close the close-up on a
+  // reward never shown. The settle still ends as soon as nothing is on its way.
+  Settle(std::max(o_.settleSeconds, kSolveSeconds));
   Step step{"a puzzle solved in " + Ctl()->curScene};
   return Commit(step, before);
 }
@@ -765,8 +773,10 @@ SolveReport Explorer::Run() {
           for (auto& [door, target] : doors_[r])
             if (!doorsOpened_.count(r + "|" + door) && !doorsLocked_.count(r + "|" + door) && !sinceProgress_.count(target)) goal = r;
         if (!goal.empty()) break;
+        // Through the doors that opened, and those not yet tried (a room left another way, a
+        // tap that moved play on, never walked its own way back).
         for (auto& [door, target] : doors_[r]) {
-          if (!doorsOpened_.count(r + "|" + door) || via.count(target)) continue;
+          if (doorsLocked_.count(r + "|" + door) || via.count(target)) continue;
           via[target] = via[r].empty() ? door : via[r];
           if (!sinceProgress_.count(target)) {
             goal = target;
@@ -778,6 +788,8 @@ SolveReport Explorer::Run() {
       if (goal.empty()) break;  // every room reachable was explored since the last change: play is stuck
       nextName = via[goal];
       next = Ctl()->FindLiveContainer(nextName);
+      if (std::getenv("ESCAPE_SOLVE_DEBUG"))
+        std::fprintf(stderr, "on to %s through %s (%s)\n", goal.c_str(), nextName.c_str(), next ? (Hittable(next) ? "open" : "not hittable") : "not live");
       if (!next || !Hittable(next)) break;
     }
     Tap(next, "", true);
@@ -828,8 +840,13 @@ SolveReport Explorer::Run() {
         if (!doorsOpened_.count(room + "|" + door) && !sinceProgress_.count(target))
           report_.deadEnds.push_back(room + ": door " + door + " to " + target + " never opens");
   }
-  if (std::getenv("ESCAPE_SOLVE_DEBUG"))
+  if (std::getenv("ESCAPE_SOLVE_DEBUG")) {
     for (auto& item : Bar()) std::fprintf(stderr, "in the bar at the end: %s\n", item.c_str());
+    for (auto& [room, ds] : doors_)
+      for (auto& [door, target] : ds)
+        std::fprintf(stderr, "door at the end: %s|%s -> %s opened=%d locked=%d target explored=%d\n", room.c_str(), door.c_str(), target.c_str(),
+                     (int)doorsOpened_.count(room + "|" + door), (int)doorsLocked_.count(room + "|" + door), (int)sinceProgress_.count(target));
+  }
   for (auto& item : picked_)
     if (!used_.count(item)) report_.unusedItems.push_back(item);
 
@@ -879,13 +896,23 @@ bool SolveVisiblePuzzle() {
   for (auto& s : ctl->SubsceneRefs) {
     auto* g = dynamic_cast<GameplaySubscene*>(s.get());
     if (!g || (g->subsceneName != SubsceneName::Gameplay_Game && g->subsceneName != SubsceneName::Gameplay_Puzzle)) continue;
+    // Only the close-up on view: one closed a moment ago may still be live while its panel
+    // hides, and a solve there would play out unseen (its lent items then coming back).
+    if (g->subsceneName == SubsceneName::Gameplay_Puzzle && g->_state != UIView::EState::STATE_VISIBLE &&
+        g->_state != UIView::EState::STATE_APPEARING)
+      continue;
     std::vector<IToolSolvable*> solvables;
     g->gameObject()->ForEachInTree([&](GameObject* o) {
       for (size_t i = 0; i < o->componentCount(); ++i)
         if (auto* t = dynamic_cast<IToolSolvable*>(o->component(i))) solvables.push_back(t);
     }, false);
     for (auto* t : solvables)
-      if (t->SolveByTool()) solved = true;
+      if (t->SolveByTool()) {
+        solved = true;
+        if (std::getenv("ESCAPE_SOLVE_DEBUG"))
+          if (auto* c = dynamic_cast<platform::Component*>(t))
+            std::fprintf(stderr, "solved by its own operation: %s on %s\n", std::string(c->TypeName()).c_str(), PathOf(c->gameObject()).c_str());
+      }
   }
   return solved;
 }

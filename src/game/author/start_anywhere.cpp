@@ -197,8 +197,8 @@ std::string PrepareStart(const StartAt& start, const std::string& contentDir, co
     if (std::find(p._notes.begin(), p._notes.end(), n) == p._notes.end()) p._notes.push_back(n);
   for (uint32_t d : diaries)
     if (std::find(p._diaries.begin(), p._diaries.end(), d) == p._diaries.end()) p._diaries.push_back(d);
-  if (std::find(p._openedScenes.begin(), p._openedScenes.end(), start.room) == p._openedScenes.end())
-    p._openedScenes.push_back(start.room);
+  // The map is left alone: the room's own map unit records the room when it is shown, as on
+  // any visit (adding it here as well listed it twice).
   if (!Files::IsDirectory(dataDir) && !Files::CreateDirectories(dataDir)) return "cannot make the data folder " + dataDir;
   XMLDataSerializer serializer;
   if (!serializer.Save(p, playerPath)) return "cannot write " + playerPath;

@@ -16,6 +16,8 @@
 #include "game/audio/game_audio.h"
 #include "game/flow/scripted/automate_anim.h"
 #include "game/flow/items_pool.h"
+#include "game/flow/subscenes.h"
+#include "game/localisation/localized_texts.h"
 #include "game/inventory/inventory.h"
 #include "game/journal/map/map.h"
 #include "game/persistence/game_constant.h"
@@ -176,6 +178,7 @@ class Checker {
   void CheckTextTables();
   void CheckReference(const std::string& where, const std::string& field, const std::string& value);
   void CheckTreeFields(const Tree& tree);
+  void CheckLocalisedTextList(const Tree& tree);
   void CheckContainerLoop(const std::string& where, const ContainerObject* container, const GameObject* root);
   void CheckHintDefaults();
   void CheckGameNames();
@@ -527,6 +530,42 @@ void Checker::CheckTreeFields(const Tree& tree) {
           CheckHotspotName(objectWhere, *saveable);
         if (auto* rules = dynamic_cast<const IContentRules*>(c))
           for (auto& p : ContentProblems(*rules)) Error(where, p);
+      }
+    });
+  }
+}
+
+// A platform scene's texts take their language from its subscene controller's _localizedTexts
+// list (or a list that localises itself once shown); a text left out of both keeps the English
+// its Text was authored with, in every language.
+void Checker::CheckLocalisedTextList(const Tree& tree) {
+  if (!tree.file.starts_with("Scenes/")) return;
+  const SubsceneController* controller = nullptr;
+  std::set<const LocalizedText*> listed;
+  for (auto* root : tree.roots) {
+    auto* r = const_cast<GameObject*>(root);
+    for (auto* c : r->GetComponentsInChildren<SubsceneController>(true)) {
+      if (!controller) controller = c;
+      for (auto& t : c->_localizedTexts) listed.insert(t.get());
+    }
+    for (auto* a : r->GetComponentsInChildren<AutoLocalizedTexts>(true))
+      for (auto& t : a->_localizedTexts) listed.insert(t.get());
+  }
+  if (!controller) return;
+  const std::string owner = std::string(controller->TypeName()) + " on " + controller->gameObject()->name();
+  for (auto* root : tree.roots) {
+    // Pool templates are copied into the rooms, and a room's things are not the scene's own.
+    if (root->name() == "Templates") continue;
+    const_cast<GameObject*>(root)->ForEachInTree([&](GameObject* go) {
+      for (GameObject* up = go; up; up = up->parent())
+        if (up->name() == "Templates" && up->parent() == root) return;
+      for (size_t i = 0; i < go->componentCount(); ++i) {
+        auto* text = dynamic_cast<const LocalizedText*>(go->component(i));
+        if (!text || listed.count(text)) continue;
+        Error(tree.file + ": " + ObjectPath(go, root) + ": LocalizedText",
+              "text '" + text->_textId + "' is not in the _localizedTexts of " + owner +
+                  " (the list that sets the scene's texts in the player's language): add {\"ref\": \"" + ObjectPath(go, root) +
+                  "\", \"component\": \"LocalizedText\"} to it, or it stays in English in every language");
       }
     });
   }
@@ -892,7 +931,10 @@ Report Checker::Run() {
   CheckTextTables();
   CheckHintDefaults();
   CheckGameNames();
-  for (auto& tree : trees_) CheckTreeFields(tree);
+  for (auto& tree : trees_) {
+    CheckTreeFields(tree);
+    CheckLocalisedTextList(tree);
+  }
   for (auto& path : Resources::ListFolder(GameConstant::SAVED_DATA_FOLDER, {".xml"})) CheckFixedScene(path);
   CheckArtManifest();
   LocateInLayouts();

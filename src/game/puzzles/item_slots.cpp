@@ -1,5 +1,7 @@
 #include "game/puzzles/item_slots.h"
 
+#include <algorithm>
+
 #include "game/play/gameplay_hub.h"
 #include "game/ui/sprite_collection.h"
 #include "platform/core/methods.h"
@@ -243,8 +245,13 @@ bool ToggleRequirePickablePuzzle::SolveByTool() {
     auto* slot = s.get();
     if (!slot || slot->IsPlacedCorrectly()) continue;
     if (slot->_isAnimating) return false;
-    if (!slot->_correctItem.empty() && !bar->HasInventory(slot->_correctItem)) return false;
     wrong.push_back(slot);
+  }
+  // Each missing item is in the bar, or in a wrong slot, from which it goes back to the bar first.
+  for (auto* slot : wrong) {
+    const std::string& item = slot->_correctItem;
+    if (item.empty() || bar->HasInventory(item)) continue;
+    if (std::none_of(wrong.begin(), wrong.end(), [&](ToggleRequirePickable* w) { return w->GetCurrentItem() == item; })) return false;
   }
   auto tap = [container](ToggleRequirePickable* slot) {
     container->ToggleChild(slot);

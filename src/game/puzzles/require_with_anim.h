@@ -21,8 +21,9 @@ class PuzzleRequireWithAnim : public platform::Component, public IToolSolvable {
   // Every listed item has been used (true for none).
   bool CanPlayAnim() const;
   bool IsSolved() const;
-  // Marks every required item used, as using each item on it would; the animation then plays by
-  // the normal rules and its end marks the puzzle solved.
+  // Uses every required item not yet used from the bar, as the player does (the item selected,
+  // its thing tapped); the animation then plays by the normal rules and its end marks the puzzle
+  // solved. False, moving nothing, while the bar lacks one of them or a thing takes no tap.
   bool SolveByTool() override;
 
  protected:

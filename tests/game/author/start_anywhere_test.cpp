@@ -95,7 +95,7 @@ TEST(PrepareStart, KeepsWhatAnAuthorsOwnFolderHolds) {
   EXPECT_EQ(std::string(p->_inventories[1]._collectibleName), "Candle");
   EXPECT_EQ(p->_notes, std::vector<uint32_t>{static_cast<uint32_t>(EntryName::HARP)});
   EXPECT_EQ(p->_diaries, std::vector<uint32_t>{static_cast<uint32_t>(DiaryName::DIARY_1)});
-  EXPECT_EQ(p->_openedScenes, (std::vector<std::string>{"Scene1", "Scene4"}));
+  EXPECT_TRUE(p->_openedScenes.empty()) << "the rooms' own map units record them once shown";
 }
 
 // The game opens the room itself, past the intro, with the bar and the journal as asked.
@@ -117,6 +117,7 @@ TEST(StartAnywhere, TheGameOpensInTheRoomWithTheBarAndJournal) {
   ASSERT_EQ(player._inventories.size(), 2u);
   EXPECT_EQ(std::string(player._inventories[1]._collectibleName), "Candle");
   EXPECT_NE(ctl->FindLiveContainer("Cellar_Altar"), nullptr) << "the cellar's containers are shown";
+  EXPECT_EQ(player._openedScenes, std::vector<std::string>{"Scene4"}) << "on the map once, by its own map unit";
 }
 
 }  // namespace

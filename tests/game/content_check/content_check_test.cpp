@@ -388,6 +388,14 @@ const Case kCases[] = {
              {"type": "Image"}, {"type": "Clickable"}]}]})";
        },
        "Puzzles/Clock.json: Clock/Lock: tappable REQUIRE_INVENTORY 'Clock_Lock' has no name for the hotspot reveal"},
+      // The scene's controller localises the texts on its list; the title is left out of it.
+      {"text left out of the controller's list",
+       [](Content& c) {
+         c.gameplay = Replace(c.gameplay, "{\"name\": \"Canvas\", \"children\"",
+                              "{\"name\": \"Canvas\", \"components\": [{\"type\": \"SubsceneController\", \"_localizedTexts\": []}], \"children\"");
+       },
+       "Scenes/Gameplay.json: Canvas/Title: LocalizedText: text 'title' is not in the _localizedTexts of SubsceneController on Canvas "
+       "(the list that sets the scene's texts in the player's language): add {\"ref\": \"Canvas/Title\", \"component\": \"LocalizedText\"}"},
       // One line at the cause: not the references to the missing component, nor the close-ups
       // that then could not be made from the template.
       {"broken tree", [](Content& c) { c.resources["Puzzles/Clock.json"] = Replace(kClock, "{\"type\": \"Puzzleable\"}", "{\"type\": \"Puzzle_able\"}"); },
@@ -404,6 +412,17 @@ INSTANTIATE_TEST_SUITE_P(Faults, ContentFaultTest, ::testing::ValuesIn(kCases), 
   for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return n;
 });
+
+// A text on the controller's list, or on a list that localises itself, is where it should be.
+TEST_F(ContentCheckTest, TextsOnALocalisingListGiveNoLine) {
+  for (const char* list : {R"({"type": "SubsceneController", "_localizedTexts": [{"ref": "Canvas/Title", "component": "LocalizedText"}]})",
+                           R"({"type": "SubsceneController"}, {"type": "AutoLocalizedTexts", "_localizedTexts": [{"ref": "Canvas/Title", "component": "LocalizedText"}]})"}) {
+    c.gameplay = kGameplay;
+    c.gameplay = Replace(c.gameplay, "{\"name\": \"Canvas\", \"children\"", std::string("{\"name\": \"Canvas\", \"components\": [") + list + "], \"children\"");
+    auto report = Check();
+    EXPECT_EQ(report.Errors(), 0) << list << "\n" << Joined(report.Lines(Severity::Error));
+  }
+}
 
 // A tappable thing is named by "hotspot_" + its unique name, a pick-up also by its item's name
 // (the fixture's key has only that).

@@ -5,6 +5,9 @@
 #include "game/puzzles/item_slots.h"
 #include "game/puzzles/puzzle_fixture.h"
 #include "game/puzzles/require_with_anim.h"
+#include "game/scene/structural_composites.h"
+
+#include <tuple>
 
 using namespace platform;
 using puzzle_testing::PuzzleBox;
@@ -247,6 +250,86 @@ TEST_F(RequireWithAnimTest, ItWaitsForTheItemAndASolvedPuzzleNeverPlays) {
   Seconds(1);
   EXPECT_FALSE(puzzle->_isPlayingAnim);
   EXPECT_EQ(again.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 0);
+}
+
+
+// Two sockets, each its own container with the tap entry a player uses: the key goes in the left,
+// the gem in the right.
+class RequireWithAnimToolTest : public RequireWithAnimTest {
+ protected:
+  struct Socket {
+    RequireInventory* require = nullptr;
+    puzzle_testing::Recorder* heard = nullptr;
+  };
+  PuzzleBox BuildSockets() {
+    WriteResource("Anims/Play.json", puzzle_testing::kPlayController);
+    return MakePuzzle("Lock", [&](GameObject& g, PuzzleBox& b) {
+      puzzle = g.AddComponent<PuzzleRequireWithAnim>();
+      animator = g.AddComponent<Animator>();
+      animator->SetController("Anims/Play");
+      puzzle->_animator = animator;
+      puzzle->_puzzleable = b.puzzleable;
+      for (auto [name, item, socket] : {std::tuple{"L", "key", &left}, std::tuple{"R", "gem", &right}}) {
+        auto obj = GameObject::CreateDetached(name);
+        auto* c = obj->AddComponent<SaveableContainerObject>();
+        c->_containerType = ContainerType::REQUIRE_INVENTORY;
+        c->_uniqueName = std::string("Lock_") + name;
+        auto* click = obj->AddComponent<Clickable>();
+        socket->require = obj->AddComponent<RequireInventory>();
+        socket->require->_requiredInventoryName = item;
+        socket->heard = obj->AddComponent<puzzle_testing::Recorder>();
+        c->_components = {click, socket->require, socket->heard};
+        puzzle->_requireInventories.emplace_back(socket->require);
+        g.AdoptChild(std::move(obj));
+      }
+    });
+  }
+  Socket left, right;
+};
+
+TEST_F(RequireWithAnimToolTest, TheToolSolveUsesTheItemsFromTheBarAndRefusesWithoutMovingWhileOneIsMissing) {
+  auto box = BuildSockets();
+  Frames(1);
+  Give("gem");
+  EXPECT_FALSE(puzzle->SolveByTool()) << "the key is not in the bar";
+  Seconds(1);
+  EXPECT_TRUE(Holds("gem")) << "nothing spent on a refusal, not even the item the bar has";
+  EXPECT_FALSE(right.require->_hasInventoryUsed);
+  EXPECT_TRUE(right.heard->events.empty());
+  EXPECT_FALSE(box.puzzleable->_hasSolved);
+
+  Give("key");
+  ASSERT_TRUE(puzzle->SolveByTool());
+  EXPECT_FALSE(Holds("key"));
+  EXPECT_FALSE(Holds("gem"));
+  for (Socket* s : {&left, &right}) {
+    EXPECT_TRUE(s->require->_hasInventoryUsed);
+    EXPECT_EQ(s->heard->Count(ComponentEvent::CORRECT_REQUIRE_INVENTORY), 1) << "told as a player's use is";
+    EXPECT_EQ(s->heard->Count(ComponentEvent::WRONG_REQUIRE_INVENTORY), 0);
+  }
+  EXPECT_EQ(inventory->GetSelectedInventory(), nullptr);
+  Seconds(0.7f);
+  EXPECT_TRUE(box.puzzleable->_hasSolved) << "the animation played by the normal rules";
+  EXPECT_FALSE(puzzle->SolveByTool()) << "already solved";
+}
+
+TEST_F(RequireWithAnimToolTest, AnItemThePlayerAlreadyUsedIsNotAskedForAgain) {
+  auto box = BuildSockets();
+  Frames(1);
+  Give("key");
+  Select("key");
+  GameObject* l = box.root->Find("L");
+  ASSERT_NE(l, nullptr);
+  l->GetComponent<Clickable>()->OnClick();
+  ASSERT_TRUE(left.require->_hasInventoryUsed);
+  EXPECT_FALSE(puzzle->SolveByTool()) << "the gem is still missing";
+  EXPECT_TRUE(left.require->_hasInventoryUsed);
+  Give("gem");
+  ASSERT_TRUE(puzzle->SolveByTool());
+  EXPECT_FALSE(Holds("gem"));
+  EXPECT_EQ(left.heard->Count(ComponentEvent::CORRECT_REQUIRE_INVENTORY), 1);
+  Seconds(0.7f);
+  EXPECT_TRUE(box.puzzleable->_hasSolved);
 }
 
 }  // namespace

@@ -108,11 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                    t.GiveItem("gem");
                  }},
         ToolCase{"ItemsThenAnimation", CloseUp("Gramophone", R"({"type": "Animator", "controller": "Anims/Play"},
-            {"type": "RequireInventory"},
             {"type": "PuzzleRequireWithAnim", "_animator": {"ref": ".", "component": "Animator"}, "_puzzleable": )" +
                                                                  kPuzzleable + R"(,
-              "_requireInventories": [{"ref": ".", "component": "RequireInventory"}]})"),
-                 nullptr, 1.0f},
+              "_requireInventories": [{"ref": "Horn", "component": "RequireInventory"}]})",
+                                                     R"([{"name": "Horn", "components": [
+              {"type": "SaveableContainerObject", "_containerType": "REQUIRE_INVENTORY", "_uniqueName": "Horn",
+               "_components": [{"ref": "Horn", "component": "Clickable"}, {"ref": "Horn", "component": "RequireInventory"}]},
+              {"type": "Clickable"}, {"type": "RequireInventory", "_requiredInventoryName": "key"}]}])"),
+                 [](ToolSolveTest& t) { t.GiveItem("key"); }, 1.0f},
         ToolCase{"Rotation", CloseUp("Symbols", R"({"type": "PuzzleNatureSymbols", "_puzzleable": )" + kPuzzleable + R"(,
               "_blockRotateGroup": {"ref": ".", "component": "RotateClickObjectGroup"}},
             {"type": "RotateClickObjectGroup", "_puzzleLogic": {"ref": ".", "component": "PuzzleNatureSymbols"},

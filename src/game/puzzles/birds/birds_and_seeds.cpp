@@ -221,22 +221,7 @@ bool PuzzleBirdsAndSeeds::SolveByTool() {
   auto* container = _toggleRequireContainer.get();
   if (!container || IsSolved() || !AreAllGemsUsed()) return false;
   UpdateCanToggle();
-  auto& places = container->_toggleRequirePickables;
-  for (size_t i = 0; i < places.size(); ++i) {
-    auto* slot = places[i].get();
-    if (!slot || slot->IsPlacedCorrectly()) continue;
-    // A wrong seed is taken back the way a tap takes it.
-    if (!slot->GetCurrentItem().empty()) container->ToggleChild(slot);
-    if (!slot->GetCurrentItem().empty() || slot->_isAnimating) return false;
-    if (slot->_correctItem.empty()) continue;
-    // The place's own seed, as if put there from the bar.
-    if (!slot->ProcessChangeCurItem(slot->_correctItem)) return false;
-    slot->_previousItem.clear();
-    PlaySoundable(slot->_placedSound);
-    if (auto* saved = slot->_requirePickable.get()) saved->SetCurrentItem(slot->GetCurrentItem(), true);
-    slot->SetEnableImage(true);
-    if (auto* listener = container->Listener())
-      listener->DidPlaceRequirePickable(static_cast<int>(i), slot->GetCurrentItem(), "", PlacementType::PUT, true);
-  }
-  return IsSolved() || AreAllPlacedCorrectly();
+  // The seeds come from the bar as the player's taps bring them (and a wrong one goes back
+  // there): the slots' own solve refuses, moving nothing, while the bar lacks one.
+  return ToggleRequirePickablePuzzle::SolveByTool();
 }

@@ -81,9 +81,10 @@ class PuzzleBirdsAndSeeds : public ToggleRequirePickablePuzzle,  // solvable by 
   int BirdOfSeed(const std::string& item) const;
   // The tool's move: puts the selected seed on the place that wants it, as a tap there would.
   bool PlaceSelectedSeed();
-  // Puts every place's own seed on it from the solution, no seed in hand needed: a wrong seed
-  // goes back to the bar first (its bird leaves), and each seed calls its bird as when put by
-  // the player. False before the gems are in, once solved, or while a place is busy.
+  // Puts every place's own seed on it from the bar, as the player's taps do: a wrong seed goes
+  // back to the bar first (its bird leaves), and each seed calls its bird as when put by the
+  // player. False, moving nothing, before the gems are in, while the bar lacks a seed, once
+  // solved, or while a place is busy.
   bool SolveByTool() override;
 
  protected:

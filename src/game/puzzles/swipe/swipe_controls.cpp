@@ -298,13 +298,21 @@ void PuzzleStretchPortraits::CheckPortraits() {
   platform::Ref<PuzzleStretchPortraits> self(this);
   auto leave = [self] {
     if (self) self->LeaveSolved();
+    else if (auto* hub = GameplayHub::Instance) hub->SetGameState(GameState::PLAY);
   };
-  if (auto* hub = GameplayHub::Instance) hub->ProcessEnumerator(leave, SOLVED_DELAY);
-  else StartSequence(platform::Delay(SOLVED_DELAY, leave));
+  // Play is held until the solution has led to its room: a player who left the close-up (or
+  // the room) meanwhile would be carried off from wherever the delay found them.
+  if (auto* hub = GameplayHub::Instance) {
+    hub->SetGameState(GameState::SHOWING_ANIMATION);
+    hub->ProcessEnumerator(leave, SOLVED_DELAY);
+  } else {
+    StartSequence(platform::Delay(SOLVED_DELAY, leave));
+  }
 }
 
 void PuzzleStretchPortraits::LeaveSolved() {
   auto* hub = GameplayHub::Instance;
+  if (hub) hub->SetGameState(GameState::PLAY);
   if (hub) hub->ShakeScene(3, 0.2f);
   if (auto* modifier = _otherSceneModifier.get()) modifier->UpdateTheObject();
   if (auto* p = _puzzleable.get(); p && !p->_hasSolved) p->PuzzleSolved();

@@ -5,6 +5,7 @@
 #include "game/flow/effects.h"
 #include "game/puzzles/arrange/item_anim_puzzles.h"
 #include "game/puzzles/puzzle_fixture.h"
+#include "game/scene/structural_composites.h"
 #include "platform/core/log.h"
 #include "platform/media/particles.h"
 
@@ -27,10 +28,18 @@ class ItemAnimTest : public puzzle_testing::PlayFixture {
       animator->SetController("Anims/Play");
       p->_animator = animator;
       p->_puzzleable = b.puzzleable;
-      require = g.AddComponent<RequireInventory>();
-      b.container->_components.emplace_back(require);
+      // The item goes on a socket of its own, tapped as the player taps it.
+      auto socket = GameObject::CreateDetached("Socket");
+      auto* sc = socket->AddComponent<SaveableContainerObject>();
+      sc->_containerType = ContainerType::REQUIRE_INVENTORY;
+      sc->_uniqueName = "Anim_Socket";
+      auto* click = socket->AddComponent<Clickable>();
+      require = socket->AddComponent<RequireInventory>();
+      require->_requiredInventoryName = "key";
+      sc->_components = {click, require};
       p->_requireInventories.emplace_back(require);
       g.AdoptChild(std::move(figure));
+      g.AdoptChild(std::move(socket));
       more(g, b, *p);
     });
   }
@@ -44,7 +53,9 @@ class ItemAnimTest : public puzzle_testing::PlayFixture {
   template <class P>
   void UseAndStart(PuzzleBox& box) {
     Frames(1);
+    Give("key");
     ASSERT_TRUE(box.root->GetComponent<P>()->SolveByTool());
+    ASSERT_FALSE(Holds("key")) << "the item is used up";
     Seconds(0.25f);
     ASSERT_TRUE(box.root->GetComponent<P>()->_isPlayingAnim);
     ASSERT_FALSE(box.puzzleable->_hasSolved);

@@ -167,11 +167,12 @@ TEST_F(BirdsTest, SeedsWaitForTheGemsAndAllPlacedSolvesIt) {
   EXPECT_FALSE(puzzle->_toggleRequireContainer->_canToggleChildren) << "shut once solved, gems or not";
 }
 
-// The tool needs no seed in hand: it takes a wrong seed back (its bird leaves) and puts each
-// place's own seed, whose birds fly in and eat as when the player puts them.
-TEST_F(BirdsTest, TheToolPutsEverySeedWithNoneInHandAndSendsAWrongBirdAwayFirst) {
+// The tool takes the seeds from the bar as the player's taps do: it refuses while one is missing,
+// takes a wrong seed back (its bird leaves) and puts each place's own seed, whose birds fly in
+// and eat as when the player puts them.
+TEST_F(BirdsTest, TheToolPutsEverySeedFromTheBarAndSendsAWrongBirdAwayFirst) {
   auto box = Build({"", "", ""}, false);
-  for (auto& s : seeds) Give(s);
+  for (size_t i = 1; i < seeds.size(); ++i) Give(seeds[i]);
   Frames(1);
   EXPECT_FALSE(puzzle->SolveByTool()) << "not before the gems";
   EXPECT_TRUE(slots[0]->GetCurrentItem().empty());
@@ -180,7 +181,11 @@ TEST_F(BirdsTest, TheToolPutsEverySeedWithNoneInHandAndSendsAWrongBirdAwayFirst)
   Put("rope", 0);
   Seconds(1.1f);
   ASSERT_EQ(birds[2]->lastState, "Stand") << "rope's bird stands on the wrong place";
-  EXPECT_TRUE(puzzle->SolveByTool());
+  EXPECT_FALSE(puzzle->SolveByTool()) << "bird 0's seed is not in the bar";
+  EXPECT_EQ(slots[0]->GetCurrentItem(), "rope") << "a refusal moves nothing";
+  Give(seeds[0]);
+  EXPECT_TRUE(puzzle->SolveByTool()) << "the rope in the wrong place counts: it goes back to the bar first";
+  for (auto& s : seeds) EXPECT_FALSE(Holds(s)) << s << " spent";
   EXPECT_TRUE(birds[2]->_isMoving) << "sent away first";
   Seconds(3);
   EXPECT_TRUE(box.puzzleable->_hasSolved);

@@ -324,12 +324,15 @@ TEST_F(PortraitsTest, RightWithTheNoteLocksThenShakesSolvesAndLeaves) {
   EXPECT_TRUE(puzzle->_checked);
   EXPECT_FALSE(selection->IsSwappable()) << "locked";
   EXPECT_FALSE(portraits[0]->_outline->enabled());
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION)
+      << "held: the player cannot leave the close-up and be carried off from elsewhere two seconds later";
   Swipe(stretcher, {0, 10}, 20);
   EXPECT_FLOAT_EQ(portraits[0]->GetFillAmount(), 0.9f) << "the locked controls stretch nothing";
   Seconds(1.2f);  // 1.83 s since the portraits came right
   EXPECT_FALSE(box.puzzleable->_hasSolved) << "two seconds later";
   Seconds(0.25f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
+  EXPECT_NE(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   EXPECT_EQ(box.recorder->Count(ComponentEvent::PUZZLE_SOLVED), 1);
   EXPECT_EQ(static_cast<const std::string&>(GameData::Instance->GetPlayerData()._currentScene), "SceneElsewhere")
       << "saved for the scene it leaves for";
