@@ -1,7 +1,10 @@
 // Clip loading and lengths, audio sources on the null backend, and the SDL_mixer backend's
-// channel pool and Ogg decoding.
+// channel pool, Ogg decoding and gapless loops.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "media_test_support.h"
 #include "platform/core/files.h"
@@ -391,6 +394,45 @@ TEST_F(AudioTest, SdlBackendDecodesAndPlaysOggVorbis) {
   AudioSystem::Get().StopAll();
 }
 
+
+// A looped source, recorded through the mixer by SDL's disk driver: sound from the first pass to
+// the stop, with no silent stretch at any of its seams; the same clip unlooped plays once.
+TEST_F(AudioTest, SdlBackendLoopsAClipWithoutAGapAtItsSeams) {
+  media_test::DiskAudio disk(content.path() + "/mixed.raw");
+  AudioSystem::SetPreferredBackend(AudioBackendKind::Sdl);
+  WriteResource("Sounds/FX/tone.wav", Wav(0.2));
+  if (AudioSystem::Get().backendKind() != AudioBackendKind::Sdl) GTEST_SKIP() << "no disk audio driver";
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  ASSERT_EQ(channels, 2);
+
+  AudioSource* once = MakeSource("Sounds/FX/tone", "Once");
+  AudioSource* looped = MakeSource("Sounds/FX/tone", "Looped");
+  once->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  looped->SetLoop(true);
+  looped->Play();
+  for (int i = 0; i < 60; ++i) {  // a second: five passes
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000 / 60));
+  }
+  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_FALSE(once->isPlaying());
+  looped->Stop();
+  engine.reset();  // closes the device, which flushes the recording
+
+  std::vector<int> levels = disk.Levels();
+  ASSERT_GT(levels.size(), static_cast<size_t>(rate));
+  // The single play: 0.2 s of tone, then the silence before the loop starts.
+  size_t loopStart = static_cast<size_t>(rate) * 3 / 10;
+  media_test::Recording first = media_test::Measure({levels.begin(), levels.begin() + static_cast<long>(loopStart)});
+  EXPECT_NEAR(static_cast<double>(first.heardFrames) / rate, 0.2, 0.01);
+  media_test::Recording loop = media_test::Measure({levels.begin() + static_cast<long>(loopStart), levels.end()});
+  EXPECT_GT(static_cast<double>(loop.heardFrames) / rate, 0.9);  // well past the first pass
+  EXPECT_LT(loop.longestGap, static_cast<size_t>(rate) / 1000);  // under a millisecond anywhere
+}
 }  // namespace
 
 // The window left the front: with suspending on, game time and every sound stand still until it
