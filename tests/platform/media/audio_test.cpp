@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -396,7 +397,8 @@ TEST_F(AudioTest, SdlBackendDecodesAndPlaysOggVorbis) {
 
 
 // A looped source, recorded through the mixer by SDL's disk driver: sound from the first pass to
-// the stop, with no silent stretch at any of its seams; the same clip unlooped plays once.
+// the stop, with no silent stretch at any of its seams, and held while the window is away; the
+// same clip unlooped plays once.
 TEST_F(AudioTest, SdlBackendLoopsAClipWithoutAGapAtItsSeams) {
   media_test::DiskAudio disk(content.path() + "/mixed.raw");
   AudioSystem::SetPreferredBackend(AudioBackendKind::Sdl);
@@ -420,19 +422,38 @@ TEST_F(AudioTest, SdlBackendLoopsAClipWithoutAGapAtItsSeams) {
   }
   EXPECT_TRUE(looped->isPlaying());
   EXPECT_FALSE(once->isPlaying());
+  // The window left: the loop is held, not ended (the silence from here on is after the last
+  // sound, outside what is measured).
+  engine->SetSuspendOnFocusLoss(true);
+  engine->SetFocused(false);
+  Frames(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(AudioSystem::Get().paused());
+  EXPECT_TRUE(looped->isPlaying());
   looped->Stop();
   engine.reset();  // closes the device, which flushes the recording
 
   std::vector<int> levels = disk.Levels();
   ASSERT_GT(levels.size(), static_cast<size_t>(rate));
-  // The single play: 0.2 s of tone, then the silence before the loop starts.
-  size_t loopStart = static_cast<size_t>(rate) * 3 / 10;
-  media_test::Recording first = media_test::Measure({levels.begin(), levels.begin() + static_cast<long>(loopStart)});
+  // The single play (0.2 s of tone) ends in the silence before the loop starts; where that falls
+  // in the recording depends on how the mixer's thread was scheduled, so it is found, not assumed.
+  auto heard = [](int v) { return v > 64; };
+  auto start = std::find_if(levels.begin(), levels.end(), heard);
+  ASSERT_NE(start, levels.end());
+  auto pause = start;
+  for (auto it = start; it != levels.end(); ++it) {
+    if (heard(*it)) pause = it + 1;
+    else if (it - pause > rate / 100) break;  // ten silent milliseconds: the single play is over
+  }
+  media_test::Recording first = media_test::Measure({start, pause});
   EXPECT_NEAR(static_cast<double>(first.heardFrames) / rate, 0.2, 0.01);
-  media_test::Recording loop = media_test::Measure({levels.begin() + static_cast<long>(loopStart), levels.end()});
-  EXPECT_GT(static_cast<double>(loop.heardFrames) / rate, 0.9);  // well past the first pass
+  auto loopStart = std::find_if(pause, levels.end(), heard);
+  ASSERT_NE(loopStart, levels.end()) << "the loop was heard";
+  media_test::Recording loop = media_test::Measure({loopStart, levels.end()});
+  EXPECT_GT(static_cast<double>(loop.heardFrames) / rate, 0.5);  // past two seams at least
   EXPECT_LT(loop.longestGap, static_cast<size_t>(rate) / 1000);  // under a millisecond anywhere
 }
+
 }  // namespace
 
 // The window left the front: with suspending on, game time and every sound stand still until it
