@@ -207,7 +207,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 namespace {
-constexpr float kCalmSwell = 0.35f;  // share of a life light particles take to swell in
+constexpr float kCalmSwell = 0.25f;  // share of a life light particles take to swell in
 }  // namespace
 
 void ParticleSystem::CollectQuads(std::vector<DrawQuad>& out) const {

@@ -333,9 +333,7 @@ TEST_F(ParticlesTest, ContentFieldsLoadFromJson) {
   ASSERT_TRUE(TypeRegistry::Get().Find("ParticleSystem"));
 }
 
-
-// Emitters drawn by the offscreen renderer: how their blend mode and their room's light show.
-// Calm motion: a particle of light rises from nothing over the first third of its life and then
+// Calm motion: a particle of light rises from nothing over the first quarter of its life and then
 // fades as usual, so a flame's flicker is a shimmer, not a pop; other particles are untouched.
 TEST_F(ParticlesTest, CalmMotionSwellsLightInInsteadOfPoppingIt) {
   struct Case {
@@ -344,7 +342,7 @@ TEST_F(ParticlesTest, CalmMotionSwellsLightInInsteadOfPoppingIt) {
     float atBirth, peak;  // alpha a frame after birth, highest alpha over the life
   } cases[] = {
       {BlendMode::Additive, false, 1, 1},
-      {BlendMode::Additive, true, 0.01f, 0.68f},
+      {BlendMode::Additive, true, 0.01f, 0.75f},
       {BlendMode::Normal, true, 1, 1},
   };
   for (const Case& c : cases) {
@@ -377,6 +375,7 @@ TEST_F(ParticlesTest, CalmMotionSwellsLightInInsteadOfPoppingIt) {
   engine->SetCalmMotion(false);
 }
 
+// Emitters drawn by the offscreen renderer: how their blend mode and their room's light show.
 class ParticleDrawTest : public ui_testing::UiTest {
  protected:
   ParticleDrawTest() : renderer(Renderer::CreateOffscreen(1136, 768)) {
