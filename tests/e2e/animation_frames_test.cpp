@@ -2,6 +2,8 @@
 // sheet's frames in order, at the pace of its clip, and leaves it on the frame at rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +84,63 @@ TEST_F(AnimationFrames, ControllersStepThroughTheirFramesAndComeToRest) {
     Destroy(root);
     Frames(1);
   }
+}
+
+// Calm motion (the reduced-motion option): the flickering frames change at most three times a
+// second, a loop by playing slower (still moving, in order) and a one-off by holding each frame,
+// while its clip keeps its length and comes to rest on the same last frame.
+TEST_F(AnimationFrames, CalmMotionKeepsFlickerAtThreeChangesASecondOrFewer) {
+  struct Case {
+    const char* controller;
+    const char* child;
+    const char* trigger;
+    bool loops;
+  } cases[] = {
+      {"Anims/CryptCandles", "Left", "", true},
+      {"Anims/BirdFlight", "Wing", "Fly", true},
+      {"Anims/CryptCandles", "Right", "OnPlay", false},
+      {"Anims/ArrangeHearth", "Fire", "OnPlay", false},
+  };
+  std::map<std::string, std::vector<std::string>> restFrames;  // a one-off's last frame, as drawn then calm
+  for (const Case& c : cases) {
+    for (bool calm : {false, true}) {
+      SCOPED_TRACE(std::string(c.controller) + " " + c.child + (calm ? " calm" : " as drawn"));
+      engine->SetCalmMotion(calm);
+      auto* root = GameObject::Create("Animated");
+      root->AddComponent<Image>();
+      auto* image = GameObject::Create(c.child, root)->AddComponent<Image>();
+      auto* animator = root->AddComponent<Animator>();
+      ASSERT_TRUE(animator->SetController(c.controller));
+      Frames(2);
+      if (*c.trigger) animator->SetTrigger(c.trigger);
+      std::vector<int> changedAt;
+      std::string last = image->sprite ? image->sprite->name : "";
+      const int frames = 180;
+      for (int i = 1; i <= frames; ++i) {
+        Frames(1);
+        std::string name = image->sprite ? image->sprite->name : "";
+        if (name != last) changedAt.push_back(i);
+        last = name;
+      }
+      int closest = frames;
+      for (size_t i = 1; i < changedAt.size(); ++i) closest = std::min(closest, changedAt[i] - changedAt[i - 1]);
+      if (calm) {
+        EXPECT_GE(closest, 19) << "frames apart (60 a second)";
+        EXPECT_LE(changedAt.size(), 10u);
+        EXPECT_GE(changedAt.size(), c.loops ? 7u : 2u) << "it still moves";
+      } else {
+        EXPECT_LT(closest, 10) << "drawn to flicker faster than the calm pace";
+      }
+      if (!c.loops) {
+        EXPECT_GE(animator->GetCurrentAnimatorStateInfo().normalizedTime, 1.f);
+        restFrames[c.controller + std::string(c.child)].push_back(last);
+      }
+      Destroy(root);
+      Frames(1);
+    }
+  }
+  engine->SetCalmMotion(false);
+  for (auto& [which, rest] : restFrames) EXPECT_EQ(rest[0], rest[1]) << which << ": the same last frame, calm or not";
 }
 
 }  // namespace

@@ -95,7 +95,10 @@ std::string CSound::GetAudioName() const {
 }
 
 void CSound::ReplaySound() {
-  if (auto* s = Source()) s->Play();
+  if (auto* s = Source()) {
+    s->SetLoop(m_loopCount < 0);  // endless: the mixer repeats it without a gap (or a new fade-in)
+    s->Play();
+  }
   SetFadeInOnPlay();
 }
 
@@ -109,6 +112,7 @@ void CSound::ResetSound() {
   if (auto* s = Source()) {
     s->Stop();
     s->SetClip(nullptr);
+    s->SetLoop(false);
     s->SetVolume(m_maxVolume);
   }
   m_delayTimer.reset();

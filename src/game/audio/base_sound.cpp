@@ -48,6 +48,7 @@ void BaseSound::StopFadeSound(float fadeSpeed, Callback onFadeOutCallback) {
 void BaseSound::ResetSound() {
   if (_audioSource) {
     _audioSource->SetClip(nullptr);
+    _audioSource->SetLoop(false);
     _audioSource->SetVolume(_maxVolume);
   }
   _isFadeInOnPlay = false;
@@ -60,7 +61,12 @@ void BaseSound::ResetSound() {
 }
 
 void BaseSound::ReplaySound() {
-  if (_audioSource) _audioSource->Play();
+  if (_audioSource) {
+    // An endless sound loops in the mixer: restarting it from here would leave a frame of
+    // silence at every seam.
+    _audioSource->SetLoop(_loopCount < 0);
+    _audioSource->Play();
+  }
   SetFadeInOnPlay();
 }
 
@@ -115,8 +121,8 @@ void BaseSound::UpdateSound(float dt) {
     }
     ResetSound();
   } else if (_fadeState != FadeType::OUT) {
-    // An endless loop fades in once, when it is first heard: fading every pass back in from
-    // silence would make music and room ambience pulse at their loop points.
+    // An endless loop is started once and fades in once; the mixer repeats it. It only stops
+    // by itself when the device lost it, and is then picked up again without a new fade-in.
     bool first = !_heardOnce;
     _heardOnce = true;
     if (first) ReplaySound();

@@ -150,7 +150,10 @@ void GameData::OnDestroy() {
   Instance = nullptr;
   // The next store (a new run in the same process) starts from the platform's own defaults.
   platform::Text::textScale = 1;
-  if (auto* e = platform::Engine::TryGet()) e->SetSuspendOnFocusLoss(false);
+  if (auto* e = platform::Engine::TryGet()) {
+    e->SetSuspendOnFocusLoss(false);
+    e->SetCalmMotion(false);
+  }
 }
 
 namespace {
@@ -370,7 +373,10 @@ bool GameData::SaveOptionsData() { return WriteRecord(*_optionsData, GetOptionsD
 
 void GameData::ApplyOptions() const {
   platform::Text::textScale = _optionsData->TextScale();
-  if (auto* e = platform::Engine::TryGet()) e->SetSuspendOnFocusLoss(_optionsData->_pauseOnFocusLoss);
+  if (auto* e = platform::Engine::TryGet()) {
+    e->SetSuspendOnFocusLoss(_optionsData->_pauseOnFocusLoss);
+    e->SetCalmMotion(_optionsData->_reducedMotion);
+  }
 }
 
 const OptionsData& OptionsData::Current() {

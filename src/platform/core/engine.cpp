@@ -41,6 +41,7 @@ Engine& Engine::Get() {
   return *g_engine;
 }
 Engine* Engine::TryGet() { return g_engine; }
+bool Engine::CalmMotionNow() { return g_engine && g_engine->calmMotion(); }
 
 int Engine::AddPhase(int order, std::function<void(float)> step) {
   int id = nextId_++;

@@ -132,6 +132,16 @@ class Engine {
   void SetSuspendOnFocusLoss(bool on) { suspendOnFocusLoss_ = on; }
   bool suspendOnFocusLoss() const { return suspendOnFocusLoss_; }
   bool suspended() const { return suspendOnFocusLoss_ && !focused_; }
+
+  // ---- calm motion (for players who ask for less movement)
+  // When on, frame animations change their picture at most kCalmChangesPerSecond times a second
+  // (a flickering loop plays slower, a one-off holds each frame long enough) and particles of
+  // light swell in instead of popping up at full strength, so nothing strobes.
+  void SetCalmMotion(bool on) { calmMotion_ = on; }
+  bool calmMotion() const { return calmMotion_; }
+  static constexpr float kCalmChangesPerSecond = 3;
+  // Whether the running engine (if any) asks for calm motion.
+  static bool CalmMotionNow();
   // Heard on every change of focus; lives until `owner` (when given) is destroyed.
   int AddFocusListener(std::function<void(bool focused)> fn, Object* owner = nullptr);
 
@@ -210,6 +220,7 @@ class Engine {
   std::vector<FocusListener> focusListeners_;
   bool focused_ = true;
   bool suspendOnFocusLoss_ = false;
+  bool calmMotion_ = false;
   int nextId_ = 1;
 
   float dt_ = 0, unscaledDt_ = 0, time_ = 0, unscaledTime_ = 0;

@@ -13,16 +13,16 @@ namespace {
 
 AudioBackendKind g_preferred = AudioBackendKind::Auto;
 
-// Makes no sound; a voice plays for its clip's length of game time. A voice started in a frame
-// is not advanced by that frame's step, so it reports playing from the moment it starts until
-// exactly `length` seconds of game time later.
+// Makes no sound; a voice plays for its clip's length of game time (a looped one until stopped).
+// A voice started in a frame is not advanced by that frame's step, so it reports playing from the
+// moment it starts until exactly `length` seconds of game time later.
 class NullBackend final : public AudioBackend {
  public:
   AudioBackendKind kind() const override { return AudioBackendKind::Null; }
-  int Start(const AudioClip& clip, float) override {
+  int Start(const AudioClip& clip, float, bool loop) override {
     if (clip.length() <= 0) return 0;
     int id = nextId_++;
-    voices_[id] = Voice{clip.length(), 0, Engine::TryGet() ? Engine::TryGet()->frameCount() : 0};
+    voices_[id] = Voice{clip.length(), 0, Engine::TryGet() ? Engine::TryGet()->frameCount() : 0, loop};
     return id;
   }
   void Stop(int voice) override { voices_.erase(voice); }
@@ -34,7 +34,7 @@ class NullBackend final : public AudioBackend {
       Voice& v = it->second;
       if (frame != v.startFrame) v.elapsed += dt;
       // The tolerance absorbs float steps (1/60 is not exact); it is far below one frame.
-      if (v.elapsed + 1e-6 >= v.length) it = voices_.erase(it);
+      if (!v.loop && v.elapsed + 1e-6 >= v.length) it = voices_.erase(it);
       else ++it;
     }
   }
@@ -45,6 +45,7 @@ class NullBackend final : public AudioBackend {
     double length;
     double elapsed;
     int startFrame;
+    bool loop;
   };
   std::unordered_map<int, Voice> voices_;
   int nextId_ = 1;
@@ -83,6 +84,7 @@ void AudioSource::reflect(Reflector& r) {
   r.field("clip", clipPath_);
   r.field("volume", volume_);
   r.field("playOnAwake", playOnAwake_);
+  r.field("loop", loop_);
 }
 
 void AudioSource::ResolveClip() const {
@@ -112,7 +114,7 @@ void AudioSource::SetVolume(float v) {
 void AudioSource::Play() {
   Stop();
   if (!isActiveAndEnabled() || !clip()) return;
-  voice_ = AudioSystem::Get().backend().Start(*clip_, volume_);
+  voice_ = AudioSystem::Get().backend().Start(*clip_, volume_, loop_);
 }
 
 void AudioSource::Stop() {

@@ -55,7 +55,8 @@ using AudioClipRef = std::shared_ptr<const AudioClip>;
 
 PLATFORM_ENUM(AudioBackendKind, Auto, Sdl, Null)
 
-// Plays one clip at a time, once (there is no built-in looping: players restart it).
+// Plays one clip at a time, once or looped. A looped clip is repeated by the backend itself,
+// sample after sample, so its seam has no gap; it plays until stopped.
 // Deactivating its object, disabling it or destroying it stops the sound.
 class AudioSource : public Component {
  public:
@@ -64,6 +65,8 @@ class AudioSource : public Component {
   void SetClip(AudioClipRef clip);
   float volume() const { return volume_; }
   void SetVolume(float v);  // clamped to 0..1; applies to a playing sound at once
+  bool loop() const { return loop_; }
+  void SetLoop(bool loop) { loop_ = loop; }  // takes effect at the next Play
   // Starts the clip from its beginning. Nothing plays without a clip or while the source is
   // not active and enabled.
   void Play();
@@ -82,6 +85,7 @@ class AudioSource : public Component {
   std::string clipPath_;  // resource path, as content names it
   float volume_ = 1;
   bool playOnAwake_ = false;
+  bool loop_ = false;
   mutable AudioClipRef clip_;
   mutable bool resolved_ = false;
   int voice_ = 0;
@@ -92,7 +96,8 @@ class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
   virtual AudioBackendKind kind() const = 0;
-  virtual int Start(const AudioClip& clip, float volume) = 0;
+  // A looped voice repeats its clip without a gap until stopped.
+  virtual int Start(const AudioClip& clip, float volume, bool loop) = 0;
   virtual void Stop(int voice) = 0;
   virtual void StopAll() = 0;
   virtual bool IsPlaying(int voice) const = 0;

@@ -34,15 +34,17 @@ class SdlBackend final : public AudioBackend {
 
   AudioBackendKind kind() const override { return AudioBackendKind::Sdl; }
 
-  int Start(const AudioClip& clip, float volume) override {
+  int Start(const AudioClip& clip, float volume, bool loop) override {
     Mix_Chunk* chunk = ChunkOf(clip);
     if (!chunk) return 0;
-    int ch = Mix_PlayChannel(-1, chunk, 0);
+    // The mixer wraps a looped chunk inside its buffer, so the seam is sample-exact.
+    const int loops = loop ? -1 : 0;
+    int ch = Mix_PlayChannel(-1, chunk, loops);
     if (ch < 0 && static_cast<int>(channelVoice_.size()) < kMaxChannels) {
       int n = std::min(kMaxChannels, static_cast<int>(channelVoice_.size()) * 2);
       Mix_AllocateChannels(n);
       channelVoice_.resize(static_cast<size_t>(n), 0);
-      ch = Mix_PlayChannel(-1, chunk, 0);
+      ch = Mix_PlayChannel(-1, chunk, loops);
     }
     if (ch < 0) {
       if (!warnedFull_) Log::Error("Audio: every mixer channel is busy; a sound was dropped");

@@ -206,6 +206,10 @@ void ParticleSystem::Simulate(float dt) {
   if (!looping && time_ >= pass && particles_.empty()) playing_ = false;
 }
 
+namespace {
+constexpr float kCalmSwell = 0.25f;  // share of a life light particles take to swell in
+}  // namespace
+
 void ParticleSystem::CollectQuads(std::vector<DrawQuad>& out) const {
   if (particles_.empty()) return;
   bool local = space == ParticleSpace::Local;
@@ -217,6 +221,9 @@ void ParticleSystem::CollectQuads(std::vector<DrawQuad>& out) const {
       Color c = g->color * g->stateTint;
       light = light * Color{c.r, c.g, c.b, 1};
     }
+  // Calm motion: light swells in over the first part of each life instead of popping up at full
+  // strength, so a flame's or a sparkle's flicker is a soft shimmer rather than a strobe.
+  const bool swell = blend == BlendMode::Additive && Engine::CalmMotionNow();
   for (const Particle& p : particles_) {
     float t = std::clamp(p.age / p.lifetime, 0.f, 1.f);
     float size = p.size * Lerp(1.f, endSize, t);
@@ -244,6 +251,11 @@ void ParticleSystem::CollectQuads(std::vector<DrawQuad>& out) const {
     q.corners[2] = c + ux + uy;
     q.corners[3] = c + ux - uy;
     q.color = Color::Lerp(p.color, p.color * endColor, t) * light;
+    if (swell) {
+      float r = std::min(1.f, t / kCalmSwell);
+      float k = r * r * (3 - 2 * r);
+      q.color = q.color * Color{k, k, k, k};
+    }
     q.sprite = sprite;
     q.blend = blend;
     out.push_back(std::move(q));

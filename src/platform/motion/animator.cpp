@@ -247,7 +247,7 @@ void Animator::Rebind() {
 void Animator::AdvancePlay(Playing& p, double d, std::vector<DueEvent>& due) {
   const auto& st = controller_->states()[p.state];
   double from = p.fresh ? p.time - 1e-7 : p.time;
-  p.time += d * st.speed;
+  p.time += d * st.speed * CalmPace(p.state);
   p.fresh = false;
   double to = p.time;
   if (st.clip < 0 || !(to > from)) return;
@@ -392,7 +392,32 @@ void Animator::Write(int binding, const AnimValue& v) {
     b->original = b->prop.get();
     b->hasOriginal = true;
   }
+  if (controller_->bindings()[binding].property->kind == AnimValueKind::Sprite && Engine::CalmMotionNow()) {
+    // A one-off's frames are held for a calm while each (a little slack keeps an exactly paced
+    // loop from being held a frame); the last one shows once its time is up.
+    if (b->prop.get().sprite == v.sprite) return;
+    if (clock_ - b->pictureSince < 0.95 / Engine::kCalmChangesPerSecond) return;
+    b->pictureSince = clock_;
+  }
   b->prop.set(v);
+}
+
+double Animator::CalmPace(int state) const {
+  if (!Engine::CalmMotionNow()) return 1;
+  const auto& st = controller_->states()[state];
+  if (!st.loop || st.clip < 0) return 1;
+  const auto& clip = controller_->clips()[st.clip];
+  double len = controller_->StateLength(state);
+  if (!(len > 0)) return 1;
+  int most = 0;
+  for (auto& track : clip.tracks) {
+    if (track.property->kind != AnimValueKind::Sprite || track.keys.size() < 2) continue;
+    int changes = track.keys.back().value.sprite != track.keys.front().value.sprite ? 1 : 0;  // at the wrap
+    for (size_t i = 1; i < track.keys.size(); ++i) changes += track.keys[i].value.sprite != track.keys[i - 1].value.sprite;
+    most = std::max(most, changes);
+  }
+  double perSecond = most / len * std::max(1e-3, static_cast<double>(st.speed));
+  return perSecond > Engine::kCalmChangesPerSecond ? Engine::kCalmChangesPerSecond / perSecond : 1;
 }
 
 void Animator::Apply() {
@@ -461,6 +486,7 @@ void Animator::Dispatch(const std::vector<DueEvent>& due) {
 void Animator::Advance(float dt) {
   if (!controller_ || current_.state < 0 || !isActiveAndEnabled() || !(dt >= 0) || !std::isfinite(dt)) return;
   auto keep = controller_;  // alive until the step ends, whatever handlers do
+  clock_ += dt;
   double d = static_cast<double>(dt) * std::max(0.f, std::isfinite(speed) ? speed : 0.f);
   std::vector<DueEvent> due;
   double prevNorm = Normalized(current_);

@@ -110,6 +110,7 @@ class Animator : public Component {
     AnimValue original;
     bool hasBlendStart = false;
     AnimValue blendStart;
+    double pictureSince = -1e9;  // animator clock of the last picture change (calm motion)
   };
   struct DueEvent {
     const AnimationEvent* event;
@@ -130,9 +131,13 @@ class Animator : public Component {
   void Apply();
   void Write(int binding, const AnimValue& v);
   void Dispatch(const std::vector<DueEvent>& due);
+  // Calm motion: the pace a state plays at, so that a looping state's pictures change at most
+  // the calm number of times a second (1 for a slower state, a one-off, or when calm is off).
+  double CalmPace(int state) const;
 
   std::shared_ptr<const AnimatorController> controller_;
   std::string controllerName_;
+  double clock_ = 0;  // seconds this animator has been stepped
   struct Param {
     float f = 0;
     int i = 0;

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,17 +9,6 @@
 #include "platform/core/files.h"
 
 namespace platform {
-
-std::unique_ptr<CanvasFont> CanvasFont::Open(const std::vector<std::string>& files, int pixelSize) {
-  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
-  for (auto& f : files)
-    if (TTF_Font* font = TTF_OpenFont(f.c_str(), pixelSize)) return std::unique_ptr<CanvasFont>(new CanvasFont(font));
-  return nullptr;
-}
-
-CanvasFont::~CanvasFont() {
-  if (font_ && TTF_WasInit()) TTF_CloseFont(font_);
-}
 
 PixelCanvas::PixelCanvas(int width, int height)
     : surface_(SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32)) {
@@ -60,27 +48,6 @@ void PixelCanvas::Put(int x, int y, int w, int h, const uint8_t* rgba) {
     const uint8_t* src = rgba + (static_cast<size_t>(row - y) * static_cast<size_t>(w) + static_cast<size_t>(x0 - x)) * 4;
     std::memcpy(dst, src, static_cast<size_t>(x1 - x0) * 4);
   }
-}
-
-void PixelCanvas::DrawLabel(const CanvasFont* font, const std::string& text, int x, int y, int w, int h) {
-  if (!surface_ || !font || !font->font_ || text.empty()) return;
-  SDL_Surface* t = TTF_RenderUTF8_Blended(font->font_, text.c_str(), {255, 255, 255, 255});
-  if (!t) return;
-  SDL_Surface* shadow = TTF_RenderUTF8_Blended(font->font_, text.c_str(), {0, 0, 0, 160});
-  float scale = std::min(1.f, std::min(static_cast<float>(w) / t->w, static_cast<float>(h) / t->h));
-  SDL_Rect dst{x + (w - static_cast<int>(t->w * scale)) / 2, y + (h - static_cast<int>(t->h * scale)) / 2,
-               static_cast<int>(t->w * scale), static_cast<int>(t->h * scale)};
-  SDL_SetSurfaceBlendMode(t, SDL_BLENDMODE_BLEND);
-  if (shadow) {
-    SDL_Rect sd = dst;
-    sd.x += 2;
-    sd.y += 2;
-    SDL_SetSurfaceBlendMode(shadow, SDL_BLENDMODE_BLEND);
-    SDL_BlitScaled(shadow, nullptr, surface_, &sd);
-    SDL_FreeSurface(shadow);
-  }
-  SDL_BlitScaled(t, nullptr, surface_, &dst);
-  SDL_FreeSurface(t);
 }
 
 bool PixelCanvas::SavePng(const std::string& file) const {

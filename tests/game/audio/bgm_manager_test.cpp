@@ -57,10 +57,11 @@ TEST_F(MusicTest, LevelChangeFadesOutThenPlaysTheIntroOnceThenTheMainThemeForEve
   EXPECT_NEAR(music()->GetVolume(), 0.5f, 0.03f);
 
   Watch w = Run(music(), 6);
-  ASSERT_EQ(w.starts.size(), 3u);
-  EXPECT_EQ(w.Clips(), (std::vector<std::string>{"Qv2_Music", "Qv2_Music", "Qv2_Music"}));
-  EXPECT_NEAR(w.starts[0].at, 0.5f, 5 * kFrame);  // right after the one-second intro
-  EXPECT_NEAR(w.starts[1].at - w.starts[0].at, 2.f, 3 * kFrame);
+  // The loop starts once, right after the one-second intro, and runs three passes unbroken.
+  ASSERT_EQ(w.starts.size(), 1u);
+  EXPECT_EQ(w.Clips(), (std::vector<std::string>{"Qv2_Music"}));
+  EXPECT_NEAR(w.starts[0].at, 0.5f, 5 * kFrame);
+  EXPECT_TRUE(music()->IsPlaying());
   EXPECT_EQ(bgm()->_bgmCount, 1);
   EXPECT_EQ(music()->GetVolume(), 1.f);
 }
@@ -198,7 +199,9 @@ TEST_F(MissingTrackTest, ALevelWhoseTrackIsMissingKeepsTheCurrentMusic) {
   ASSERT_TRUE(engine->LoadSceneNow("Gameplay"));
   EXPECT_EQ(bgm()->_bgmIndex, 1);  // recorded as current all the same
   Watch w = Run(music(), 4);
-  EXPECT_EQ(w.Clips(), std::vector<std::string>{"menu_music"});  // its own loop only
+  EXPECT_TRUE(w.starts.empty());  // its own loop goes on, unbroken
+  EXPECT_EQ(w.gapFrames, 0);
+  EXPECT_EQ(music()->GetAudioName(), "menu_music");
   EXPECT_EQ(music()->GetVolume(), 1.f);
   EXPECT_EQ(music()->GetFadeState(), FadeType::NONE);
 }

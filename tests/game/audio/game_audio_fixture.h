@@ -25,6 +25,7 @@ struct Watch {
   std::vector<Start> starts;
   float freedAt = -1;  // when the player's object went inactive (-1: never)
   float peak = 0;      // highest volume while busy
+  int gapFrames = 0;   // frames the busy player was silent after it had been heard
   std::vector<std::string> Clips() const {
     std::vector<std::string> out;
     for (auto& s : starts) out.push_back(s.clip);
@@ -88,6 +89,7 @@ class GameAudioTest : public testing_support::EngineTest {
   Watch Run(BaseSound* p, float seconds) {
     Watch w;
     bool was = p->IsPlaying();
+    bool heard = was;
     std::string clip = p->GetAudioName();
     int n = FramesFor(seconds);
     for (int i = 1; i <= n; ++i) {
@@ -98,6 +100,8 @@ class GameAudioTest : public testing_support::EngineTest {
       if (now && (!was || name != clip)) w.starts.push_back({name, t});
       if (w.freedAt < 0 && !p->gameObject()->activeSelf()) w.freedAt = t;
       if (p->gameObject()->activeSelf()) w.peak = std::max(w.peak, p->GetVolume());
+      if (heard && !now && p->gameObject()->activeSelf()) ++w.gapFrames;
+      heard = heard || now;
       was = now;
       clip = name;
     }

@@ -1,6 +1,9 @@
 // Effects: loop counts, fades by speed, the player pool, stopping, and scene-object requests.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game_audio_fixture.h"
 
 using namespace game_audio_test;
@@ -50,11 +53,15 @@ TEST_F(EffectsTest, LoopCountSetsHowOftenTheClipIsHeard) {
   }
 }
 
-TEST_F(EffectsTest, EndlessLoopRepeatsUntilStoppedAndDropsItsCallback) {
+// An endless loop is started once and repeated by the mixer (six passes here), never silent
+// for a frame at its seams; restarting it from the game would leave a gap at each one.
+TEST_F(EffectsTest, EndlessLoopRepeatsWithoutAGapUntilStoppedAndDropsItsCallback) {
   int stopped = 0;
   sfx()->PlaySound("click", -1, false, [&] { ++stopped; });
   Watch w = Run(fx(0), 3.f);
-  EXPECT_EQ(w.starts.size(), 6u);
+  EXPECT_EQ(w.starts.size(), 1u);
+  EXPECT_EQ(w.gapFrames, 0);
+  EXPECT_TRUE(fx(0)->_audioSource->loop());
   EXPECT_TRUE(sfx()->IsSoundPlaying("click"));
   sfx()->StopAudioByName("click", false, 1);
   EXPECT_FALSE(fx(0)->gameObject()->activeSelf());
@@ -70,7 +77,8 @@ TEST_F(EffectsTest, EndlessLoopFadesInOnceNotAtEveryPass) {
   sfx()->PlaySound("click", -1, true, nullptr);
   BaseSound* p = fx(0);
   Watch first = Run(p, 1.8f);  // the fade (0.8 at 0.5 a second) spans three passes of the clip
-  EXPECT_EQ(first.starts.size(), 4u);
+  EXPECT_EQ(first.starts.size(), 1u);
+  EXPECT_EQ(first.gapFrames, 0);
   EXPECT_NEAR(p->GetVolume(), 0.8f, 1e-5f);
   float lowest = 1;
   for (int i = 0; i < FramesFor(2); ++i) {
@@ -244,6 +252,45 @@ TEST_F(EffectsTest, ExclusiveAndPlayOnceRequestsAreIgnoredWhenTheyShouldBe) {
   restored._hasPlayed = true;
   EXPECT_FALSE(restored.PlaySound());
   EXPECT_FALSE(sfx()->IsSoundPlaying("chime"));
+}
+
+// The real mixer, recorded by SDL's disk driver while the game runs at its own pace: a room's
+// endless ambience, fading in as rooms start it, is heard unbroken across its seams.
+class RecordedEffectsTest : public GameAudioTest {
+ protected:
+  RecordedEffectsTest() {
+    platform::AudioSystem::SetPreferredBackend(platform::AudioBackendKind::Sdl);
+    EffectClips();
+    Spawn();
+    Frames(1);
+  }
+  // Frames at about the display's pace, so that the mixer runs alongside as in the game.
+  void RealFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+  }
+  media_test::DiskAudio disk{content.path() + "/mixed.raw"};
+};
+
+TEST_F(RecordedEffectsTest, EndlessAmbienceHasNoGapAtItsSeams) {
+  if (platform::AudioSystem::Get().backendKind() != platform::AudioBackendKind::Sdl) GTEST_SKIP() << "no disk audio driver";
+  sfx()->PlaySound("click", -1, true, nullptr);  // 0.5 s a pass
+  RealFrames(120);
+  EXPECT_TRUE(fx(0)->IsPlaying());
+  EXPECT_GT(fx(0)->GetVolume(), 0.6f);
+  sfx()->StopAllAudio();
+  engine.reset();  // closes the device, which flushes the recording
+
+  std::vector<int> levels = disk.Levels();
+  const size_t rate = 44100;  // as the backend opens the device
+  // From where the fade-in is clearly heard (a fifth of full level) to the stop.
+  auto loud = std::find_if(levels.begin(), levels.end(), [](int v) { return v > 2000; });
+  ASSERT_NE(loud, levels.end());
+  media_test::Recording r = media_test::Measure({loud, levels.end()});
+  EXPECT_GT(r.heardFrames, rate);  // past two seams (the mixer's thread may have lagged a little)
+  EXPECT_LT(r.longestGap, rate / 1000);      // no silent millisecond anywhere
 }
 
 }  // namespace

@@ -139,14 +139,19 @@ TEST_F(OptionsDataTest, BadFilesGiveTheDefaultsAreSetAsideAndLoggedOnce) {
 }
 
 TEST_F(OptionsDataTest, TheLoadedOptionsReachThePlatformAndLeaveWithTheStore) {
-  Files::WriteAllText(OptionsFile(), OptionsText("textSize=\"LARGE\" pauseOnFocusLoss=\"false\""));
+  Files::WriteAllText(OptionsFile(), OptionsText("textSize=\"LARGE\" reducedMotion=\"true\" pauseOnFocusLoss=\"false\""));
   GameData* gd = Start();
+  EXPECT_TRUE(engine->calmMotion());
   EXPECT_FLOAT_EQ(platform::Text::textScale, OptionsData::TextScale(TextSize::LARGE));
   EXPECT_GT(platform::Text::textScale, 1.f);
   EXPECT_FALSE(engine->suspendOnFocusLoss());
 
   gd->GetOptionsData()._textSize = TextSize::SMALL;
   gd->GetOptionsData()._pauseOnFocusLoss = true;
+  gd->GetOptionsData()._reducedMotion = false;
+  gd->ApplyOptions();
+  EXPECT_FALSE(engine->calmMotion());
+  gd->GetOptionsData()._reducedMotion = true;
   gd->ApplyOptions();
   EXPECT_LT(platform::Text::textScale, 1.f);
   EXPECT_TRUE(engine->suspendOnFocusLoss());
@@ -154,6 +159,7 @@ TEST_F(OptionsDataTest, TheLoadedOptionsReachThePlatformAndLeaveWithTheStore) {
   Stop(gd);
   EXPECT_EQ(platform::Text::textScale, 1.f);
   EXPECT_FALSE(engine->suspendOnFocusLoss());
+  EXPECT_FALSE(engine->calmMotion());
   // Without a store the game reads the defaults.
   ExpectDefaults(OptionsData::Current(), "no store");
 }

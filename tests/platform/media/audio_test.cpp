@@ -1,7 +1,11 @@
 // Clip loading and lengths, audio sources on the null backend, and the SDL_mixer backend's
-// channel pool and Ogg decoding.
+// channel pool, Ogg decoding and gapless loops.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "media_test_support.h"
 #include "platform/core/files.h"
@@ -389,6 +393,65 @@ TEST_F(AudioTest, SdlBackendDecodesAndPlaysOggVorbis) {
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_TRUE(log.Contains("hollow.ogg"));
   AudioSystem::Get().StopAll();
+}
+
+
+// A looped source, recorded through the mixer by SDL's disk driver: sound from the first pass to
+// the stop, with no silent stretch at any of its seams, and held while the window is away; the
+// same clip unlooped plays once.
+TEST_F(AudioTest, SdlBackendLoopsAClipWithoutAGapAtItsSeams) {
+  media_test::DiskAudio disk(content.path() + "/mixed.raw");
+  AudioSystem::SetPreferredBackend(AudioBackendKind::Sdl);
+  WriteResource("Sounds/FX/tone.wav", Wav(0.2));
+  if (AudioSystem::Get().backendKind() != AudioBackendKind::Sdl) GTEST_SKIP() << "no disk audio driver";
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  ASSERT_EQ(Mix_QuerySpec(&rate, &format, &channels), 1);
+  ASSERT_EQ(format, AUDIO_S16SYS);
+  ASSERT_EQ(channels, 2);
+
+  AudioSource* once = MakeSource("Sounds/FX/tone", "Once");
+  AudioSource* looped = MakeSource("Sounds/FX/tone", "Looped");
+  once->Play();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  looped->SetLoop(true);
+  looped->Play();
+  for (int i = 0; i < 60; ++i) {  // a second: five passes
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000 / 60));
+  }
+  EXPECT_TRUE(looped->isPlaying());
+  EXPECT_FALSE(once->isPlaying());
+  // The window left: the loop is held, not ended (the silence from here on is after the last
+  // sound, outside what is measured).
+  engine->SetSuspendOnFocusLoss(true);
+  engine->SetFocused(false);
+  Frames(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(AudioSystem::Get().paused());
+  EXPECT_TRUE(looped->isPlaying());
+  looped->Stop();
+  engine.reset();  // closes the device, which flushes the recording
+
+  std::vector<int> levels = disk.Levels();
+  ASSERT_GT(levels.size(), static_cast<size_t>(rate));
+  // The single play (0.2 s of tone) ends in the silence before the loop starts; where that falls
+  // in the recording depends on how the mixer's thread was scheduled, so it is found, not assumed.
+  auto heard = [](int v) { return v > 64; };
+  auto start = std::find_if(levels.begin(), levels.end(), heard);
+  ASSERT_NE(start, levels.end());
+  auto pause = start;
+  for (auto it = start; it != levels.end(); ++it) {
+    if (heard(*it)) pause = it + 1;
+    else if (it - pause > rate / 100) break;  // ten silent milliseconds: the single play is over
+  }
+  media_test::Recording first = media_test::Measure({start, pause});
+  EXPECT_NEAR(static_cast<double>(first.heardFrames) / rate, 0.2, 0.01);
+  auto loopStart = std::find_if(pause, levels.end(), heard);
+  ASSERT_NE(loopStart, levels.end()) << "the loop was heard";
+  media_test::Recording loop = media_test::Measure({loopStart, levels.end()});
+  EXPECT_GT(static_cast<double>(loop.heardFrames) / rate, 0.5);  // past two seams at least
+  EXPECT_LT(loop.longestGap, static_cast<size_t>(rate) / 1000);  // under a millisecond anywhere
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #pragma once
-// Sound files synthesised for tests: PCM WAV tones and the header pages of Ogg streams.
+// Sound files synthesised for tests: PCM WAV tones and the header pages of Ogg streams; what
+// SDL's disk driver recorded of the mixer's output.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 namespace media_test {
 
@@ -117,6 +123,62 @@ inline std::string OggOpus(uint16_t preSkip, uint64_t granule) {
   std::string s = OggPage(9, 0, 0, head, 2);
   s += OggPage(9, 1, granule, std::string(100, 'o'), 4);
   return s;
+}
+
+// Points SDL's audio at its disk driver for the lifetime of this object: the mixer's output
+// (signed 16-bit stereo, as the backend opens the device) is written to `file`, in real time.
+class DiskAudio {
+ public:
+  explicit DiskAudio(std::string file) : file_(std::move(file)) {
+    if (const char* d = std::getenv("SDL_AUDIODRIVER")) previous_ = d;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+  }
+  ~DiskAudio() {
+    if (previous_.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", previous_.c_str(), 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+  }
+  // The frames written so far (complete once the device is closed): per frame the louder
+  // channel's magnitude.
+  std::vector<int> Levels() const {
+    std::ifstream in(file_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int> out;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+      auto at = [&](size_t k) {
+        return std::abs(static_cast<int>(static_cast<int16_t>(static_cast<uint8_t>(bytes[k]) | (static_cast<uint8_t>(bytes[k + 1]) << 8))));
+      };
+      out.push_back(std::max(at(i), at(i + 2)));
+    }
+    return out;
+  }
+
+ private:
+  std::string file_, previous_;
+};
+
+struct Recording {
+  size_t heardFrames = 0;   // from the first audible frame to the last
+  size_t longestGap = 0;    // the longest run of silent frames in between
+};
+// Silence is anything at or below `quiet` (a tone's zero crossing is a frame or two).
+inline Recording Measure(const std::vector<int>& levels, int quiet = 64) {
+  Recording r;
+  size_t first = levels.size(), last = 0;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i] > quiet) {
+      first = std::min(first, i);
+      last = i;
+    }
+  if (first > last) return r;
+  r.heardFrames = last - first + 1;
+  size_t run = 0;
+  for (size_t i = first; i <= last; ++i) {
+    run = levels[i] > quiet ? 0 : run + 1;
+    r.longestGap = std::max(r.longestGap, run);
+  }
+  return r;
 }
 
 }  // namespace media_test

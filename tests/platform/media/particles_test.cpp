@@ -333,6 +333,47 @@ TEST_F(ParticlesTest, ContentFieldsLoadFromJson) {
   ASSERT_TRUE(TypeRegistry::Get().Find("ParticleSystem"));
 }
 
+// Calm motion: a particle of light rises from nothing over the first quarter of its life and then
+// fades as usual, so a flame's flicker is a shimmer, not a pop; other particles are untouched.
+TEST_F(ParticlesTest, CalmMotionSwellsLightInInsteadOfPoppingIt) {
+  struct Case {
+    BlendMode blend;
+    bool calm;
+    float atBirth, peak;  // alpha a frame after birth, highest alpha over the life
+  } cases[] = {
+      {BlendMode::Additive, false, 1, 1},
+      {BlendMode::Additive, true, 0.01f, 0.75f},
+      {BlendMode::Normal, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.blend == BlendMode::Additive ? "light" : "plain") + (c.calm ? ", calm" : ""));
+    engine->SetCalmMotion(c.calm);
+    auto* ps = MakeEmitter();
+    ps->blend = c.blend;
+    ps->startLifetime = {1, 1};
+    ps->startColor = {Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
+    ps->endColor = Color(1, 1, 1, 0);
+    ps->Emit(1);
+    float first = -1, peak = 0;
+    float previous = 0, steepest = 0;
+    for (int i = 0; i < 58; ++i) {
+      std::vector<DrawQuad> q;
+      ps->CollectQuads(q);
+      ASSERT_EQ(q.size(), 1u);
+      if (first < 0) first = q[0].color.a;
+      if (i > 0) steepest = std::max(steepest, std::fabs(q[0].color.a - previous));
+      previous = q[0].color.a;
+      peak = std::max(peak, q[0].color.a);
+      Frames(1);
+    }
+    EXPECT_NEAR(first, c.atBirth, 0.02f);
+    EXPECT_NEAR(peak, c.peak, 0.03f);
+    EXPECT_LT(steepest, 0.1f) << "no jump between two frames";
+    Destroy(ps->gameObject());
+    Frames(1);
+  }
+  engine->SetCalmMotion(false);
+}
 
 // Emitters drawn by the offscreen renderer: how their blend mode and their room's light show.
 class ParticleDrawTest : public ui_testing::UiTest {

@@ -1,8 +1,11 @@
-// The offline drawing surface of the art tools: fills, labels and PNG files.
+// The offline drawing surface of the art tools: fills, pasted pixels and PNG files.
 #include "platform/ui/pixel_canvas.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
 
 #include "support/test_support.h"
 
@@ -10,9 +13,6 @@ namespace {
 
 using platform::PixelCanvas;
 using platform::Rgba8;
-
-const std::vector<std::string> kFonts = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                         "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
 TEST(PixelCanvas, FillsReplaceClippedRectanglesAndStartTransparent) {
   PixelCanvas c(8, 4);
@@ -26,31 +26,28 @@ TEST(PixelCanvas, FillsReplaceClippedRectanglesAndStartTransparent) {
   EXPECT_EQ(c.At(-1, 3), (Rgba8{}));
 }
 
-TEST(PixelCanvas, LabelsStayInsideTheirBoxAndTheFileReadsBack) {
-  auto font = platform::CanvasFont::Open(kFonts, 40);
-  if (!font) GTEST_SKIP() << "no DejaVu font installed";
-  EXPECT_EQ(platform::CanvasFont::Open({"/no/such/font.ttf"}, 40), nullptr);
+TEST(PixelCanvas, TheFileReadsBackPixelForPixel) {
   PixelCanvas c(200, 100);
   c.Fill(0, 0, 200, 100, {40, 40, 40, 255});
-  c.DrawLabel(font.get(), "Hall", 50, 30, 60, 20);
-  int white = 0, changedOutside = 0;
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 200; ++x) {
-      Rgba8 p = c.At(x, y);
-      bool inBox = x >= 50 && x < 60 + 50 + 2 && y >= 30 && y < 30 + 20 + 2;  // the shadow may sit 2 px out
-      if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
-      if (!inBox && !(p == Rgba8{40, 40, 40, 255})) ++changedOutside;
-    }
-  EXPECT_GT(white, 20);
-  EXPECT_EQ(changedOutside, 0);
-
+  c.Fill(50, 30, 60, 20, {250, 10, 120, 200});
   testing_support::TempDir dir;
-  std::string file = dir.File("deep/folder/label.png");
+  std::string file = dir.File("deep/folder/canvas.png");
   ASSERT_TRUE(c.SavePng(file));
   SDL_Surface* back = IMG_Load(file.c_str());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->w, 200);
   EXPECT_EQ(back->h, 100);
+  const std::pair<int, int> spots[] = {{0, 0}, {60, 35}, {199, 99}};
+  for (auto [x, y] : spots) {
+    Uint32 px = 0;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    std::memcpy(&px, static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch + static_cast<size_t>(x) * 4, 4);
+    Rgba8 p;
+    SDL_GetRGBA(px, rgba->format, &p.r, &p.g, &p.b, &p.a);
+    SDL_FreeSurface(rgba);
+    EXPECT_EQ(p, c.At(x, y)) << x << "," << y;
+  }
   SDL_FreeSurface(back);
   EXPECT_FALSE(c.SavePng("/proc/no/such/place.png"));
 }
