@@ -465,23 +465,17 @@ void GameplaySubsceneController::ShowWeatherObject(bool isVisible) {
   _hideWeatherCamera = !isVisible;
 }
 
-void GameplaySubsceneController::ShowWeatherCamera(bool isVisible) { ShowWeatherCameras(isVisible, isVisible); }
-
-void GameplaySubsceneController::ShowWeatherCameras(bool room, bool front) {
-  bool on = !_hideWeatherCamera;
-  for (auto* cam : {_bgCamera.get(), _mgCamera.get()})
-    if (cam && cam->activeSelf() != (on && room)) cam->SetActive(on && room);
-  if (auto* cam = _fgCamera.get(); cam && cam->activeSelf() != (on && front)) cam->SetActive(on && front);
+void GameplaySubsceneController::ShowWeatherCamera(bool isVisible) {
+  bool on = isVisible && !_hideWeatherCamera;
+  for (auto* cam : {_bgCamera.get(), _mgCamera.get(), _fgCamera.get()})
+    if (cam && cam->activeSelf() != on) cam->SetActive(on);
 }
 
 void GameplaySubsceneController::UpdateVisibilityParticlesCamera() {
   UIView* cur = curActiveView.get();
   bool game = cur && cur == GetSubsceneByName(SubsceneName::Gameplay_Game);
   bool puzzle = cur && cur == GetSubsceneByName(SubsceneName::Gameplay_Puzzle);
-  // The front layer (rain streaks, lightning) falls between the player and the room; a close-up
-  // is laid over the room, so its rain would fall across the close-up. The room behind keeps its
-  // weather.
-  ShowWeatherCameras(game || puzzle, game);
+  ShowWeatherCamera(game || puzzle);
   if (auto* c = _inGameParticlesCamera.get(); c && c->activeSelf() != game) c->SetActive(game);
   if (auto* c = _roomParticles.get(); c && c->activeSelf() != game) c->SetActive(game);
   if (auto* c = _puzzleParticlesCamera.get(); c && c->activeSelf() != puzzle) c->SetActive(puzzle);

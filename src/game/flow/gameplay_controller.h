@@ -109,8 +109,6 @@ class GameplaySubsceneController : public SubsceneController, public GameplayHub
   void FadeInOverlay(float time, platform::Ease ease);
   void ShowWeatherObject(bool isVisible);
   void ShowWeatherCamera(bool isVisible);
-  // The room's layers (behind and middle) and the front one, each unless the weather is hidden.
-  void ShowWeatherCameras(bool room, bool front);
   platform::Camera* GetMainCamera() const { return _mainCamera.get(); }
   platform::Canvas* GetSubsceneCanvas() const { return _subsceneCanvas.get(); }
   GameplaySubscene* GameSubsceneRef() const;
