@@ -194,7 +194,7 @@ class Browser:
                         self.console.append("exception: " + str(d.get("exception", {}).get("description", d.get("text"))))
                     self.events.put(m)
 
-    def call(self, method, params=None, session=None, timeout=60):
+    def call(self, method, params=None, session=None, timeout=60, error_ok=False):
         self._next += 1
         ident = self._next
         msg = {"id": ident, "method": method, "params": params or {}}
@@ -212,6 +212,8 @@ class Browser:
                 self._cond.wait(left)
             reply = self._replies.pop(ident)
         if "error" in reply:
+            if error_ok:
+                return None
             fail(f"{method}: {reply['error']}")
         return reply.get("result", {})
 
@@ -247,12 +249,16 @@ class Page:
         if mobile:
             self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
-    def call(self, method, params=None, timeout=60):
-        return self.b.call(method, params, self.s, timeout)
+    def call(self, method, params=None, timeout=60, error_ok=False):
+        return self.b.call(method, params, self.s, timeout, error_ok)
 
-    def eval(self, expression, timeout=60):
+    def eval(self, expression, timeout=60, loading=False):
+        """The value of a page script. `loading`: the page may be between two documents (a
+        reload), and a script that finds none gives None."""
         r = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True, "awaitPromise": True},
-                      timeout)
+                      timeout, error_ok=loading)
+        if r is None:
+            return None
         if "exceptionDetails" in r:
             d = r["exceptionDetails"]
             fail(f"page script '{expression[:60]}' threw: {d.get('exception', {}).get('description', d.get('text'))}")
@@ -261,7 +267,7 @@ class Page:
     def wait_for(self, expression, what, timeout=90):
         end = time.time() + timeout
         while time.time() < end:
-            if self.eval(expression):
+            if self.eval(expression, loading=True):
                 return
             time.sleep(0.1)
         tail = "\n  ".join(self.b.console[-15:])
@@ -285,6 +291,11 @@ class Page:
                            "buttons": 1 if kind == "mousePressed" else 0, "clickCount": 1})
                 if kind == "mousePressed":
                     time.sleep(0.08)
+
+    def save_page(self, path):
+        """The whole page as it shows (the game's band and what is beside it), to look at."""
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(self.call("Page.captureScreenshot", {"format": "png"})["data"]))
 
     def screenshot(self, path, clip=None):
         """The page, or the CSS-pixel rectangle `clip` (x y w h) at no more than 568 pixels across:
@@ -588,6 +599,7 @@ def main():
             page.tap(ox + x * s, oy + y * s)
 
         step("title", "web_title")
+        page.save_page(os.path.join(out, f"{a.viewport}_page.png"))
         if a.viewport == "refused":
             page.wait_for("document.getElementById('notice').style.display === 'block'", "the notice of a tab without storage")
             notice = page.eval("document.getElementById('notice').textContent")

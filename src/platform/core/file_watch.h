@@ -1,8 +1,9 @@
 #pragma once
 // Tells which files below a folder changed, for tools that follow an author's edits. On Linux the
 // kernel reports changes (inotify, file_watch_inotify.cpp); elsewhere (file_watch_scan.cpp), or
-// when that fails, the folder is scanned every `pollSeconds`. An editor's save is often several writes (a temporary file, a rename, a second
-// write): changes are handed out as one batch once the folder has been quiet for `quietSeconds`.
+// when that fails, the folder is scanned every `pollSeconds`. An editor's save is often several
+// writes (a temporary file, a rename, a second write): changes are handed out as one batch once
+// the folder has been quiet for `quietSeconds`.
 #include <map>
 #include <set>
 #include <string>
