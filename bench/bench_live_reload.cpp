@@ -9,9 +9,9 @@
 #include "game/author/live_reload.h"
 #include "game/author/start_anywhere.h"
 #include "game/flow/gameplay_controller.h"
+#include "headless_shell.h"
 #include "platform/core/engine.h"
 #include "platform/core/files.h"
-#include "platform/ui/shell.h"
 
 namespace {
 
@@ -40,18 +40,9 @@ void BM_LiveReloadOfALayoutChange(benchmark::State& state) {
   std::string moved = original;
   if (auto at = moved.find(from); at != std::string::npos) moved.replace(at, from.size(), "\"name\": \"Coin\", \"rect\": { \"pos\": [0, -300]");
   {
-    platform::ShellOptions o;
-    o.content = content;
-    o.dataDir = data;
-    o.scene = "Gameplay";
-    o.headless = true;
-    o.frames = 0;
-    platform::GameShell shell(o);
-    if (shell.Start() != platform::shell_exit::Ok) {
-      state.SkipWithError(shell.error().c_str());
-      return;
-    }
-    for (int n = 0; n < 600 && !Settled(); ++n) shell.engine().Step();
+    auto shell = bench::StartHeadless(state, content, data, "Gameplay");
+    if (!shell) return;
+    for (int n = 0; n < 600 && !Settled(); ++n) shell->engine().Step();
     author::LiveReload reload({content, ESCAPE_TOOLS_DIR});
     int i = 0;
     for (auto _ : state) {
@@ -65,7 +56,7 @@ void BM_LiveReloadOfALayoutChange(benchmark::State& state) {
         state.SkipWithError("the hall was not reloaded");
         break;
       }
-      for (int n = 0; n < 600 && !Settled(); ++n) shell.engine().Step();
+      for (int n = 0; n < 600 && !Settled(); ++n) shell->engine().Step();
       state.ResumeTiming();
     }
   }

@@ -7,11 +7,11 @@
 #include <filesystem>
 
 #include "game/flow/gameplay_controller.h"
+#include "headless_shell.h"
 #include "platform/core/engine.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/input_script.h"
-#include "platform/ui/shell.h"
 
 namespace {
 
@@ -44,20 +44,11 @@ template <typename Ready>
 void StartUntil(benchmark::State& state, const char* scene, Ready ready, const char* frameCounter) {
   long frames = 0;
   for (auto _ : state) {
-    platform::ShellOptions o;
-    o.content = std::string(ESCAPE_SOURCE_DIR) + "/content";
-    o.dataDir = FreshDataDir();
-    o.scene = scene;
-    o.headless = true;
-    o.frames = 0;
-    platform::GameShell shell(o);
-    if (shell.Start() != platform::shell_exit::Ok) {
-      state.SkipWithError(shell.error().c_str());
-      return;
-    }
+    auto shell = bench::StartHeadless(state, std::string(ESCAPE_SOURCE_DIR) + "/content", FreshDataDir(), scene);
+    if (!shell) return;
     int n = 0;
-    while (n < 600 && !ready(shell.engine())) {
-      shell.engine().Step();
+    while (n < 600 && !ready(shell->engine())) {
+      shell->engine().Step();
       ++n;
     }
     if (n == 600) {

@@ -21,6 +21,12 @@ function(add_module name)
   else()
     list(FILTER srcs EXCLUDE REGEX "_web\\.cpp$")
   endif()
+  # The file watcher hears the kernel's change events on Linux and scans the folder elsewhere.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(FILTER srcs EXCLUDE REGEX "_scan\\.cpp$")
+  else()
+    list(FILTER srcs EXCLUDE REGEX "_inotify\\.cpp$")
+  endif()
   # A folder with no sources yet is an empty interface module, so it breaks no one.
   if(srcs)
     add_library(${name} STATIC ${srcs})

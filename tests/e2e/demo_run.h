@@ -9,6 +9,7 @@
 #include "game/persistence/game_data.h"
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
+#include "platform/ui/input_script.h"
 #include "platform/ui/shell.h"
 #include "support/test_support.h"
 
@@ -33,6 +34,24 @@ inline platform::ShellOptions Options(const std::string& data, const std::string
 inline std::string ShotsDir(const std::string& fallback) {
   const char* keep = std::getenv("ESCAPE_SHOTS_DIR");
   return keep ? keep : fallback;
+}
+
+// Plays a script text on a started shell to its end (at most a minute of game time).
+inline ::testing::AssertionResult Play(platform::GameShell& shell, const std::string& text) {
+  std::string error;
+  auto script = platform::InputScript::Parse(text, "inline.script", error);
+  if (!script) return ::testing::AssertionFailure() << error;
+  platform::ScriptPlayer player(
+      std::move(*script), shell.engine(), [&](int kind, platform::Vec2 p) { shell.Feed(kind, p.x, p.y, -1); },
+      [&](const std::string& shot) { return shell.Screenshot(shot); });
+  player.SetKeyFeed([&](const platform::KeyEvent& k) { shell.Key(k); });
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    auto status = player.BeforeFrame();
+    if (status == platform::ScriptPlayer::Status::Failed) return ::testing::AssertionFailure() << player.error();
+    if (status == platform::ScriptPlayer::Status::Done) return ::testing::AssertionSuccess();
+    shell.engine().Step();
+  }
+  return ::testing::AssertionFailure() << "the script did not end";
 }
 
 inline std::string FileText(const std::string& dir, const std::string& name) {

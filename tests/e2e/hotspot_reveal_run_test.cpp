@@ -4,39 +4,24 @@
 // a portrait window.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "e2e/demo_run.h"
 #include "game/flow/gameplay_controller.h"
 #include "game/flow/hotspot_reveal.h"
+#include "game/localisation/localized_texts.h"
+#include "game/persistence/game_constant.h"
 #include "game/persistence/game_data.h"
 #include "game/scene/structural_composites.h"
 #include "platform/core/engine.h"
 #include "platform/ui/graphics.h"
-#include "platform/ui/input_script.h"
 #include "platform/ui/shell.h"
 #include "support/test_support.h"
 
 using namespace platform;
 
 namespace {
-
-::testing::AssertionResult Play(GameShell& shell, const std::string& text) {
-  std::string error;
-  auto script = InputScript::Parse(text, "inline.script", error);
-  if (!script) return ::testing::AssertionFailure() << error;
-  ScriptPlayer player(
-      std::move(*script), shell.engine(), [&](int kind, Vec2 p) { shell.Feed(kind, p.x, p.y, -1); },
-      [&](const std::string& shot) { return shell.Screenshot(shot); });
-  player.SetKeyFeed([&](const KeyEvent& k) { shell.Key(k); });
-  for (int frame = 0; frame < 60 * 60; ++frame) {
-    auto status = player.BeforeFrame();
-    if (status == ScriptPlayer::Status::Failed) return ::testing::AssertionFailure() << player.error();
-    if (status == ScriptPlayer::Status::Done) return ::testing::AssertionSuccess();
-    shell.engine().Step();
-  }
-  return ::testing::AssertionFailure() << "the script did not end";
-}
 
 struct Size {
   int w, h;
@@ -73,7 +58,7 @@ TEST_P(HallReveal, EveryHotspotIsNamedInThePlayersLanguageAndTheNamesLieApartOnS
   for (auto& l : languages) {
     SCOPED_TRACE(l.code);
     GameData::Instance->GetSettingsData()._language = l.code;
-    ASSERT_TRUE(Play(shell, "key h\nwait 0.1\n"));
+    ASSERT_TRUE(demo_run::Play(shell, "key h\nwait 0.1\n"));
     ASSERT_TRUE(reveal->IsShowing());
     EXPECT_TRUE(shell.Screenshot("reveal_hall_" + std::string(l.code) + "_" + std::to_string(s.w) + "x" + std::to_string(s.h)));
     const auto& shown = reveal->shown();
@@ -98,7 +83,7 @@ TEST_P(HallReveal, EveryHotspotIsNamedInThePlayersLanguageAndTheNamesLieApartOnS
       }
     }
     EXPECT_TRUE(key) << "the brass key is named " << l.key;
-    ASSERT_TRUE(Play(shell, "keyup h\nwait 0.1\n"));
+    ASSERT_TRUE(demo_run::Play(shell, "keyup h\nwait 0.1\n"));
     EXPECT_FALSE(reveal->IsShowing());
   }
 }
@@ -113,11 +98,44 @@ TEST(HallRevealOption, OffUnlessThePlayerAsksForItTheKeyAndButtonDoNothing) {
   auto* reveal = HotspotReveal::Instance;
   ASSERT_TRUE(reveal);
   EXPECT_FALSE(reveal->enabled());
-  ASSERT_TRUE(Play(shell, "key h\nwait 0.1\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key h\nwait 0.1\n"));
   EXPECT_FALSE(reveal->IsShowing());
   EXPECT_TRUE(reveal->shown().empty());
   ASSERT_TRUE(reveal->_button.get());
   EXPECT_FALSE(reveal->_button->activeSelf()) << "no HUD button while the option is off";
+}
+
+// Whether `word` stands in `text` as a word of its own (no ASCII letter or digit against it).
+bool HasWord(const std::string& text, const std::string& word) {
+  auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    if ((at == 0 || !alnum(text[at - 1])) && (at + word.size() == text.size() || !alnum(text[at + word.size()])))
+      return true;
+  return false;
+}
+
+// The how-to page's line of keys tells of the reveal's key in every language, beside the keys
+// whose names no language changes.
+TEST(HallRevealOption, TheHowToPageNamesItsKeyInEveryLanguage) {
+  testing_support::TempDir data, tmpShots;
+  ShellOptions o = demo_run::Options(data.path(), demo_run::ShotsDir(tmpShots.path()), "", "Gameplay", 7);
+  o.frames = 0;
+  GameShell shell(o);
+  ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
+  shell.engine().RunFrames(2);
+  auto* reveal = HotspotReveal::Instance;
+  auto* texts = LocalizedTextManager::Instance;
+  ASSERT_TRUE(reveal && texts);
+  std::string hold = reveal->_holdKey;
+  for (auto& c : hold) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (auto& [language, code] : GameConstant::LOCALIZED_LANGUAGES) {
+    auto table = texts->localizedTexts.find(code);
+    ASSERT_NE(table, texts->localizedTexts.end()) << code;
+    auto line = table->second.find("howto_keys");
+    ASSERT_NE(line, table->second.end()) << "no howto_keys in " << code;
+    for (const std::string& key : {std::string("Tab"), std::string("F11"), hold})
+      EXPECT_TRUE(HasWord(line->second, key)) << code << ": '" << line->second << "' does not name " << key;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, HallReveal, ::testing::Values(Size{1136, 768}, Size{768, 1366}),

@@ -15,7 +15,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/events.h"
 #include "platform/ui/graphics.h"
-#include "platform/ui/input_script.h"
 #include "platform/ui/renderer.h"
 #include "platform/ui/shell.h"
 #include "e2e/demo_run.h"
@@ -70,24 +69,6 @@ ShellOptions Sized(const std::string& data, const std::string& shots, const std:
   return o;
 }
 
-// Plays a script text on a started shell to its end.
-::testing::AssertionResult Play(GameShell& shell, const std::string& text) {
-  std::string error;
-  auto script = InputScript::Parse(text, "inline.script", error);
-  if (!script) return ::testing::AssertionFailure() << error;
-  ScriptPlayer player(
-      std::move(*script), shell.engine(), [&](int kind, Vec2 p) { shell.Feed(kind, p.x, p.y, -1); },
-      [&](const std::string& shot) { return shell.Screenshot(shot); });
-  player.SetKeyFeed([&](const KeyEvent& k) { shell.Key(k); });
-  for (int frame = 0; frame < 60 * 60; ++frame) {
-    auto status = player.BeforeFrame();
-    if (status == ScriptPlayer::Status::Failed) return ::testing::AssertionFailure() << player.error();
-    if (status == ScriptPlayer::Status::Done) return ::testing::AssertionSuccess();
-    shell.engine().Step();
-  }
-  return ::testing::AssertionFailure() << "the script did not end";
-}
-
 class WindowSizes : public ::testing::TestWithParam<Size> {};
 
 TEST_P(WindowSizes, EveryTappableThingIsOnTheDrawingArea) {
@@ -108,7 +89,7 @@ TEST_P(WindowSizes, EveryTappableThingIsOnTheDrawingArea) {
     }
     ExpectAllOnScreen(shell.engine(), "title at " + Name(s));
     EXPECT_TRUE(shell.Screenshot("title_" + Name(s)));
-    ASSERT_TRUE(Play(shell, "tap Canvas/Menu/Title/Settings\nwait 0.6\n"));
+    ASSERT_TRUE(demo_run::Play(shell, "tap Canvas/Menu/Title/Settings\nwait 0.6\n"));
     ExpectAllOnScreen(shell.engine(), "settings at " + Name(s));
     EXPECT_TRUE(shell.Screenshot("settings_" + Name(s)));
   }
@@ -117,7 +98,7 @@ TEST_P(WindowSizes, EveryTappableThingIsOnTheDrawingArea) {
     ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
     shell.engine().RunFrames(120);
     // The bar is slid down out of sight until its tab is tapped; shown, it is all on the screen.
-    ASSERT_TRUE(Play(shell, "tap Canvas/Inventory/Handle\nwait 0.8\n"));
+    ASSERT_TRUE(demo_run::Play(shell, "tap Canvas/Inventory/Handle\nwait 0.8\n"));
     ExpectAllOnScreen(shell.engine(), "hall at " + Name(s));
     EXPECT_TRUE(shell.Screenshot("hall_" + Name(s)));
     if (s.letterboxed) {
@@ -133,7 +114,7 @@ TEST_P(WindowSizes, EveryTappableThingIsOnTheDrawingArea) {
     }
     // A tap in window pixels, as a mouse gives it, lands on the pause button where it is drawn.
     Vec2 at = Screen::ToWindow(ScreenCenterOf(shell.engine().Find("Canvas/HUD/PauseButton")));
-    ASSERT_TRUE(Play(shell, "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\nwait 0.8\n"));
+    ASSERT_TRUE(demo_run::Play(shell, "tap " + std::to_string(at.x) + " " + std::to_string(at.y) + "\nwait 0.8\n"));
     auto* ctl = GameplaySubsceneController::Instance;
     ASSERT_NE(ctl, nullptr);
     EXPECT_EQ(ctl->TopSubscene(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Pause)) << Name(s);
@@ -159,9 +140,9 @@ TEST(Window, ASliverOrAHugeTargetDrawsWithoutFaultAndF11TogglesFullscreen) {
     EXPECT_TRUE(shell.Screenshot("odd_" + std::to_string(w) + "x" + std::to_string(h))) << w << "x" << h;
   }
   EXPECT_FALSE(shell.fullscreen());
-  ASSERT_TRUE(Play(shell, "key f11\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key f11\n"));
   EXPECT_TRUE(shell.fullscreen());
-  ASSERT_TRUE(Play(shell, "key alt+return\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key alt+return\n"));
   EXPECT_FALSE(shell.fullscreen());
   EXPECT_EQ(GameplaySubsceneController::Instance->TopSubscene(),
             GameplaySubsceneController::Instance->GetSubsceneByName(SubsceneName::Gameplay_Game))
@@ -175,7 +156,7 @@ bool TabTo(GameShell& shell, GameObject* target) {
   size_t n = es->Tappables().size() + 1;
   for (size_t i = 0; i < n; ++i) {
     if (es->focused() == target) return true;
-    if (!Play(shell, "key tab\n")) return false;
+    if (!demo_run::Play(shell, "key tab\n")) return false;
   }
   return es->focused() == target;
 }
@@ -188,10 +169,10 @@ TEST(Keyboard, TitleHallKeyAndACloseUpWithTheKeyboardAlone) {
   Engine& engine = shell.engine();
   engine.RunFrames(90);
   // The first Tab shows the focus on the first thing in reading order: Play.
-  ASSERT_TRUE(Play(shell, "key tab\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key tab\n"));
   EXPECT_EQ(EventSystem::current()->focused(), engine.Find("Canvas/Menu/Title/Play"));
   EXPECT_TRUE(shell.Screenshot("keys_title_focus"));
-  ASSERT_TRUE(Play(shell, "key return\nwait 17\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key return\nwait 17\n"));
   ASSERT_EQ(engine.activeScene().name, "Gameplay") << "Play, then the intro";
   auto* ctl = GameplaySubsceneController::Instance;
   ASSERT_NE(ctl, nullptr);
@@ -199,26 +180,26 @@ TEST(Keyboard, TitleHallKeyAndACloseUpWithTheKeyboardAlone) {
 
   ASSERT_TRUE(TabTo(shell, ctl->FindLiveContainer("Hall_Key_Brass")));
   EXPECT_TRUE(shell.Screenshot("keys_hall_key_focus"));
-  ASSERT_TRUE(Play(shell, "key space\nwait 1\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key space\nwait 1\n"));
   bool picked = false;
   for (auto& inv : GameData::Instance->GetPlayerData()._inventories) picked |= inv._collectibleName == "Key_Brass";
   EXPECT_TRUE(picked) << "Space picked the key up";
 
   ASSERT_TRUE(TabTo(shell, ctl->FindLiveContainer("Hall_Door_Library")));
-  ASSERT_TRUE(Play(shell, "key return\nwait 1.5\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key return\nwait 1.5\n"));
   ASSERT_EQ(ctl->curScene, "Scene3");
   ASSERT_TRUE(TabTo(shell, ctl->FindLiveContainer("Library_Painting")));
-  ASSERT_TRUE(Play(shell, "key return\nwait 1\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key return\nwait 1\n"));
   auto* closeUp = ctl->GetSubsceneByName(SubsceneName::Gameplay_Puzzle);
   ASSERT_EQ(ctl->TopSubscene(), closeUp) << "the painting's close-up is open";
   EXPECT_TRUE(shell.Screenshot("keys_closeup"));
-  ASSERT_TRUE(Play(shell, "key escape\nwait 1.5\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key escape\nwait 1.5\n"));
   EXPECT_EQ(ctl->TopSubscene(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Game)) << "Escape is the close-up's Back";
   EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   // Escape on the room itself opens pause, and again closes it.
-  ASSERT_TRUE(Play(shell, "key escape\nwait 0.8\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key escape\nwait 0.8\n"));
   EXPECT_EQ(ctl->TopSubscene(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Pause));
-  ASSERT_TRUE(Play(shell, "key escape\nwait 0.8\n"));
+  ASSERT_TRUE(demo_run::Play(shell, "key escape\nwait 0.8\n"));
   EXPECT_EQ(ctl->TopSubscene(), ctl->GetSubsceneByName(SubsceneName::Gameplay_Game));
 }
 

@@ -47,4 +47,13 @@ EngineTest::~EngineTest() {
 
 std::string SourceDir() { return ESCAPE_SOURCE_DIR; }
 
+std::vector<std::string> AsideCopies(const std::string& path) {
+  std::vector<std::string> out;
+  auto dir = fs::path(path).parent_path();
+  std::string stem = fs::path(path).filename().string() + ".corrupt-";
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(stem, 0) == 0) out.push_back(e.path().string());
+  return out;
+}
+
 }  // namespace testing_support

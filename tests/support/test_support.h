@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -41,5 +42,8 @@ class EngineTest : public ::testing::Test {
 };
 
 std::string SourceDir();
+
+// The copies a damaged save file was set aside as ("<file>.corrupt-<time>"), beside it.
+std::vector<std::string> AsideCopies(const std::string& path);
 
 }  // namespace testing_support

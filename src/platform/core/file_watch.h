@@ -1,8 +1,9 @@
 #pragma once
 // Tells which files below a folder changed, for tools that follow an author's edits. On Linux the
-// kernel reports changes (inotify); elsewhere, or when that fails, the folder is scanned every
-// `pollSeconds`. An editor's save is often several writes (a temporary file, a rename, a second
-// write): changes are handed out as one batch once the folder has been quiet for `quietSeconds`.
+// kernel reports changes (inotify, file_watch_inotify.cpp); elsewhere (file_watch_scan.cpp), or
+// when that fails, the folder is scanned every `pollSeconds`. An editor's save is often several
+// writes (a temporary file, a rename, a second write): changes are handed out as one batch once
+// the folder has been quiet for `quietSeconds`.
 #include <map>
 #include <set>
 #include <string>
@@ -33,10 +34,15 @@ class FileWatcher {
 
  private:
   void Collect(double now);
-  void ReadEvents(double now);
   void Scan(double now);
-  void AddWatches(const std::string& relDir);
   void Note(const std::string& rel, double now);
+  // The kernel's change events, where the build has them: OpenEvents sets fd_ (or leaves it -1,
+  // and the folder is scanned), AddWatches follows a folder and those below it, ReadEvents notes
+  // what they report.
+  void OpenEvents();
+  void CloseEvents();
+  void AddWatches(const std::string& relDir);
+  void ReadEvents(double now);
 
   std::string root_;
   double quiet_, pollEvery_;

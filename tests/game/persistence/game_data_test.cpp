@@ -38,15 +38,6 @@ std::string SceneText(const std::string& name, const std::string& bg, int pickab
 
 std::string Read(const std::string& path) { return Files::ReadAllText(path).value_or("<missing>"); }
 
-std::vector<std::string> CorruptCopies(const std::string& path) {
-  std::vector<std::string> out;
-  auto dir = std::filesystem::path(path).parent_path();
-  std::string stem = std::filesystem::path(path).filename().string() + ".corrupt-";
-  for (auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().filename().string().rfind(stem, 0) == 0) out.push_back(e.path().string());
-  return out;
-}
-
 class GameDataTest : public testing_support::EngineTest {
  protected:
   GameDataTest() {
@@ -224,7 +215,7 @@ TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
   LogCapture log;
   GameData* gd = Start();
   for (auto& c : cases) {
-    auto aside = CorruptCopies(File(c.file));
+    auto aside = testing_support::AsideCopies(File(c.file));
     ASSERT_EQ(aside.size(), 1u) << c.file;
     EXPECT_EQ(Read(aside[0]), c.text) << c.file;
     bool logged = false;
@@ -246,7 +237,7 @@ TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
   LogCapture quiet;
   Start();
   EXPECT_EQ(quiet.Count(LogLevel::Error), 0);
-  EXPECT_EQ(CorruptCopies(File("PlayerData.xml")).size(), 1u);
+  EXPECT_EQ(testing_support::AsideCopies(File("PlayerData.xml")).size(), 1u);
 }
 
 TEST_F(GameDataTest, BadFixedScenesAreSkipped) {
@@ -308,8 +299,8 @@ TEST_F(GameDataTest, AnOversizedFileIsSetAsideUnread) {
   LogCapture log;
   GameData* gd = Start();
   EXPECT_TRUE(log.Contains("larger than 32 MB"));
-  ASSERT_EQ(CorruptCopies(path).size(), 1u);
-  EXPECT_EQ(std::filesystem::file_size(CorruptCopies(path)[0]), 100u << 20);
+  ASSERT_EQ(testing_support::AsideCopies(path).size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(testing_support::AsideCopies(path)[0]), 100u << 20);
   EXPECT_EQ(gd->GetSettingsData()._language, "en");
   EXPECT_LT(std::filesystem::file_size(path), 1000u);
 }
@@ -342,7 +333,7 @@ TEST_F(GameDataTest, APlayerFileNamingNoSceneStartsInAKnownOne) {
       EXPECT_TRUE(log.Contains(std::string("unknown scene '") + c.current + "'; starting in '" + c.startsIn + "'"));
     }
     // The file is untouched until the next save moment, and it is not set aside as unreadable.
-    EXPECT_TRUE(CorruptCopies(File("PlayerData.xml")).empty());
+    EXPECT_TRUE(testing_support::AsideCopies(File("PlayerData.xml")).empty());
     Stop(gd);
   }
 }
@@ -434,5 +425,5 @@ TEST_F(GameDataTest, StartUpCompletesASaveMomentCutShortAfterItsCommit) {
   EXPECT_EQ(gd->GetPlayerData()._burnManorCounter, 7);
   EXPECT_FALSE(Files::Exists(File("SaveMoment.commit")));
   EXPECT_FALSE(Files::Exists(File("HintsData.xml.tmp-1234abcd")));
-  EXPECT_TRUE(CorruptCopies(File("HintsData.xml")).empty());
+  EXPECT_TRUE(testing_support::AsideCopies(File("HintsData.xml")).empty());
 }

@@ -18,15 +18,6 @@ using platform::LogLevel;
 
 namespace {
 
-std::vector<std::string> AsideCopies(const std::string& path) {
-  std::vector<std::string> out;
-  auto dir = std::filesystem::path(path).parent_path();
-  std::string stem = std::filesystem::path(path).filename().string() + ".corrupt-";
-  for (auto& e : std::filesystem::directory_iterator(dir))
-    if (e.path().filename().string().rfind(stem, 0) == 0) out.push_back(e.path().string());
-  return out;
-}
-
 std::string OptionsText(const std::string& attributes) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AbstractDataPersister "
          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"OptionsData\" " +
@@ -115,7 +106,7 @@ TEST_F(OptionsDataTest, BadFilesGiveTheDefaultsAreSetAsideAndLoggedOnce) {
     LogCapture log;
     GameData* gd = Start();
     ExpectDefaults(gd->GetOptionsData(), c.name);
-    auto aside = AsideCopies(OptionsFile());
+    auto aside = testing_support::AsideCopies(OptionsFile());
     if (!c.why) {
       EXPECT_TRUE(aside.empty()) << c.name;
       EXPECT_EQ(log.Count(LogLevel::Error), 0) << c.name;
