@@ -223,6 +223,13 @@ TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
 
   LogCapture log;
   GameData* gd = Start();
+  // A scene's file is read, and found unusable, when the scene is first needed.
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), cases[3].text);
+  EXPECT_TRUE(CorruptCopies(File("Scene2_Editable.xml")).empty());
+  ASSERT_NE(gd->GetEditableSceneData("Scene2"), nullptr);
+  EXPECT_EQ(gd->GetEditableSceneData("Scene2")->GameSceneBG._spriteName, "BG_Garden");
+  ASSERT_NE(gd->GetSceneData(), nullptr);
   for (auto& c : cases) {
     auto aside = CorruptCopies(File(c.file));
     ASSERT_EQ(aside.size(), 1u) << c.file;
@@ -247,6 +254,49 @@ TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
   Start();
   EXPECT_EQ(quiet.Count(LogLevel::Error), 0);
   EXPECT_EQ(CorruptCopies(File("PlayerData.xml")).size(), 1u);
+}
+
+// The title needs no scene: a start with saved data reads none, and a scene is read once, from
+// its editable file alone, when it is first asked for.
+TEST_F(GameDataTest, SceneRecordsAreReadWhenFirstNeeded) {
+  GameData* gd = Start();
+  // A first start reads the fixed records to write every editable file, and keeps them.
+  EXPECT_EQ(gd->SceneFilesRead(), 2u);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), scene2);
+  gd->GetEditableSceneData("Scene2")->Pickables[0]._isInvalid = true;
+  ASSERT_TRUE(gd->SaveScene(*gd->GetEditableSceneData("Scene2")));
+  Stop(gd);
+  const std::string saved2 = Read(File("Scene2_Editable.xml"));
+
+  gd = Start();
+  EXPECT_EQ(gd->SceneFilesRead(), 0u);
+  EXPECT_TRUE(gd->HasScene("Scene1"));
+  EXPECT_TRUE(gd->HasScene("Scene2"));
+  EXPECT_FALSE(gd->HasScene("Nowhere"));
+  EXPECT_EQ(gd->SceneFilesRead(), 0u);
+
+  SceneDataPersister* s2 = gd->GetEditableSceneData("Scene2");
+  ASSERT_NE(s2, nullptr);
+  EXPECT_TRUE(s2->Pickables[0]._isInvalid);  // the editable file's state, not the fixed one's
+  EXPECT_EQ(gd->SceneFilesRead(), 1u);
+  ASSERT_TRUE(gd->SetCurrentSceneData("Scene2"));
+  EXPECT_EQ(gd->GetSceneData(), s2);
+  EXPECT_EQ(gd->GetEditableSceneData("Scene2"), s2);
+  EXPECT_EQ(gd->SceneFilesRead(), 1u);
+  EXPECT_FALSE(gd->SetCurrentSceneData("Nowhere"));
+  EXPECT_EQ(gd->GetSceneData(), s2);
+
+  // The player's scene is read when play asks for it; saving it writes what was read.
+  Stop(gd);
+  gd = Start();
+  ASSERT_NE(gd->GetSceneData(), nullptr);
+  EXPECT_EQ(gd->GetSceneData()->SceneName, "Scene1");
+  EXPECT_EQ(gd->SceneFilesRead(), 1u);
+  EXPECT_EQ(gd->EditableSceneDatas().size(), 2u);
+  EXPECT_EQ(gd->SceneFilesRead(), 2u);
+  ASSERT_TRUE(gd->SaveAllScene());
+  EXPECT_EQ(Read(File("Scene1_Editable.xml")), scene1);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), saved2);
 }
 
 TEST_F(GameDataTest, BadFixedScenesAreSkipped) {
