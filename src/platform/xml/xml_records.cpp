@@ -152,27 +152,21 @@ bool ParsePlainDecimal(const char* p, const char* end, float& out) {
     negative = true;
     ++p;
   }
+  // Nineteen digits, leading zeros included, cannot overflow m; more are left to the full parser.
   uint64_t m = 0;
-  int significant = 0;  // digits from the first non-zero one
-  int scale = 0;        // the value is m * 10^scale
-  auto take = [&](char c) {
-    if (m == 0 && c == '0') return true;
-    if (++significant > 17) return false;
-    m = m * 10 + static_cast<uint64_t>(c - '0');
-    return true;
-  };
+  int scale = 0;  // the value is m * 10^scale
   const char* digits = p;
-  for (; p != end && IsDigit(*p); ++p)
-    if (!take(*p)) return false;
-  if (p == digits) return false;
+  for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  ptrdiff_t count = p - digits;
+  if (count == 0) return false;
   if (p != end && *p == '.') {
     const char* frac = ++p;
-    for (; p != end && IsDigit(*p); ++p) {
-      if (!take(*p)) return false;
-      --scale;
-    }
+    for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
     if (p == frac) return false;
+    scale = -static_cast<int>(p - frac);
+    count += p - frac;
   }
+  if (count > 19) return false;
   if (p != end && (*p == 'E' || *p == 'e')) {
     ++p;
     bool down = false;
@@ -198,7 +192,9 @@ bool ParsePlainDecimal(const char* p, const char* end, float& out) {
     return false;
   // The 29 bits a float drops: exactly one half of its last place is a tie to decide exactly.
   constexpr uint64_t kDropped = (uint64_t{1} << 29) - 1;
-  if ((std::bit_cast<uint64_t>(d) & kDropped) == (uint64_t{1} << 28)) return false;
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);  // (the browser build's library has no std::bit_cast)
+  if ((bits & kDropped) == (uint64_t{1} << 28)) return false;
   float f = static_cast<float>(d);
   out = negative ? -f : f;
   return true;
@@ -656,6 +652,26 @@ class Writer {
 
 // ---- reading --------------------------------------------------------------------------------
 
+constexpr size_t kListRoom = 4;
+
+// A member's value by name. Files name the same few members again and again, so the names met
+// last are kept at hand (per thread: records are read on any thread).
+std::optional<int64_t> EnumValue(const EnumTable& table, std::string_view name) {
+  struct Known {
+    const EnumTable* table = nullptr;
+    std::string name;
+    int64_t value = 0;
+  };
+  thread_local Known known[64];
+  size_t h = (reinterpret_cast<uintptr_t>(&table) >> 4) ^ (name.size() * 0x9E37u);
+  if (!name.empty()) h ^= static_cast<uint8_t>(name[0]) * 31u ^ static_cast<uint8_t>(name.back()) * 131u ^ static_cast<uint8_t>(name[name.size() / 2]) * 7u;
+  Known& k = known[h & 63];
+  if (k.table == &table && k.name == name) return k.value;
+  auto v = table.ValueOf(name);
+  if (v) k = Known{&table, std::string(name), *v};
+  return v;
+}
+
 // Reads a plain value from its text; false (and why in `msg`) when the text is not one.
 bool Plain(std::string_view s, void* p, const TypeDesc* t, std::string& msg) {
   auto quoted = [&] { return "'" + std::string(s.substr(0, 64)) + (s.size() > 64 ? "...'" : "'"); };
@@ -684,7 +700,7 @@ bool Plain(std::string_view s, void* p, const TypeDesc* t, std::string& msg) {
       static_cast<std::string*>(p)->assign(s);
       return true;
     case ValueKind::Enum: {
-      if (auto v = t->enumTable->ValueOf(s)) return t->enumSet(p, *v), true;
+      if (auto v = EnumValue(*t->enumTable, s)) return t->enumSet(p, *v), true;
       // Writers give a number only to a value without a member (a missing attribute's 0).
       if (auto n = ParseInteger<int>(s)) {
         if (auto* name = t->enumTable->NameOf(*n)) return msg = quoted() + " must be written by name: " + *name, false;
@@ -991,6 +1007,21 @@ class DirectReader {
     return Find(p, end, kStopsValue);
   }
 
+  // The end of text: markup, an entity or a byte left to the library; sixteen bytes at a time
+  // where the processor has the instructions (most text is the indentation between elements).
+  static const char* FindTextStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, nul)));
+      if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    return Find(p, end, kStopsText);
+  }
+
   // Names are short: compared in place rather than through memcmp.
   static bool Same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -1187,7 +1218,7 @@ class DirectReader {
     escaped = false;
     const char* p = p_;
     for (;; ++p) {
-      p = Find(p, end_, kStopsText);
+      p = FindTextStop(p, end_);
       if (p == end_) throw GiveUp{};
       if (*p == '<') break;
       if (*p != '&') throw GiveUp{};
@@ -1202,7 +1233,11 @@ class DirectReader {
     if (p_ == end_) throw GiveUp{};
     if (*p_ == '/') {
       ++p_;
-      if (!Same(Name(), name)) throw GiveUp{};
+      // The name is known: compared in place rather than scanned.
+      const size_t n = name.size();
+      if (end_ - p_ <= static_cast<ptrdiff_t>(n) || !Same(std::string_view(p_, n), name) || !Is(p_[n], kEndsName))
+        throw GiveUp{};
+      p_ += n;
       SkipSpace();
       Expect('>');
       return true;
@@ -1341,6 +1376,10 @@ class DirectReader {
         size_t count = 0;
         Children(name, depth, [&](std::string_view n) {
           if (!Same(n, item)) return Skip(n, depth + 1);
+          // Room for a few owned records at the first one (a shorter resize keeps the capacity):
+          // most such lists hold one to four. Lists of larger values grow as they come, as
+          // making and unmaking spare ones costs more than moving them.
+          if (count == 0 && t->element->kind == ValueKind::Poly) t->listResize(v.ptr, kListRoom);
           t->listResize(v.ptr, count + 1);
           Element(ValueRef{t->listAt(v.ptr, count), t->element}, n, depth + 1);
           ++count;
