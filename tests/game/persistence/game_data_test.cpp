@@ -299,6 +299,36 @@ TEST_F(GameDataTest, SceneRecordsAreReadWhenFirstNeeded) {
   EXPECT_EQ(Read(File("Scene2_Editable.xml")), saved2);
 }
 
+// A fixed file that breaks after its scene name is read only when its scene needs it: a good
+// editable file is used without it; with a bad one too the scene is unknown, and the player's
+// file is left where it is rather than rebuilt from nothing.
+TEST_F(GameDataTest, AFixedFileBrokenAfterItsNameIsFoundWhenItsSceneNeedsIt) {
+  Stop(Start());
+  const std::string broken = scene2.substr(0, scene2.find("<Pickables>") + 12);
+  WriteResource("XmlData/Scene2.xml", broken);
+  {
+    LogCapture log;
+    GameData* gd = Start();
+    ASSERT_NE(gd->GetEditableSceneData("Scene2"), nullptr);
+    EXPECT_EQ(gd->GetEditableSceneData("Scene2")->GameSceneBG._spriteName, "BG_Garden");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Stop(gd);
+  }
+  Files::WriteAllText(File("Scene2_Editable.xml"), "<AbstractDataPersister");
+  LogCapture log;
+  GameData* gd = Start();
+  EXPECT_TRUE(gd->HasScene("Scene2"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(gd->GetEditableSceneData("Scene2"), nullptr);
+  EXPECT_FALSE(gd->HasScene("Scene2"));
+  EXPECT_FALSE(gd->SetCurrentSceneData("Scene2"));
+  ASSERT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_NE(log.Texts(LogLevel::Error)[0].find("Fixed scene file"), std::string::npos);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), "<AbstractDataPersister");
+  EXPECT_TRUE(CorruptCopies(File("Scene2_Editable.xml")).empty());
+  EXPECT_EQ(gd->EditableSceneDatas().size(), 1u);
+}
+
 TEST_F(GameDataTest, BadFixedScenesAreSkipped) {
   WriteResource("XmlData/Broken.xml", "<AbstractDataPersister");
   WriteResource("XmlData/Player.xml", XMLDataSerializer::Write(PlayerDataPersister()));
