@@ -1096,6 +1096,7 @@ class DirectReader {
   // `empty` telling which; false at the next attribute's name.
   bool TagEnd(bool& empty) {
     const char* before = p_;
+    if (p_ != end_ && *p_ == ' ') ++p_;  // the one space writers put
     SkipSpace();
     if (p_ == end_) throw GiveUp{};
     if (*p_ == '>') {
@@ -1115,11 +1116,17 @@ class DirectReader {
 
   // `="value"` after an attribute's name, into `a`.
   void AttributeValue(Attr& a) {
-    SkipSpace();
-    Expect('=');
-    SkipSpace();
-    if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) throw GiveUp{};
-    char quote = *p_++;
+    char quote;
+    if (end_ - p_ >= 2 && p_[0] == '=' && p_[1] == '"') {  // as writers write it
+      quote = '"';
+      p_ += 2;
+    } else {
+      SkipSpace();
+      Expect('=');
+      SkipSpace();
+      if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) throw GiveUp{};
+      quote = *p_++;
+    }
     const char* start = p_;
     a.escaped = false;
     const char* p = p_;
