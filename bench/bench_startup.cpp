@@ -38,13 +38,33 @@ bool PlayTakesATap(platform::Engine& engine) {
   return hit && platform::EventSystem::FindHandler(hit, platform::EventTriggerType::PointerClick) == play;
 }
 
-// Starts `scene` from an empty data folder and steps it until `ready`, each iteration; the mean
-// number of frames that took goes into the counter `frameCounter`.
+// The data folder of a player who has started the game before: made once by a first start.
+std::string SavedDataDir() {
+  auto dir = std::filesystem::temp_directory_path() / "escape-bench-startup-saved";
+  static const bool made = [&] {
+    std::filesystem::remove_all(dir);
+    platform::ShellOptions o;
+    o.content = std::string(ESCAPE_SOURCE_DIR) + "/content";
+    o.dataDir = dir.string();
+    o.scene = "MainMenu";
+    o.headless = true;
+    o.frames = 1;
+    platform::GameShell shell(o);
+    return shell.Start() == platform::shell_exit::Ok;
+  }();
+  (void)made;
+  return dir.string();
+}
+
+// Starts `scene` from an empty data folder (or, with `savedData`, from the files a first start
+// left) and steps it until `ready`, each iteration; the mean number of frames that took goes into
+// the counter `frameCounter`.
 template <typename Ready>
-void StartUntil(benchmark::State& state, const char* scene, Ready ready, const char* frameCounter) {
+void StartUntil(benchmark::State& state, const char* scene, Ready ready, const char* frameCounter, bool savedData = false) {
   long frames = 0;
   for (auto _ : state) {
-    auto shell = bench::StartHeadless(state, std::string(ESCAPE_SOURCE_DIR) + "/content", FreshDataDir(), scene);
+    auto shell = bench::StartHeadless(state, std::string(ESCAPE_SOURCE_DIR) + "/content",
+                                      savedData ? SavedDataDir() : FreshDataDir(), scene);
     if (!shell) return;
     int n = 0;
     while (n < 600 && !ready(shell->engine())) {
@@ -63,6 +83,11 @@ void StartUntil(benchmark::State& state, const char* scene, Ready ready, const c
 
 void BM_StartupToTappableTitle(benchmark::State& state) { StartUntil(state, "MainMenu", PlayTakesATap, "frames_to_tap"); }
 BENCHMARK(BM_StartupToTappableTitle)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_StartupToTappableTitleSavedData(benchmark::State& state) {
+  StartUntil(state, "MainMenu", PlayTakesATap, "frames_to_tap", true);
+}
+BENCHMARK(BM_StartupToTappableTitleSavedData)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_StartupToFirstInteractiveFrame(benchmark::State& state) {
   StartUntil(

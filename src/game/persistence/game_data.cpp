@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include <filesystem>
+#include <optional>
 
 #include "game/persistence/game_constant.h"
 #include "platform/core/engine.h"
@@ -72,15 +73,20 @@ std::string UtcStamp() {
 }  // namespace
 
 std::unique_ptr<AbstractDataPersister> XMLDataSerializer::LoadOrRecoverAny(
-    std::unique_ptr<AbstractDataPersister> dp, const std::string& path,
+    const std::function<std::unique_ptr<AbstractDataPersister>()>& makeDefault, const std::string& path,
     const std::function<std::string(const AbstractDataPersister&)>& accept) {
-  if (!Exists(path)) return Load(std::move(dp), path);
+  if (!Exists(path)) {
+    auto dp = makeDefault();
+    return dp ? Load(std::move(dp), path) : nullptr;
+  }
   std::string error;
   auto loaded = ReadFile(path, &error);
   if (loaded) {
     error = accept(*loaded);
     if (error.empty()) return loaded;
   }
+  auto dp = makeDefault();
+  if (!dp) return nullptr;
   std::string aside = path + ".corrupt-" + UtcStamp();
   for (int n = 1; Exists(aside); ++n) aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
   bool moved = Files::Move(path, aside);
@@ -160,6 +166,37 @@ namespace {
 bool IsPlainName(const std::string& s) { return !s.empty() && s.find('/') == std::string::npos && Files::IsSafeRelativePath(s); }
 }  // namespace
 
+namespace {
+// The scene name of a fixed scene file as the writer writes it: the document's opening, then the
+// name as the first element, in plain text. Any other form gives nothing, and the file is read
+// whole to find it.
+std::optional<std::string> WrittenSceneName(std::string_view text) {
+  static const std::string opening = [] {
+    SceneDataPersister probe;
+    probe.SceneName = "x";
+    std::string t = XMLDataSerializer::Write(probe);
+    return t.substr(0, t.find("<SceneName>") + std::string_view("<SceneName>").size());
+  }();
+  constexpr std::string_view close = "</SceneName>";
+  if (!text.starts_with(opening)) return std::nullopt;
+  text.remove_prefix(opening.size());
+  size_t end = text.find('<');
+  if (end == std::string_view::npos || !text.substr(end).starts_with(close)) return std::nullopt;
+  std::string_view name = text.substr(0, end);
+  if (name.find_first_of(std::string_view("&\r\0", 3)) != std::string_view::npos) return std::nullopt;
+  return std::string(name);
+}
+}  // namespace
+
+std::unique_ptr<SceneDataPersister> GameData::ReadFixedScene(const std::string& res, const std::string& text) const {
+  ++_sceneFilesRead;
+  auto r = XMLDataSerializer::Read(text);
+  const bool read = static_cast<bool>(r);
+  auto fixed = platform::OwnedAs<SceneDataPersister>(std::move(r.record));
+  if (!fixed) Log::Error("Fixed scene file " + res + ": " + (read ? "it does not hold a SceneDataPersister" : r.error));
+  return fixed;
+}
+
 void GameData::LoadScenes(bool overwriteEditable) {
   for (const std::string& res : platform::Resources::ListFolder(GameConstant::SAVED_DATA_FOLDER, {".xml"})) {
     auto text = platform::Resources::LoadText(res);
@@ -167,43 +204,80 @@ void GameData::LoadScenes(bool overwriteEditable) {
       Log::Error("Fixed scene file " + res + " cannot be read");
       continue;
     }
-    auto r = XMLDataSerializer::Read(*text);
-    const bool read = static_cast<bool>(r);
-    auto fixed = platform::OwnedAs<SceneDataPersister>(std::move(r.record));
-    if (!fixed) {
-      Log::Error("Fixed scene file " + res + ": " + (read ? "it does not hold a SceneDataPersister" : r.error));
-      continue;
+    // The name alone says where the scene's editable file is; its records wait until needed.
+    std::unique_ptr<SceneDataPersister> fixed;
+    std::string name;
+    if (auto written = WrittenSceneName(*text); written && !overwriteEditable) {
+      name = *written;
+    } else {
+      fixed = ReadFixedScene(res, *text);
+      if (!fixed) continue;
+      name = fixed->SceneName;
     }
-    std::string name = fixed->SceneName;
     // The scene name becomes a file name in the data folder.
     if (!IsPlainName(name)) {
       Log::Error("Fixed scene file " + res + ": scene name '" + name + "' cannot name a file");
       continue;
     }
-    if (_editableSceneDatas.count(name)) {
+    if (_editableSceneDatas.count(name) || _unreadScenes.count(name)) {
       Log::Error("Fixed scene file " + res + ": scene '" + name + "' is already defined by another file");
       continue;
     }
     std::string path = GetEditablePath(name);
-    std::unique_ptr<SceneDataPersister> rec;
     if (overwriteEditable) {
       WriteRecord(*fixed, path);
-      rec = std::move(fixed);
-    } else {
-      rec = _dataSerializer.LoadOrRecover<SceneDataPersister>(
-          std::move(fixed), path, [&](const SceneDataPersister& s) -> std::string {
-            return s.SceneName == name ? "" : "it holds scene '" + s.SceneName + "', not '" + name + "'";
-          });
+      _editableSceneDatas[name] = std::move(fixed);
+      continue;
     }
-    _editableSceneDatas[name] = std::move(rec);
+    if (_dataSerializer.Exists(path)) {
+      _unreadScenes[name] = UnreadScene{res, std::move(fixed)};
+      continue;
+    }
+    // A first start writes every scene's file now, from its fixed record.
+    if (!fixed && !(fixed = ReadFixedScene(res, *text))) continue;
+    _editableSceneDatas[name] = _dataSerializer.LoadOrRecover<SceneDataPersister>(std::move(fixed), path);
   }
+}
+
+SceneDataPersister* GameData::ReadScene(const std::string& sceneName) const {
+  const std::string name = sceneName;  // may be the key about to be erased
+  auto it = _unreadScenes.find(name);
+  if (it == _unreadScenes.end()) return nullptr;
+  UnreadScene unread = std::move(it->second);
+  _unreadScenes.erase(it);
+  std::string path = GetEditablePath(name);
+  // The fixed record is needed only when the editable file is missing or cannot be used; a fixed
+  // file that cannot be read makes the scene unknown, its editable file left as it is.
+  auto makeDefault = [&]() -> std::unique_ptr<SceneDataPersister> {
+    if (unread.fixed) return std::move(unread.fixed);
+    auto text = platform::Resources::LoadText(unread.resource);
+    if (!text) {
+      Log::Error("Fixed scene file " + unread.resource + " cannot be read");
+      return nullptr;
+    }
+    auto fixed = ReadFixedScene(unread.resource, *text);
+    if (fixed && fixed->SceneName != name) {
+      Log::Error("Fixed scene file " + unread.resource + ": it holds scene '" + fixed->SceneName + "', not '" + name + "'");
+      return nullptr;
+    }
+    return fixed;
+  };
+  if (_dataSerializer.Exists(path)) ++_sceneFilesRead;
+  auto rec = _dataSerializer.LoadOrRecoverWith<SceneDataPersister>(makeDefault, path, [&](const SceneDataPersister& s) -> std::string {
+    return s.SceneName == name ? "" : "it holds scene '" + s.SceneName + "', not '" + name + "'";
+  });
+  if (!rec) return nullptr;
+  return (_editableSceneDatas[name] = std::move(rec)).get();
 }
 
 void GameData::LoadAll() {
   // A save moment cut short by a crash is completed or dropped before anything is read.
   Files::RecoverWriteSets(Files::PersistentDataPath());
   _editableSceneDatas.clear();
+  _unreadScenes.clear();
+  _sceneFilesRead = 0;
   _currentSceneData = nullptr;
+  _unreadCurrentScene.clear();
   LoadScenes(false);
   _settingsData = _dataSerializer.LoadOrRecover(std::make_unique<SettingsData>(), GetSettingsDataPath());
   _optionsData = _dataSerializer.LoadOrRecover<OptionsData>(std::make_unique<OptionsData>(), GetOptionsDataPath(),
@@ -222,23 +296,51 @@ constexpr std::string_view kFirstScene = "Scene1";
 // where the game can go on; the next save moment writes it.
 void GameData::StartInAKnownScene() {
   std::string& cur = _playerData->_currentScene;
-  if (SetCurrentSceneData(cur) || _editableSceneDatas.empty()) return;  // no rooms at all: nothing to choose
+  // The current scene's records are read when play asks for them, not for the title.
+  auto choose = [&](const std::string& scene) {
+    if (!HasScene(scene)) return false;
+    _currentSceneData = nullptr;
+    _unreadCurrentScene.clear();
+    if (auto it = _editableSceneDatas.find(scene); it != _editableSceneDatas.end()) _currentSceneData = it->second.get();
+    else _unreadCurrentScene = scene;
+    return true;
+  };
+  if (choose(cur) || (_editableSceneDatas.empty() && _unreadScenes.empty())) return;  // no rooms at all: nothing to choose
   const std::string& prev = _playerData->_previousScene;
-  std::string to = GetEditableSceneData(prev) ? prev : std::string(kFirstScene);
+  std::string to = HasScene(prev) ? prev : std::string(kFirstScene);
   Log::Warning("Player file names the unknown scene '" + cur + "'; starting in '" + to + "'");
   cur = to;
-  SetCurrentSceneData(cur);
+  choose(cur);
+}
+
+bool GameData::HasScene(const std::string& sceneName) const {
+  return _editableSceneDatas.count(sceneName) || _unreadScenes.count(sceneName);
 }
 
 SceneDataPersister* GameData::GetEditableSceneData(const std::string& sceneName) const {
   auto it = _editableSceneDatas.find(sceneName);
-  return it == _editableSceneDatas.end() ? nullptr : it->second.get();
+  return it != _editableSceneDatas.end() ? it->second.get() : ReadScene(sceneName);
+}
+
+const std::map<std::string, std::unique_ptr<SceneDataPersister>>& GameData::EditableSceneDatas() const {
+  while (!_unreadScenes.empty()) ReadScene(_unreadScenes.begin()->first);
+  return _editableSceneDatas;
+}
+
+SceneDataPersister* GameData::GetSceneData() const {
+  if (!_currentSceneData && !_unreadCurrentScene.empty()) {
+    std::string scene = std::move(_unreadCurrentScene);
+    _unreadCurrentScene.clear();
+    _currentSceneData = GetEditableSceneData(scene);
+  }
+  return _currentSceneData;
 }
 
 bool GameData::SetCurrentSceneData(const std::string& curScene) {
   SceneDataPersister* s = GetEditableSceneData(curScene);
   if (!s) return false;
   _currentSceneData = s;
+  _unreadCurrentScene.clear();
   return true;
 }
 
@@ -284,7 +386,7 @@ bool GameData::FlushSaveMoment() {
         if (f.path == path) return;
       _staged.push_back({path, XMLDataSerializer::Write(r)});
     };
-    for (auto& [name, scene] : _editableSceneDatas) add(*scene, GetEditablePath(name));
+    for (auto& [name, scene] : EditableSceneDatas()) add(*scene, GetEditablePath(name));
     add(*_playerData, GetPlayerDataPath());
     add(*_hintPersister, GetHintDataPath());
     add(*_settingsData, GetSettingsDataPath());
@@ -347,13 +449,14 @@ void GameData::TakeSnapshot() const {
 bool GameData::SaveScene(const SceneDataPersister& scene) { return WriteRecord(scene, GetEditablePath(scene.SceneName)); }
 
 bool GameData::SaveCurrentScene() {
-  if (!_currentSceneData) return false;
-  return SaveScene(*_currentSceneData);
+  SceneDataPersister* current = GetSceneData();
+  if (!current) return false;
+  return SaveScene(*current);
 }
 
 bool GameData::SaveAllScene() {
   SaveMoment moment(this);
-  for (auto& [name, scene] : _editableSceneDatas) SaveScene(*scene);
+  for (auto& [name, scene] : EditableSceneDatas()) SaveScene(*scene);
   return moment.Close();
 }
 
@@ -399,7 +502,9 @@ void GameData::ResetGameData() {
   // Every scene, the hints and the player go back together, or not at all.
   SaveMoment moment(this);
   _currentSceneData = nullptr;
+  _unreadCurrentScene.clear();
   _editableSceneDatas.clear();
+  _unreadScenes.clear();
   Log::Info("Editable scene data count: " + std::to_string(_editableSceneDatas.size()));
   LoadScenes(true);
   _hintPersister->Reset();

@@ -33,6 +33,11 @@ class XMLDataSerializer {
   template <class T>
   std::unique_ptr<T> LoadOrRecover(std::unique_ptr<T> dp, const std::string& path,
                                    const std::function<std::string(const T&)>& accept = {});
+  // The same with the default made only when it is needed; when `makeDefault` gives none, the
+  // result is null and the file is left as it is.
+  template <class T>
+  std::unique_ptr<T> LoadOrRecoverWith(const std::function<std::unique_ptr<T>()>& makeDefault, const std::string& path,
+                                       const std::function<std::string(const T&)>& accept = {});
 
   bool Exists(const std::string& path) const;
   void Delete(const std::string& path);
@@ -40,24 +45,33 @@ class XMLDataSerializer {
  private:
   std::unique_ptr<AbstractDataPersister> ReadFile(const std::string& path, std::string* error);
   std::unique_ptr<AbstractDataPersister> LoadOrRecoverAny(
-      std::unique_ptr<AbstractDataPersister> dp, const std::string& path,
+      const std::function<std::unique_ptr<AbstractDataPersister>()>& makeDefault, const std::string& path,
       const std::function<std::string(const AbstractDataPersister&)>& accept);
 };
 
 template <class T>
 std::unique_ptr<T> XMLDataSerializer::LoadOrRecover(std::unique_ptr<T> dp, const std::string& path,
                                                     const std::function<std::string(const T&)>& accept) {
+  return LoadOrRecoverWith<T>([&] { return std::move(dp); }, path, accept);
+}
+
+template <class T>
+std::unique_ptr<T> XMLDataSerializer::LoadOrRecoverWith(const std::function<std::unique_ptr<T>()>& makeDefault,
+                                                        const std::string& path,
+                                                        const std::function<std::string(const T&)>& accept) {
   auto check = [&](const AbstractDataPersister& r) -> std::string {
     auto* t = dynamic_cast<const T*>(&r);
     if (!t) return "it holds a " + std::string(r.TypeName()) + ", not a " + platform::TypeNameOf<T>();
     return accept ? accept(*t) : std::string();
   };
-  auto r = LoadOrRecoverAny(std::move(dp), path, check);
+  auto r = LoadOrRecoverAny([&]() -> std::unique_ptr<AbstractDataPersister> { return makeDefault(); }, path, check);
   return platform::OwnedAs<T>(std::move(r));
 }
 
 // Callers keep and change the very records the store writes: the pointers and references it
-// hands out stay valid until ResetGameData() or LoadAll() replaces the records.
+// hands out stay valid until ResetGameData() or LoadAll() replaces the records. A scene's records
+// are read from its file when they are first asked for (the title needs none); a first start, which
+// writes every scene's file, keeps the records it wrote.
 class GameData : public platform::Component {
  public:
   static inline GameData* Instance = nullptr;
@@ -71,9 +85,13 @@ class GameData : public platform::Component {
   GameData();
   ~GameData() override;
 
-  SceneDataPersister* GetSceneData() const { return _currentSceneData; }
+  SceneDataPersister* GetSceneData() const;
   // The record of that scene, or null.
   SceneDataPersister* GetEditableSceneData(const std::string& sceneName) const;
+  // Whether the scene is known, without reading its records.
+  bool HasScene(const std::string& sceneName) const;
+  // How many scene files (fixed or editable) have been parsed since the store was loaded.
+  size_t SceneFilesRead() const { return _sceneFilesRead; }
   // Makes a known scene's record current; false (and no change) for an unknown scene.
   bool SetCurrentSceneData(const std::string& curScene);
 
@@ -118,9 +136,8 @@ class GameData : public platform::Component {
   HintsPersister& GetHintData() { return *_hintPersister; }
   SettingsData& GetSettingsData() { return *_settingsData; }
   OptionsData& GetOptionsData() { return *_optionsData; }
-  const std::map<std::string, std::unique_ptr<SceneDataPersister>>& EditableSceneDatas() const {
-    return _editableSceneDatas;
-  }
+  // Every scene's record (those not read yet are read now).
+  const std::map<std::string, std::unique_ptr<SceneDataPersister>>& EditableSceneDatas() const;
 
   void SaveNote(uint32_t noteIndex);
   bool DoesNoteExist(EntryName noteSolution) const;
@@ -148,6 +165,10 @@ class GameData : public platform::Component {
 
  private:
   void LoadScenes(bool overwriteEditable);
+  // A fixed scene file's record; null (after an error line) when it cannot be read.
+  std::unique_ptr<SceneDataPersister> ReadFixedScene(const std::string& res, const std::string& text) const;
+  // Reads a known scene's records from its files; null when the scene turns out unusable.
+  SceneDataPersister* ReadScene(const std::string& sceneName) const;
   void StartInAKnownScene();
   // Writes or, inside a save moment, stages one record's file.
   bool WriteRecord(const AbstractDataPersister& record, const std::string& path);
@@ -161,9 +182,20 @@ class GameData : public platform::Component {
   bool _failureNoticePending = false;
   bool _snapshotPending = false;
 
-  XMLDataSerializer _dataSerializer;
-  std::map<std::string, std::unique_ptr<SceneDataPersister>> _editableSceneDatas;
-  SceneDataPersister* _currentSceneData = nullptr;
+  // A scene whose editable file exists and has not been read: its fixed resource, and the fixed
+  // record when it was read already.
+  struct UnreadScene {
+    std::string resource;
+    std::unique_ptr<SceneDataPersister> fixed;
+  };
+
+  mutable XMLDataSerializer _dataSerializer;
+  mutable std::map<std::string, std::unique_ptr<SceneDataPersister>> _editableSceneDatas;
+  mutable std::map<std::string, UnreadScene> _unreadScenes;
+  mutable size_t _sceneFilesRead = 0;
+  mutable SceneDataPersister* _currentSceneData = nullptr;
+  // The current scene when its records have not been read yet.
+  mutable std::string _unreadCurrentScene;
   std::unique_ptr<PlayerDataPersister> _playerData;
   std::unique_ptr<HintsPersister> _hintPersister;
   std::unique_ptr<SettingsData> _settingsData;

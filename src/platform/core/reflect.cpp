@@ -109,9 +109,20 @@ bool TypeRegistry::Add(Entry e) {
 
 const TypeRegistry::Entry* TypeRegistry::Find(std::string_view name) const {
   if (this == &Get()) {
+    // Readers ask for the same few names again and again: the last ones found are kept at hand,
+    // per thread, checked against the entry's own name (entries are only ever added).
+    thread_local size_t recent[32];
+    thread_local bool filled[32];
+    size_t h = name.size() * 0x9E37u;
+    if (!name.empty()) h ^= static_cast<uint8_t>(name[0]) * 31u ^ static_cast<uint8_t>(name[name.size() / 2]) * 7u ^ static_cast<uint8_t>(name.back()) * 131u;
+    h &= 31;
+    if (filled[h] && recent[h] < entries_.size() && entries_[recent[h]].name == name) return &entries_[recent[h]];
     auto& index = IndexByName();
     auto it = index.find(name);
-    return it == index.end() ? nullptr : &entries_[it->second];
+    if (it == index.end()) return nullptr;
+    recent[h] = it->second;
+    filled[h] = true;
+    return &entries_[it->second];
   }
   auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : &entries_[it->second];

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <pugixml.hpp>
@@ -94,8 +95,28 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 template <class N>
 std::optional<N> ParseInteger(std::string_view text) {
+  // Up to nine digits, as writers write them (a minus sign only for signed fields), cannot
+  // overflow and are summed in place.
+  {
+    const char* p = text.data();
+    const char* end = p + text.size();
+    bool negative = false;
+    if constexpr (std::is_signed_v<N>) {
+      if (p != end && *p == '-') {
+        negative = true;
+        ++p;
+      }
+    }
+    if (p != end && end - p <= 9) {
+      uint32_t v = 0;
+      for (; p != end && IsDigit(*p); ++p) v = v * 10 + static_cast<uint32_t>(*p - '0');
+      if (p == end) return negative ? static_cast<N>(-static_cast<int64_t>(v)) : static_cast<N>(v);
+    }
+  }
   // Plain digits, as writers write them, need neither trimming nor sign rules.
   if (!text.empty() && text[0] >= '0' && text[0] <= '9') {
     N v{};
@@ -113,7 +134,76 @@ std::optional<N> ParseInteger(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Exact powers of ten as doubles (10^22 is the largest one a double holds exactly).
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The decimals writers write ("-12.5", "0.00012", "1E-07"): digits m and a power of ten k with
+// m < 2^53 and |k| <= 22 are both exact doubles, so m * 10^k (or m / 10^-k) is one correctly
+// rounded double operation. Rounding that double to float again is exact unless the double lands
+// on a point halfway between two floats (it cannot pass over one, as such points are doubles
+// themselves); those, numbers outside the normal float range and any other form are left to the
+// full parser (false).
+bool ParsePlainDecimal(const char* p, const char* end, float& out) {
+  bool negative = false;
+  if (p != end && *p == '-') {
+    negative = true;
+    ++p;
+  }
+  // Nineteen digits, leading zeros included, cannot overflow m; more are left to the full parser.
+  uint64_t m = 0;
+  int scale = 0;  // the value is m * 10^scale
+  const char* digits = p;
+  for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  ptrdiff_t count = p - digits;
+  if (count == 0) return false;
+  if (p != end && *p == '.') {
+    const char* frac = ++p;
+    for (; p != end && IsDigit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    if (p == frac) return false;
+    scale = -static_cast<int>(p - frac);
+    count += p - frac;
+  }
+  if (count > 19) return false;
+  if (p != end && (*p == 'E' || *p == 'e')) {
+    ++p;
+    bool down = false;
+    if (p != end && (*p == '+' || *p == '-')) down = *p++ == '-';
+    const char* exp = p;
+    int e = 0;
+    for (; p != end && IsDigit(*p); ++p) {
+      if (p - exp >= 3) return false;
+      e = e * 10 + (*p - '0');
+    }
+    if (p == exp) return false;
+    scale += down ? -e : e;
+  }
+  if (p != end) return false;
+  if (m == 0) {
+    out = negative ? -0.0f : 0.0f;
+    return true;
+  }
+  if (m > (uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+  double d = static_cast<double>(m);
+  d = scale < 0 ? d / kPowersOfTen[-scale] : d * kPowersOfTen[scale];
+  if (!(d >= static_cast<double>(std::numeric_limits<float>::min()) && d <= static_cast<double>(std::numeric_limits<float>::max())))
+    return false;
+  // The 29 bits a float drops: exactly one half of its last place is a tie to decide exactly.
+  constexpr uint64_t kDropped = (uint64_t{1} << 29) - 1;
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);  // (the browser build's library has no std::bit_cast)
+  if ((bits & kDropped) == (uint64_t{1} << 28)) return false;
+  float f = static_cast<float>(d);
+  out = negative ? -f : f;
+  return true;
+}
+
+}  // namespace
+
 std::optional<float> ParseFloat(std::string_view text) {
+  if (float f; ParsePlainDecimal(text.data(), text.data() + text.size(), f)) return f;
   // What writers write ("12.5", "-0", "1E-07") goes straight to the number parser; anything
   // else (spaces, a sign, the names of infinities) takes the full rules below.
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -201,7 +291,8 @@ struct Slot {
 struct Layout {
   std::vector<Slot> slots;  // in field order
   std::string_view typeName;  // the registered name of an owned record's type ("" for a struct)
-  // The direct reader handles the type: at most 64 fields, no two child fields of one name.
+  std::vector<uint8_t> attributes;  // the indexes of the attribute slots, in field order
+  // The direct reader handles the type: at most 64 fields, no two fields of one name and form.
   bool direct = true;
   // The size of the last document of this root type written on this thread: the next one is
   // about as long, so its text is reserved at once rather than grown and copied.
@@ -240,7 +331,10 @@ const Layout& LayoutOf(const Target& t) {
     slot->direct = slots.size() <= 64;
     for (size_t i = 0; i < slots.size(); ++i)
       for (size_t j = i + 1; j < slots.size(); ++j)
-        if (!slots[i].attribute && !slots[j].attribute && slots[i].name == slots[j].name) slot->direct = false;
+        if (slots[i].attribute == slots[j].attribute && slots[i].name == slots[j].name) slot->direct = false;
+    if (slot->direct)
+      for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].attribute) slot->attributes.push_back(static_cast<uint8_t>(i));
   }
   r = Recent{key, slot.get()};
   return *slot;
@@ -558,6 +652,26 @@ class Writer {
 
 // ---- reading --------------------------------------------------------------------------------
 
+constexpr size_t kListRoom = 4;
+
+// A member's value by name. Files name the same few members again and again, so the names met
+// last are kept at hand (per thread: records are read on any thread).
+std::optional<int64_t> EnumValue(const EnumTable& table, std::string_view name) {
+  struct Known {
+    const EnumTable* table = nullptr;
+    std::string name;
+    int64_t value = 0;
+  };
+  thread_local Known known[64];
+  size_t h = (reinterpret_cast<uintptr_t>(&table) >> 4) ^ (name.size() * 0x9E37u);
+  if (!name.empty()) h ^= static_cast<uint8_t>(name[0]) * 31u ^ static_cast<uint8_t>(name.back()) * 131u ^ static_cast<uint8_t>(name[name.size() / 2]) * 7u;
+  Known& k = known[h & 63];
+  if (k.table == &table && k.name == name) return k.value;
+  auto v = table.ValueOf(name);
+  if (v) k = Known{&table, std::string(name), *v};
+  return v;
+}
+
 // Reads a plain value from its text; false (and why in `msg`) when the text is not one.
 bool Plain(std::string_view s, void* p, const TypeDesc* t, std::string& msg) {
   auto quoted = [&] { return "'" + std::string(s.substr(0, 64)) + (s.size() > 64 ? "...'" : "'"); };
@@ -586,7 +700,7 @@ bool Plain(std::string_view s, void* p, const TypeDesc* t, std::string& msg) {
       static_cast<std::string*>(p)->assign(s);
       return true;
     case ValueKind::Enum: {
-      if (auto v = t->enumTable->ValueOf(s)) return t->enumSet(p, *v), true;
+      if (auto v = EnumValue(*t->enumTable, s)) return t->enumSet(p, *v), true;
       // Writers give a number only to a value without a member (a missing attribute's 0).
       if (auto n = ParseInteger<int>(s)) {
         if (auto* name = t->enumTable->NameOf(*n)) return msg = quoted() + " must be written by name: " + *name, false;
@@ -848,7 +962,7 @@ class DirectReader {
     auto* entry = TypeRegistry::Get().Find(type);
     if (!entry || entry->isComponent) throw GiveUp{};
     std::unique_ptr<Reflectable> rec = entry->create();
-    Record(Target{rec.get()}, name, empty, 1);
+    Record(Target{rec.get()}, name, 1, true, empty);
     SkipSpace();
     if (p_ != end_) throw GiveUp{};
     return rec;
@@ -891,6 +1005,21 @@ class DirectReader {
     }
 #endif
     return Find(p, end, kStopsValue);
+  }
+
+  // The end of text: markup, an entity or a byte left to the library; sixteen bytes at a time
+  // where the processor has the instructions (most text is the indentation between elements).
+  static const char* FindTextStop(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, amp)),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, nul)));
+      if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    return Find(p, end, kStopsText);
   }
 
   // Names are short: compared in place rather than through memcmp.
@@ -963,42 +1092,67 @@ class DirectReader {
     return std::string_view(start, static_cast<size_t>(p_ - start));
   }
 
+  // Past the space before an attribute: true (and past "/>" or ">") at the end of the start tag,
+  // `empty` telling which; false at the next attribute's name.
+  bool TagEnd(bool& empty) {
+    const char* before = p_;
+    if (p_ != end_ && *p_ == ' ') ++p_;  // the one space writers put
+    SkipSpace();
+    if (p_ == end_) throw GiveUp{};
+    if (*p_ == '>') {
+      ++p_;
+      empty = false;
+      return true;
+    }
+    if (*p_ == '/') {
+      ++p_;
+      Expect('>');
+      empty = true;
+      return true;
+    }
+    if (p_ == before) throw GiveUp{};  // attributes are set apart by space
+    return false;
+  }
+
+  // `="value"` after an attribute's name, into `a`.
+  void AttributeValue(Attr& a) {
+    char quote;
+    if (end_ - p_ >= 2 && p_[0] == '=' && p_[1] == '"') {  // as writers write it
+      quote = '"';
+      p_ += 2;
+    } else {
+      SkipSpace();
+      Expect('=');
+      SkipSpace();
+      if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) throw GiveUp{};
+      quote = *p_++;
+    }
+    const char* start = p_;
+    a.escaped = false;
+    const char* p = p_;
+    for (;; ++p) {
+      p = FindValueStop(p, end_);
+      if (p == end_) throw GiveUp{};
+      char c = *p;
+      if (c == quote) break;
+      if (c == '&') a.escaped = true;
+      else if (c != '"' && c != '\'' && Is(c, kStopsValue)) throw GiveUp{};
+      // Any other control character is part of the value.
+    }
+    a.raw = std::string_view(start, static_cast<size_t>(p - start));
+    p_ = p + 1;
+  }
+
   // The attributes of the start tag whose name was just read, into attrs_; true when the tag
   // closes the element at once ("/>").
   bool Attributes() {
     attrs_.clear();
     for (;;) {
-      const char* before = p_;
-      SkipSpace();
-      if (p_ == end_) throw GiveUp{};
-      if (*p_ == '>') return ++p_, false;
-      if (*p_ == '/') {
-        ++p_;
-        Expect('>');
-        return true;
-      }
-      if (p_ == before) throw GiveUp{};  // attributes are set apart by space
+      bool empty;
+      if (TagEnd(empty)) return empty;
       Attr a;
       a.name = Name();
-      SkipSpace();
-      Expect('=');
-      SkipSpace();
-      if (p_ == end_ || (*p_ != '"' && *p_ != '\'')) throw GiveUp{};
-      char quote = *p_++;
-      const char* start = p_;
-      a.escaped = false;
-      const char* p = p_;
-      for (;; ++p) {
-        p = FindValueStop(p, end_);
-        if (p == end_) throw GiveUp{};
-        char c = *p;
-        if (c == quote) break;
-        if (c == '&') a.escaped = true;
-        else if (c != '"' && c != '\'' && Is(c, kStopsValue)) throw GiveUp{};
-        // Any other control character is part of the value.
-      }
-      a.raw = std::string_view(start, static_cast<size_t>(p - start));
-      p_ = p + 1;
+      AttributeValue(a);
       attrs_.push_back(a);
     }
   }
@@ -1071,7 +1225,7 @@ class DirectReader {
     escaped = false;
     const char* p = p_;
     for (;; ++p) {
-      p = Find(p, end_, kStopsText);
+      p = FindTextStop(p, end_);
       if (p == end_) throw GiveUp{};
       if (*p == '<') break;
       if (*p != '&') throw GiveUp{};
@@ -1086,7 +1240,11 @@ class DirectReader {
     if (p_ == end_) throw GiveUp{};
     if (*p_ == '/') {
       ++p_;
-      if (!Same(Name(), name)) throw GiveUp{};
+      // The name is known: compared in place rather than scanned.
+      const size_t n = name.size();
+      if (end_ - p_ <= static_cast<ptrdiff_t>(n) || !Same(std::string_view(p_, n), name) || !Is(p_[n], kEndsName))
+        throw GiveUp{};
+      p_ += n;
       SkipSpace();
       Expect('>');
       return true;
@@ -1095,8 +1253,8 @@ class DirectReader {
     return false;
   }
 
-  // Calls `child(name, empty)` for each child element (its start tag read, attributes in
-  // attrs_), which must read it whole; text between children is passed over.
+  // Calls `child(name)` for each child element, its name just read, which must read the rest
+  // of it (attributes included); text between children is passed over.
   template <class F>
   void Children(std::string_view name, int depth, F&& child) {
     if (depth > static_cast<int>(Reader::kMaxDepth)) throw GiveUp{};
@@ -1106,26 +1264,73 @@ class DirectReader {
       ++p_;
       if (EndTag(name)) return;
       std::string_view childName = Name();
-      bool empty = Attributes();
-      child(childName, empty);
+      child(childName);
     }
   }
 
-  void Skip(std::string_view name, bool empty, int depth) {
-    if (empty) return;
-    Children(name, depth, [&](std::string_view n, bool e) { Skip(n, e, depth + 1); });
+  // The rest of an element whose name was just read.
+  void Skip(std::string_view name, int depth) {
+    if (Attributes()) return;
+    SkipChildren(name, depth);
+  }
+  void SkipChildren(std::string_view name, int depth) {
+    Children(name, depth, [&](std::string_view n) { Skip(n, depth + 1); });
   }
 
-  // The attributes of an element with fields, as the tree reader finds them: in field order,
+  // Reads the value of one attribute into the field of slot `s`.
+  void Field(const Slot& s, char* base, const Attr& a) {
+    void* p = base + s.offset;
+    const TypeDesc* ty = s.type;
+    if (ty->kind == ValueKind::Optional) {
+      p = ty->optEmplace(p);
+      ty = ty->element;
+    }
+    ReadPlain(Value(a), p, ty);
+  }
+
+  // The attributes of an element with fields, read as they come. Writers list them in field
+  // order, so the name expected next is compared in place before any name is scanned. A name
+  // met twice is left to the tree reader, which decides which one counts.
+  bool RecordAttributes(const Layout& layout, char* base, uint64_t seen = 0) {
+    const size_t count = layout.attributes.size();
+    size_t next = 0;
+    for (;;) {
+      bool empty;
+      if (TagEnd(empty)) return empty;
+      size_t found = count;
+      if (next < count) {
+        const Slot& s = layout.slots[layout.attributes[next]];
+        const size_t n = s.name.size();
+        if (end_ - p_ > static_cast<ptrdiff_t>(n) && SameName(std::string_view(p_, n), s) && Is(p_[n], kEndsName)) {
+          found = next;
+          p_ += n;
+        }
+      }
+      if (found == count) {
+        std::string_view name = Name();
+        for (size_t i = 0; i < count; ++i)
+          if (SameName(name, layout.slots[layout.attributes[i]])) {
+            found = i;
+            break;
+          }
+      }
+      Attr a;
+      AttributeValue(a);
+      if (found == count) continue;  // a name the record does not know
+      if (seen & (uint64_t{1} << found)) throw GiveUp{};
+      seen |= uint64_t{1} << found;
+      next = found + 1;
+      Field(layout.slots[layout.attributes[found]], base, a);
+    }
+  }
+
+  // The attributes already collected in attrs_, as the tree reader finds them: in field order,
   // each searched for from just after the one found before.
-  void Record(const Target& t, std::string_view name, bool empty, int depth) {
-    const Layout& layout = LayoutOf(t);
-    if (!layout.direct) throw GiveUp{};
-    char* base = t.base();
+  void CollectedAttributes(const Layout& layout, char* base) {
     size_t cursor = 0;
     const size_t n = attrs_.size();
-    for (const Slot& s : layout.slots) {
-      if (!s.attribute) continue;
+    for (uint8_t index : layout.attributes) {
+      const Slot& s = layout.slots[index];
       size_t found = n;
       for (size_t i = cursor; i < n && found == n; ++i)
         if (SameName(attrs_[i].name, s)) found = i;
@@ -1133,53 +1338,89 @@ class DirectReader {
         if (SameName(attrs_[i].name, s)) found = i;
       if (found == n) continue;
       cursor = found + 1;
-      void* p = base + s.offset;
-      const TypeDesc* ty = s.type;
-      if (ty->kind == ValueKind::Optional) {
-        p = ty->optEmplace(p);
-        ty = ty->element;
-      }
-      ReadPlain(Value(attrs_[found]), p, ty);
+      Field(s, base, attrs_[found]);
     }
-    if (empty) return;
+  }
+
+  // An element with fields whose name was just read; with `collected`, its attributes are
+  // already in attrs_ (and `empty` says whether the tag closed it).
+  void Record(const Target& t, std::string_view name, int depth, bool collected = false, bool empty = false) {
+    const Layout& layout = LayoutOf(t);
+    if (!layout.direct) throw GiveUp{};
+    char* base = t.base();
+    if (collected) CollectedAttributes(layout, base);
+    else empty = RecordAttributes(layout, base);
+    if (!empty) RecordChildren(layout, base, name, depth);
+  }
+
+  void RecordChildren(const Layout& layout, char* base, std::string_view name, int depth) {
     // The first child element of a field's name holds it; later ones, and unknown ones, are passed over.
     uint64_t seen = 0;
-    Children(name, depth, [&](std::string_view n, bool e) {
+    Children(name, depth, [&](std::string_view n) {
       for (size_t i = 0; i < layout.slots.size(); ++i) {
         const Slot& s = layout.slots[i];
         if (s.attribute || !SameName(n, s)) continue;
         if (seen & (uint64_t{1} << i)) break;
         seen |= uint64_t{1} << i;
-        return Element(s.At(base), n, e, depth + 1);
+        return Element(s.At(base), n, depth + 1);
       }
-      Skip(n, e, depth + 1);
+      Skip(n, depth + 1);
     });
   }
 
-  // The element just opened holds the value `v`.
-  void Element(const ValueRef& v, std::string_view name, bool empty, int depth) {
+  // The element whose name was just read holds the value `v`.
+  void Element(const ValueRef& v, std::string_view name, int depth) {
     // Deep documents, empty elements included, are left to the tree reader's limit and message.
     if (depth > static_cast<int>(Reader::kMaxDepth)) throw GiveUp{};
     const TypeDesc* t = v.type;
     switch (t->kind) {
       case ValueKind::Optional:
-        return Element(ValueRef{t->optEmplace(v.ptr), t->element, v.options}, name, empty, depth);
+        return Element(ValueRef{t->optEmplace(v.ptr), t->element, v.options}, name, depth);
       case ValueKind::List: {
         std::string_view item = ItemName(v);
         t->listResize(v.ptr, 0);
-        if (empty) return;
+        if (Attributes()) return;
         size_t count = 0;
-        Children(name, depth, [&](std::string_view n, bool e) {
-          if (!Same(n, item)) return Skip(n, e, depth + 1);
+        Children(name, depth, [&](std::string_view n) {
+          if (!Same(n, item)) return Skip(n, depth + 1);
+          // Room for a few owned records at the first one (a shorter resize keeps the capacity):
+          // most such lists hold one to four. Lists of larger values grow as they come, as
+          // making and unmaking spare ones costs more than moving them.
+          if (count == 0 && t->element->kind == ValueKind::Poly) t->listResize(v.ptr, kListRoom);
           t->listResize(v.ptr, count + 1);
-          Element(ValueRef{t->listAt(v.ptr, count), t->element}, n, e, depth + 1);
+          Element(ValueRef{t->listAt(v.ptr, count), t->element}, n, depth + 1);
           ++count;
         });
         return;
       }
       case ValueKind::Struct:
-        return Record(Target{nullptr, v.ptr, t}, name, empty, depth);
+        return Record(Target{nullptr, v.ptr, t}, name, depth);
       case ValueKind::Poly: {
+        // Writers put the type first: then the record is made at once and its fields read as
+        // they come. Otherwise the attributes are collected to find the marks.
+        {
+          const char* at = p_;
+          bool empty;
+          if (!TagEnd(empty)) {
+            const size_t n = xsiType_.size();
+            if (end_ - p_ > static_cast<ptrdiff_t>(n) && Same(std::string_view(p_, n), xsiType_) && Is(p_[n], kEndsName)) {
+              p_ += n;
+              Attr a;
+              AttributeValue(a);
+              std::string_view type = Trim(Value(a));
+              if (auto colon = type.find(':'); colon != std::string_view::npos) type.remove_prefix(colon + 1);
+              if (type.empty()) type = t->name;
+              if (!t->polyCreate(v.ptr, type)) throw GiveUp{};
+              Target target{t->polyGet(v.ptr)};
+              const Layout& layout = LayoutOf(target);
+              if (!layout.direct) throw GiveUp{};
+              if (!RecordAttributes(layout, target.base())) RecordChildren(layout, target.base(), name, depth);
+              return;
+            }
+          }
+          p_ = at;
+        }
+        bool empty = Attributes();
         std::string_view type;
         for (const Attr& a : attrs_) {
           if (Same(a.name, xsiType_)) {
@@ -1189,15 +1430,17 @@ class DirectReader {
           }
           if (Same(a.name, xsiNil_) && Trim(Value(a)) == "true") {
             t->polyReset(v.ptr);
-            return Skip(name, empty, depth);
+            if (!empty) SkipChildren(name, depth);
+            return;
           }
         }
         if (type.empty()) type = t->name;
         if (!t->polyCreate(v.ptr, type)) throw GiveUp{};
-        return Record(Target{t->polyGet(v.ptr)}, name, empty, depth);
+        return Record(Target{t->polyGet(v.ptr)}, name, depth, true, empty);
       }
       case ValueKind::Vec2:
       case ValueKind::Vec3: {
+        bool empty = Attributes();
         float f[3] = {0, 0, 0};
         const char* names[3] = {"x", "y", "z"};
         int count = t->kind == ValueKind::Vec2 ? 2 : 3;
@@ -1211,15 +1454,16 @@ class DirectReader {
             }
         if (t->kind == ValueKind::Vec2) v.as<Vec2>() = {f[0], f[1]};
         else v.as<Vec3>() = {f[0], f[1], f[2]};
-        return Skip(name, empty, depth);
+        if (!empty) SkipChildren(name, depth);
+        return;
       }
       case ValueKind::Sprite:
       case ValueKind::ObjectRef:
       case ValueKind::ComponentRef:
-        return Skip(name, empty, depth);
+        return Skip(name, depth);
       default: {
         // A plain value is the element's text; an element inside it is left to the library.
-        if (empty) return ReadPlain({}, v.ptr, t);
+        if (Attributes()) return ReadPlain({}, v.ptr, t);
         bool escaped;
         std::string_view text = Text(escaped);
         ++p_;

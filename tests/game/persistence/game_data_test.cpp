@@ -214,6 +214,13 @@ TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
 
   LogCapture log;
   GameData* gd = Start();
+  // A scene's file is read, and found unusable, when the scene is first needed.
+  EXPECT_EQ(log.Count(LogLevel::Error), 3);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), cases[3].text);
+  EXPECT_TRUE(CorruptCopies(File("Scene2_Editable.xml")).empty());
+  ASSERT_NE(gd->GetEditableSceneData("Scene2"), nullptr);
+  EXPECT_EQ(gd->GetEditableSceneData("Scene2")->GameSceneBG._spriteName, "BG_Garden");
+  ASSERT_NE(gd->GetSceneData(), nullptr);
   for (auto& c : cases) {
     auto aside = testing_support::AsideCopies(File(c.file));
     ASSERT_EQ(aside.size(), 1u) << c.file;
@@ -238,6 +245,79 @@ TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
   Start();
   EXPECT_EQ(quiet.Count(LogLevel::Error), 0);
   EXPECT_EQ(testing_support::AsideCopies(File("PlayerData.xml")).size(), 1u);
+}
+
+// The title needs no scene: a start with saved data reads none, and a scene is read once, from
+// its editable file alone, when it is first asked for.
+TEST_F(GameDataTest, SceneRecordsAreReadWhenFirstNeeded) {
+  GameData* gd = Start();
+  // A first start reads the fixed records to write every editable file, and keeps them.
+  EXPECT_EQ(gd->SceneFilesRead(), 2u);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), scene2);
+  gd->GetEditableSceneData("Scene2")->Pickables[0]._isInvalid = true;
+  ASSERT_TRUE(gd->SaveScene(*gd->GetEditableSceneData("Scene2")));
+  Stop(gd);
+  const std::string saved2 = Read(File("Scene2_Editable.xml"));
+
+  gd = Start();
+  EXPECT_EQ(gd->SceneFilesRead(), 0u);
+  EXPECT_TRUE(gd->HasScene("Scene1"));
+  EXPECT_TRUE(gd->HasScene("Scene2"));
+  EXPECT_FALSE(gd->HasScene("Nowhere"));
+  EXPECT_EQ(gd->SceneFilesRead(), 0u);
+
+  SceneDataPersister* s2 = gd->GetEditableSceneData("Scene2");
+  ASSERT_NE(s2, nullptr);
+  EXPECT_TRUE(s2->Pickables[0]._isInvalid);  // the editable file's state, not the fixed one's
+  EXPECT_EQ(gd->SceneFilesRead(), 1u);
+  ASSERT_TRUE(gd->SetCurrentSceneData("Scene2"));
+  EXPECT_EQ(gd->GetSceneData(), s2);
+  EXPECT_EQ(gd->GetEditableSceneData("Scene2"), s2);
+  EXPECT_EQ(gd->SceneFilesRead(), 1u);
+  EXPECT_FALSE(gd->SetCurrentSceneData("Nowhere"));
+  EXPECT_EQ(gd->GetSceneData(), s2);
+
+  // The player's scene is read when play asks for it; saving it writes what was read.
+  Stop(gd);
+  gd = Start();
+  ASSERT_NE(gd->GetSceneData(), nullptr);
+  EXPECT_EQ(gd->GetSceneData()->SceneName, "Scene1");
+  EXPECT_EQ(gd->SceneFilesRead(), 1u);
+  EXPECT_EQ(gd->EditableSceneDatas().size(), 2u);
+  EXPECT_EQ(gd->SceneFilesRead(), 2u);
+  ASSERT_TRUE(gd->SaveAllScene());
+  EXPECT_EQ(Read(File("Scene1_Editable.xml")), scene1);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), saved2);
+}
+
+// A fixed file that breaks after its scene name is read only when its scene needs it: a good
+// editable file is used without it; with a bad one too the scene is unknown, and the player's
+// file is left where it is rather than rebuilt from nothing.
+TEST_F(GameDataTest, AFixedFileBrokenAfterItsNameIsFoundWhenItsSceneNeedsIt) {
+  Stop(Start());
+  const std::string broken = scene2.substr(0, scene2.find("<Pickables>") + 12);
+  WriteResource("XmlData/Scene2.xml", broken);
+  {
+    LogCapture log;
+    GameData* gd = Start();
+    ASSERT_NE(gd->GetEditableSceneData("Scene2"), nullptr);
+    EXPECT_EQ(gd->GetEditableSceneData("Scene2")->GameSceneBG._spriteName, "BG_Garden");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Stop(gd);
+  }
+  Files::WriteAllText(File("Scene2_Editable.xml"), "<AbstractDataPersister");
+  LogCapture log;
+  GameData* gd = Start();
+  EXPECT_TRUE(gd->HasScene("Scene2"));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+  EXPECT_EQ(gd->GetEditableSceneData("Scene2"), nullptr);
+  EXPECT_FALSE(gd->HasScene("Scene2"));
+  EXPECT_FALSE(gd->SetCurrentSceneData("Scene2"));
+  ASSERT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_NE(log.Texts(LogLevel::Error)[0].find("Fixed scene file"), std::string::npos);
+  EXPECT_EQ(Read(File("Scene2_Editable.xml")), "<AbstractDataPersister");
+  EXPECT_TRUE(CorruptCopies(File("Scene2_Editable.xml")).empty());
+  EXPECT_EQ(gd->EditableSceneDatas().size(), 1u);
 }
 
 TEST_F(GameDataTest, BadFixedScenesAreSkipped) {

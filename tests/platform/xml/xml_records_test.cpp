@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "platform/xml/hex_color.h"
 #include "platform/xml/record_ops.h"
@@ -166,6 +169,58 @@ TEST(XmlFloat, ShortestFormReadsBackToTheSameBits) {
   EXPECT_EQ(*ParseFloat(" 1e-07 "), 1e-7f);
   EXPECT_EQ(*ParseFloat("+2.5"), 2.5f);
   for (const char* bad : {"", "1,5", "abc", "1.0f", "--1", "1e999", "0x10"}) EXPECT_FALSE(ParseFloat(bad)) << bad;
+}
+
+// Every text the standard parser reads as a float must read to the same bits (and every text it
+// refuses must be refused): the decimals of the files, long and short, and the points halfway
+// between two floats, where a reader that rounds twice goes wrong.
+TEST(XmlFloat, ReadsEveryDecimalAsTheStandardParserDoes) {
+  auto standard = [](const std::string& s) -> std::optional<float> {
+    float f = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), f, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return f;
+  };
+  auto check = [&](const std::string& s) {
+    auto want = standard(s);
+    auto got = ParseFloat(s);
+    ASSERT_EQ(got.has_value(), want.has_value()) << s;
+    if (want) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(*want)) << s;
+    }
+  };
+  for (const char* s : {"0", "-0", "0.0", "000.000", "00012.5", "1", "16777216", "16777217", "16777219", "33554435",
+                        "9007199254740993", "0.1", "0.30000001", "123456.79", "3.4028235E+38", "3.4028236E+38",
+                        "3.4028234663852886E+38", "1.17549435E-38", "1.1754942E-38", "1E-45", "1E-46", "1e5", "1E+022",
+                        "1E22", "1E23", "1E-22", "1E-23", "12345678901234567", "123456789012345678", "0.000000000000000000001",
+                        "4.5E-1", "8.589973e9", "1.00000005960464477539", "0.500000029802322387695"})
+    check(s);
+  std::mt19937_64 rng(7);
+  char buf[64];
+  for (int i = 0; i < 200000; ++i) {
+    // The shortest text of a float, and the exact midpoints to its neighbours (with a double's
+    // last place either side), as 17 significant digits.
+    float f = std::bit_cast<float>(static_cast<uint32_t>(rng()) & 0x7fffffffu);
+    if (!std::isfinite(f)) continue;
+    check(FormatFloat(f));
+    float up = std::nextafter(f, INFINITY);
+    double mid = (static_cast<double>(f) + static_cast<double>(up)) / 2;
+    for (double d : {mid, std::nextafter(mid, 0.0), std::nextafter(mid, 1e300)}) {
+      std::snprintf(buf, sizeof buf, "%.17g", d);
+      check(buf);
+      std::snprintf(buf, sizeof buf, "%.9g", d);
+      check(buf);
+    }
+    // Decimals of every length with the point anywhere, and integers.
+    uint64_t digits = rng() % 100000000000000000ull;
+    int point = static_cast<int>(rng() % 20);
+    std::string s = std::to_string(digits >> (rng() % 40));
+    if (point < static_cast<int>(s.size())) s.insert(s.size() - static_cast<size_t>(point), ".");
+    if (s.front() == '.') s.insert(0, "0");
+    if (rng() % 2) s.insert(0, "-");
+    if (rng() % 4 == 0) s += "E" + std::to_string(static_cast<int>(rng() % 90) - 45);
+    check(s);
+  }
 }
 
 TEST(XmlColor, ChannelsRoundHalfToEvenAndClamp) {
