@@ -13,6 +13,8 @@ add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 target_include_directories(PkgConfig::SDL2 INTERFACE ${P}/include/SDL2 ${P}/include)
 target_link_libraries(PkgConfig::SDL2 INTERFACE ${P}/lib/libSDL2_ttf.a ${P}/lib/libfreetype.a
                       ${P}/lib/libSDL2_image.a ${P}/lib/libSDL2_mixer.a ${P}/lib/libSDL2.a)
+# The browser links the mixer with SDL (the desktop loads it when it opens a sound device).
+add_library(sdl2_mixer_headers INTERFACE)
 add_library(pugixml::pugixml INTERFACE IMPORTED)
 target_include_directories(pugixml::pugixml INTERFACE ${P}/include)
 target_link_libraries(pugixml::pugixml INTERFACE ${P}/lib/libpugixml.a)

@@ -19,3 +19,13 @@ if(ESCAPE_TESTS)
   set_tests_properties(escape_starts_in_a_room escape_script_starts_in_a_room PROPERTIES
     ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endif()
+
+if(ESCAPE_TESTS AND NOT ESCAPE_WEB)
+  # The download and mixer libraries (and the many libraries they bring) are loaded when first
+  # needed, not with the game: a start that links them again pays for them every time.
+  find_program(ESCAPE_READELF readelf)
+  if(ESCAPE_READELF)
+    add_test(NAME escape_start_links_neither_curl_nor_mixer
+             COMMAND sh -c "${ESCAPE_READELF} -d \"$1\" | grep NEEDED | grep -Eq 'libcurl|SDL2_mixer' && exit 1; ${ESCAPE_READELF} -d \"$1\" | grep -q 'libSDL2-2.0'" sh $<TARGET_FILE:escape>)
+  endif()
+endif()

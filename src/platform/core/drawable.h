@@ -21,6 +21,9 @@ struct DrawQuad {
   SpriteRef sprite;  // null: a plain quad of `color`
   bool greyScale = false;
   BlendMode blend = BlendMode::Normal;
+  // A slow drift (clouds, fog): a move smaller than the renderer's drift tolerance since the
+  // frame on screen is not worth a new frame of its own; it shows with the next one drawn.
+  bool drifting = false;
 };
 
 class ICustomDrawable {

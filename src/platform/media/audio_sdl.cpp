@@ -1,7 +1,6 @@
 // SDL_mixer playback: every playing source holds one mixer channel. Channels are added when
 // all are busy, so the effect pool and the music never take each other's channel.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "platform/media/audio_unlock.h"
 #include "platform/core/log.h"
 #include "platform/media/audio_sdl.h"
+#include "platform/media/mixer_api.h"
 
 namespace platform {
 
@@ -22,13 +22,15 @@ constexpr int kMaxChannels = 256;
 
 class SdlBackend final : public AudioBackend {
  public:
-  SdlBackend() : channelVoice_(kInitialChannels, 0) { Mix_AllocateChannels(kInitialChannels); }
+  explicit SdlBackend(const MixerApi& mix) : mix_(mix), channelVoice_(kInitialChannels, 0) {
+    mix_.AllocateChannels(kInitialChannels);
+  }
   ~SdlBackend() override {
-    Mix_HaltChannel(-1);
+    mix_.HaltChannel(-1);
     for (auto& [file, chunk] : chunks_)
-      if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+      if (chunk) mix_.FreeChunk(chunk);
+    mix_.CloseAudio();
+    mix_.Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
@@ -39,12 +41,12 @@ class SdlBackend final : public AudioBackend {
     if (!chunk) return 0;
     // The mixer wraps a looped chunk inside its buffer, so the seam is sample-exact.
     const int loops = loop ? -1 : 0;
-    int ch = Mix_PlayChannel(-1, chunk, loops);
+    int ch = mix_.PlayChannelTimed(-1, chunk, loops, -1);
     if (ch < 0 && static_cast<int>(channelVoice_.size()) < kMaxChannels) {
       int n = std::min(kMaxChannels, static_cast<int>(channelVoice_.size()) * 2);
-      Mix_AllocateChannels(n);
+      mix_.AllocateChannels(n);
       channelVoice_.resize(static_cast<size_t>(n), 0);
-      ch = Mix_PlayChannel(-1, chunk, loops);
+      ch = mix_.PlayChannelTimed(-1, chunk, loops, -1);
     }
     if (ch < 0) {
       if (!warnedFull_) Log::Error("Audio: every mixer channel is busy; a sound was dropped");
@@ -54,38 +56,38 @@ class SdlBackend final : public AudioBackend {
     int id = nextId_++;
     channelVoice_[static_cast<size_t>(ch)] = id;
     voiceChannel_[id] = ch;
-    Mix_Volume(ch, ToMixVolume(volume));
+    mix_.Volume(ch, ToMixVolume(volume));
     return id;
   }
 
   void Stop(int voice) override {
     int ch = ChannelOf(voice);
     if (ch >= 0) {
-      Mix_HaltChannel(ch);
+      mix_.HaltChannel(ch);
       channelVoice_[static_cast<size_t>(ch)] = 0;
     }
     voiceChannel_.erase(voice);
   }
 
   void StopAll() override {
-    Mix_HaltChannel(-1);
+    mix_.HaltChannel(-1);
     std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
     voiceChannel_.clear();
   }
 
   bool IsPlaying(int voice) const override {
     int ch = ChannelOf(voice);
-    return ch >= 0 && Mix_Playing(ch);
+    return ch >= 0 && mix_.Playing(ch);
   }
 
   void SetVolume(int voice, float volume) override {
     int ch = ChannelOf(voice);
-    if (ch >= 0) Mix_Volume(ch, ToMixVolume(volume));
+    if (ch >= 0) mix_.Volume(ch, ToMixVolume(volume));
   }
 
   void SetPaused(bool paused) override {
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) mix_.Pause(-1);
+    else mix_.Resume(-1);
   }
   void Step(float, int) override {
     // Forget voices whose sound ended, so the table does not grow over a long run.
@@ -114,12 +116,14 @@ class SdlBackend final : public AudioBackend {
   Mix_Chunk* ChunkOf(const AudioClip& clip) {
     auto it = chunks_.find(clip.file());
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(clip.file().c_str());
-    if (!chunk) Log::Error("Audio: cannot decode \"" + clip.file() + "\": " + Mix_GetError());
+    SDL_RWops* file = SDL_RWFromFile(clip.file().c_str(), "rb");
+    Mix_Chunk* chunk = file ? mix_.LoadWAV_RW(file, 1) : nullptr;
+    if (!chunk) Log::Error("Audio: cannot decode \"" + clip.file() + "\": " + SDL_GetError());
     chunks_[clip.file()] = chunk;  // a failure is remembered, so it is logged once
     return chunk;
   }
 
+  const MixerApi& mix_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
   std::vector<int> channelVoice_;  // channel -> voice that last started on it
   std::unordered_map<int, int> voiceChannel_;
@@ -140,15 +144,22 @@ std::unique_ptr<AudioBackend> OpenSdlAudioBackend(bool force) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_Init(MIX_INIT_OGG);  // without it, Ogg clips fail to decode and say so when played
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    Log::Info(std::string("Audio: cannot open the audio device (") + Mix_GetError() + "); sounds are silent");
-    Mix_Quit();
+  std::string why;
+  const MixerApi* mix = Mixer(&why);
+  if (!mix) {
+    Log::Info("Audio: " + why + "; sounds are silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  mix->Init(MIX_INIT_OGG);  // without it, Ogg clips fail to decode and say so when played
+  if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    Log::Info(std::string("Audio: cannot open the audio device (") + SDL_GetError() + "); sounds are silent");
+    mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   UnlockAudioAtFirstTap();
-  return std::make_unique<SdlBackend>();
+  return std::make_unique<SdlBackend>(*mix);
 }
 
 }  // namespace platform

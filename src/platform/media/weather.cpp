@@ -220,6 +220,7 @@ void WeatherLayer::CollectQuads(std::vector<DrawQuad>& out) const {
       c = WithAlpha(c, l.cloudColor.a * alpha * fade * (0.7f + 0.3f * Hash01(seed, u, 5)));
       if (cloudSprite) {
         AddBox(out, m, {x, y}, {w, h}, c, cloudSprite);
+        out.back().drifting = true;
         continue;
       }
       // Without art a cloud is a mound of soft puffs, highest in the middle.
@@ -229,6 +230,7 @@ void WeatherLayer::CollectQuads(std::vector<DrawQuad>& out) const {
         float ph = h * (1.25f - 0.22f * std::fabs(off));
         Vec2 pc{x + off * w * 0.17f, y - h * 0.12f * std::fabs(off)};
         AddBox(out, m, pc, {pw, ph}, WithAlpha(c, c.a * 0.75f), SoftPuff());
+        out.back().drifting = true;
       }
     }
   };
@@ -262,6 +264,7 @@ void WeatherLayer::CollectQuads(std::vector<DrawQuad>& out) const {
           AddBox(out, m, {x, y}, {W * 1.6f, H * 0.34f},
                  WithAlpha(l.fogColor, l.fogColor.a * l.fog * (0.6f - 0.1f * static_cast<float>(j))),
                  fogSprite ? fogSprite : SoftPuff());
+          out.back().drifting = true;
         }
       }
       clouds(std::max(1, cloudCount * 2 / 3), 0.35f, 0.20f, 0.0f, 0.20f, 0.012f, 0.7f, 0.85f);

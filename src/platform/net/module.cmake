@@ -1,5 +1,14 @@
 find_package(Threads REQUIRED)
-add_module(platform_net DIR src/platform/net DEPS platform_core LIBS CURL::libcurl Threads::Threads)
+if(ESCAPE_WEB)
+  set(_platform_net_libs CURL::libcurl Threads::Threads)
+else()
+  # The headers only: http_desktop.cpp loads libcurl at the first download, so that a start of
+  # the game does not load the library and the TLS and protocol libraries it brings.
+  add_library(platform_net_curl_headers INTERFACE)
+  target_include_directories(platform_net_curl_headers INTERFACE $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+  set(_platform_net_libs platform_net_curl_headers ${CMAKE_DL_LIBS} Threads::Threads)
+endif()
+add_module(platform_net DIR src/platform/net DEPS platform_core LIBS ${_platform_net_libs})
 
 # The tests serve files from a loopback server of cpp-httplib, whose Debian build is a shared
 # library without a CMake package; the test program is made later, so link it at the end.

@@ -6,6 +6,22 @@
 
 namespace platform {
 
+namespace {
+std::vector<LayoutGroup*>& LiveLayoutGroups() {
+  static std::vector<LayoutGroup*> all;
+  return all;
+}
+}  // namespace
+
+LayoutGroup::LayoutGroup() { LiveLayoutGroups().push_back(this); }
+
+LayoutGroup::~LayoutGroup() {
+  auto& all = LiveLayoutGroups();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<LayoutGroup*>& LayoutGroup::All() { return LiveLayoutGroups(); }
+
 // ---- Button --------------------------------------------------------------------------------
 
 void Button::reflect(Reflector& r) {

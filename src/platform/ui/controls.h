@@ -80,6 +80,14 @@ struct RectOffset {
 // Places the active children of its object; the layout pass runs it top down.
 class LayoutGroup : public Component {
  public:
+  LayoutGroup();
+  ~LayoutGroup() override;
+  LayoutGroup(const LayoutGroup&) = delete;
+  LayoutGroup& operator=(const LayoutGroup&) = delete;
+  // Every layout group that exists, so that the layout pass walks only the branches holding one
+  // instead of asking every object of every canvas each frame.
+  static const std::vector<LayoutGroup*>& All();
+
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 

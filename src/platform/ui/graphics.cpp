@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/core/engine.h"
 #include "platform/core/resources.h"
@@ -28,13 +29,6 @@ void FitDrawingArea() {
 
 Vec2 ScreenSize() { return {static_cast<float>(g_screenW), static_cast<float>(g_screenH)}; }
 
-// Walks the live tree in hierarchy order (parents first), skipping inactive subtrees.
-template <class F>
-void WalkActive(GameObject* g, F&& f) {
-  if (!g->activeSelf()) return;
-  f(g);
-  for (size_t i = 0; i < g->childCount(); ++i) WalkActive(g->child(i), f);
-}
 }  // namespace
 
 int Screen::width() { return g_screenW; }
@@ -331,12 +325,22 @@ void Text::reflect(Reflector& r) {
 // ---- layout pass ---------------------------------------------------------------------------
 
 void LayoutAll(Engine& engine) {
+  // The objects holding a layout group and their ancestors: the walk below, in hierarchy order
+  // as before, enters only those branches.
+  static std::unordered_set<const GameObject*> onPath;
+  onPath.clear();
+  for (const LayoutGroup* lg : LayoutGroup::All())
+    for (const GameObject* g = lg->gameObject(); g && onPath.insert(g).second;) g = g->parent();
+  auto walk = [](auto& self, GameObject* g) -> void {
+    if (!g->activeSelf()) return;
+    for (auto* lg : g->GetComponents<LayoutGroup>())
+      if (lg->enabled()) lg->ApplyLayout();
+    for (size_t i = 0; i < g->childCount(); ++i)
+      if (GameObject* c = g->child(i); onPath.count(c)) self(self, c);
+  };
   for (auto* canvas : Canvas::InDrawOrder(engine)) {
     canvas->ApplyScaler();
-    WalkActive(canvas->gameObject(), [](GameObject* g) {
-      for (auto* lg : g->GetComponents<LayoutGroup>())
-        if (lg->enabled()) lg->ApplyLayout();
-    });
+    if (onPath.count(canvas->gameObject())) walk(walk, canvas->gameObject());
   }
 }
 

@@ -402,6 +402,7 @@ void Renderer::ClearCaches() {
   for (auto& [k, g] : glyphs_)
     if (g.texture) SDL_DestroyTexture(g.texture);
   glyphs_.clear();
+  layouts_.clear();
 }
 
 void Renderer::Resize(int w, int h) {
@@ -555,10 +556,17 @@ const Renderer::Glyph* Renderer::GlyphFor(int font, int pixelSize, uint32_t cp) 
   return &(glyphs_[key] = g);
 }
 
+bool Renderer::FrameLooksShown() const {
+  if (frame_.size() != lastFrame_.size()) return false;
+  for (size_t i = 0; i < frame_.size(); ++i)
+    if (!frame_[i].LooksLike(lastFrame_[i], driftTolerance)) return false;
+  return true;
+}
+
 void Renderer::DrawQuadScreen(const Vec2 p[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1,
-                              bool additive) {
+                              bool additive, bool drifting) {
   if (ToSdl(color).a == 0) return;
-  frame_.push_back(QuadCmd{{p[0], p[1], p[2], p[3]}, color, tex, u0, v0, u1, v1, additive});
+  frame_.push_back(QuadCmd{{p[0], p[1], p[2], p[3]}, color, tex, u0, v0, u1, v1, additive, drifting});
 }
 
 void Renderer::ExecuteQuad(const QuadCmd& q) {
@@ -669,6 +677,31 @@ void Renderer::DrawImage(const Image& img, float alpha, const ViewMapping& view)
   DrawQuadScreen(screen, color, tex, u0, v0, u1, v1);
 }
 
+size_t Renderer::TextLayoutKeyHash::operator()(const TextLayoutKey& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(static_cast<size_t>(k.pixelSize));
+  mix(std::hash<float>{}(k.boxWidth));
+  mix(std::hash<float>{}(k.boxHeight));
+  mix(std::hash<float>{}(k.lineSpacing));
+  mix(static_cast<size_t>(k.alignment) * 2 + (k.wrap ? 1 : 0));
+  return h;
+}
+
+const std::vector<Renderer::LaidGlyph>& Renderer::LaidOut(const Text& text, int pixelSize, float boxWidth,
+                                                          float boxHeight) {
+  TextLayoutKey key{text.text, pixelSize, boxWidth, boxHeight, text.lineSpacing, text.wrap, static_cast<int>(text.alignment)};
+  if (auto it = layouts_.find(key); it != layouts_.end()) return it->second;
+  if (layouts_.size() > 2048) layouts_.clear();
+  std::vector<LaidGlyph> laid;
+  for (auto& g : LayoutText(fonts_, text, pixelSize, boxWidth, boxHeight).glyphs) {
+    if (g.codepoint == ' ') continue;
+    const Glyph* gl = GlyphFor(g.font, pixelSize, g.codepoint);
+    if (gl && gl->texture) laid.push_back({gl, g.x, g.y});
+  }
+  return layouts_.emplace(std::move(key), std::move(laid)).first->second;
+}
+
 void Renderer::DrawText(const Text& text, float alpha, const ViewMapping& view) {
   if (text.text.empty() || !fonts_.ok()) return;
   Affine m = text.rectTransform().LocalToWorld();
@@ -679,14 +712,12 @@ void Renderer::DrawText(const Text& text, float alpha, const ViewMapping& view) 
   pixelSize = std::min(pixelSize, 512);
   Rect r = text.rectTransform().rect();
   pixelSize = FittedPixelSize(text, pixelSize, r.width * s, r.height * s);
-  auto layout = LayoutText(fonts_, text, pixelSize, r.width * s, r.height * s);
+  const auto& laid = LaidOut(text, pixelSize, r.width * s, r.height * s);
   Color color = text.color * text.stateTint;
   color.a *= alpha;
   if (text.material == Material::GreyScale) color = Grey(color);
-  for (auto& g : layout.glyphs) {
-    if (g.codepoint == ' ') continue;
-    const Glyph* gl = GlyphFor(g.font, pixelSize, g.codepoint);
-    if (!gl || !gl->texture) continue;
+  for (const LaidGlyph& g : laid) {
+    const Glyph* gl = g.glyph;
     float x0 = r.x + g.x / s, x1 = r.x + (g.x + gl->w) / s;
     float yTop = r.y + r.height - g.y / s, yBot = r.y + r.height - (g.y + gl->h) / s;
     Vec2 local[4] = {{x0, yBot}, {x0, yTop}, {x1, yTop}, {x1, yBot}};
@@ -714,7 +745,7 @@ void Renderer::DrawCustom(const DrawQuad& q, float alpha, const ViewMapping& vie
   }
   Vec2 screen[4];
   for (int i = 0; i < 4; ++i) screen[i] = view.WorldToScreen(q.corners[i]);
-  DrawQuadScreen(screen, color, tex, u0, v0, u1, v1, q.blend == BlendMode::Additive);
+  DrawQuadScreen(screen, color, tex, u0, v0, u1, v1, q.blend == BlendMode::Additive, q.drifting);
 }
 
 void Renderer::DrawTree(GameObject* g, float alpha, const ViewMapping& view) {
@@ -752,6 +783,7 @@ bool Renderer::DrawScene(Engine& engine, bool force) {
     for (auto& [k, g] : glyphs_)
       if (g.texture) SDL_DestroyTexture(g.texture);
     glyphs_.clear();
+    layouts_.clear();  // they point at the glyphs
     dirty_ = true;
   }
   frame_.clear();
@@ -777,7 +809,7 @@ bool Renderer::DrawScene(Engine& engine, bool force) {
     }
   }
   if (!force && !dirty_ && width_ == lastWidth_ && height_ == lastHeight_ && clearColor == lastClear_ &&
-      frame_ == lastFrame_) {
+      FrameLooksShown()) {
     ++framesSkipped_;
     return false;
   }

@@ -5,6 +5,7 @@
 // accelerated renderer; an offscreen target (headless runs, tests) gets the software renderer
 // drawing into a surface. Any frame can be saved as a PNG.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -104,8 +105,9 @@ class Renderer {
   // Installs the render phase on the engine (removed with the renderer).
   void Attach(Engine& engine);
   // Draws one frame of every visible canvas (runs the layout pass first) and presents it. A frame
-  // whose quads, textures, size and clear colour all equal the last drawn frame's is neither
-  // drawn nor presented: the target still shows it, and an idle screen costs next to nothing.
+  // whose quads, textures, size and clear colour all equal the last drawn frame's (drifting
+  // quads within `driftTolerance`) is neither drawn nor presented: the target still shows it,
+  // and an idle screen costs next to nothing.
   void RenderFrame(Engine& engine);
   // The next frame is drawn whatever it holds (the window was exposed, the target lost).
   void Invalidate() { dirty_ = true; }
@@ -123,6 +125,11 @@ class Renderer {
   uint32_t PixelAt(int x, int y);
 
   Color clearColor{0.08f, 0.08f, 0.1f, 1};
+  // How far, in pixels, a drifting quad may have moved from where the screen shows it before a
+  // frame is drawn for that move alone. Clouds drift a few hundredths of a pixel a frame: below
+  // half a pixel their edges land on the same pixels, so the screen is redrawn a few times a
+  // second instead of sixty. Screenshots always draw the frame as it is.
+  float driftTolerance = 0.5f;
   // Offscreen only: frames are drawn when a screenshot or a pixel is asked for, not every frame
   // (drawing changes nothing, so a headless run needs no pictures nobody looks at).
   bool drawOnDemand = false;
@@ -157,25 +164,51 @@ class Renderer {
     SDL_Texture* tex;
     float u0, v0, u1, v1;
     bool additive = false;
-    bool operator==(const QuadCmd& o) const {
+    bool drifting = false;
+    // Whether this quad, drawn now, would look as `shown` does on screen: the same in every
+    // respect, except that two drifting quads may lie up to `tolerance` pixels apart.
+    bool LooksLike(const QuadCmd& shown, float tolerance) const {
+      const float t = drifting && shown.drifting ? tolerance : 0.f;
       for (int i = 0; i < 4; ++i)
-        if (p[i].x != o.p[i].x || p[i].y != o.p[i].y) return false;
-      return color.r == o.color.r && color.g == o.color.g && color.b == o.color.b && color.a == o.color.a &&
-             tex == o.tex && u0 == o.u0 && v0 == o.v0 && u1 == o.u1 && v1 == o.v1 && additive == o.additive;
+        if (std::fabs(p[i].x - shown.p[i].x) > t || std::fabs(p[i].y - shown.p[i].y) > t) return false;
+      const Color& c = shown.color;
+      return color.r == c.r && color.g == c.g && color.b == c.b && color.a == c.a && tex == shown.tex &&
+             u0 == shown.u0 && v0 == shown.v0 && u1 == shown.u1 && v1 == shown.v1 && additive == shown.additive &&
+             drifting == shown.drifting;
     }
   };
+  // Whether the collected frame would look as the last drawn one does (see QuadCmd::LooksLike).
+  bool FrameLooksShown() const;
   TextureRegion TextureFor(const Sprite& sprite, bool grey, bool cutout = false);
   SDL_Texture* Upload(const uint8_t* rgba, int w, int h, const std::string& what);
   // The RGBA pixels of a rect of an uploaded texture, read back through a render target.
   bool ReadTexture(SDL_Texture* tex, int x, int y, int w, int h, std::vector<uint8_t>& out);
   static void DestroyEntry(CachedTexture& entry);
   const Glyph* GlyphFor(int font, int pixelSize, uint32_t codepoint);
+  // A text's laid-out glyphs with their textures, kept while nothing that decides them changes,
+  // so that a text on screen is laid out once rather than every frame.
+  struct TextLayoutKey {
+    std::string text;
+    int pixelSize;
+    float boxWidth, boxHeight, lineSpacing;
+    bool wrap;
+    int alignment;
+    bool operator==(const TextLayoutKey&) const = default;
+  };
+  struct TextLayoutKeyHash {
+    size_t operator()(const TextLayoutKey& k) const;
+  };
+  struct LaidGlyph {
+    const Glyph* glyph;
+    float x, y;
+  };
+  const std::vector<LaidGlyph>& LaidOut(const Text& text, int pixelSize, float boxWidth, float boxHeight);
   int FittedPixelSize(const Text& text, int basePixelSize, float boxWidth, float boxHeight);
   void DrawTree(class GameObject* g, float alpha, const struct ViewMapping& view);
   void DrawImage(const class Image& img, float alpha, const struct ViewMapping& view);
   void DrawText(const Text& text, float alpha, const struct ViewMapping& view);
   void DrawQuadScreen(const Vec2 screen[4], Color color, SDL_Texture* tex, float u0, float v0, float u1, float v1,
-                      bool additive = false);
+                      bool additive = false, bool drifting = false);
   void ExecuteQuad(const QuadCmd& q);
   void DrawCustom(const DrawQuad& q, float alpha, const struct ViewMapping& view);
   void DropDeadTextures();
@@ -197,6 +230,7 @@ class Renderer {
   // Fitted sizes of texts by a hash of what decides them (the text, its size, scale, box, line
   // spacing and wrapping), so the fitting runs once per change, not every frame.
   std::unordered_map<uint64_t, int> fitted_;
+  std::unordered_map<TextLayoutKey, std::vector<LaidGlyph>, TextLayoutKeyHash> layouts_;
   int frames_ = 0;
   bool stale_ = false;  // a frame was stepped but not drawn (draw on demand)
   std::vector<QuadCmd> frame_, lastFrame_;

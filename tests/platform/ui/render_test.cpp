@@ -86,14 +86,17 @@ class Sparkles : public Component, public ICustomDrawable {
   Vec2 center;
   float half = 10;
   BlendMode blend = BlendMode::Normal;
+  bool drifting = false;
+  Color color{1, 1, 1, 1};
   void CollectQuads(std::vector<DrawQuad>& out) const override {
     DrawQuad q;
     q.blend = blend;
+    q.drifting = drifting;
     q.corners[0] = center + Vec2{-half, -half};
     q.corners[1] = center + Vec2{-half, half};
     q.corners[2] = center + Vec2{half, half};
     q.corners[3] = center + Vec2{half, -half};
-    q.color = {1, 1, 1, 1};
+    q.color = color;
     out.push_back(q);
   }
 };
@@ -430,6 +433,46 @@ TEST_F(IdleRenderTest, AStaticFrameIsNotRedrawnAndEveryKindOfChangeIs) {
   box->GetComponent<Image>()->color = {0, 0, 1, 1};
   Frames(1);
   ExpectColor(At({9, 0}), {25, 25, 153}, "half-alpha blue over grey", 6);
+}
+
+// A slow drift is drawn once it has moved half a pixel from where the screen shows it; any other
+// change of the same quad, and any move of a quad that does not drift, is drawn at once.
+TEST_F(IdleRenderTest, ADriftingQuadIsRedrawnOnceItMovedHalfAPixel) {
+  ASSERT_TRUE(renderer);
+  Canvas* canvas = MakeCanvas();
+  auto* fx = canvas->gameObject()->AddComponent<Sparkles>();
+  fx->drifting = true;
+  ASSERT_EQ(DrawnOver(1), 1);
+  // 0.05 world units a frame is 0.192 pixels here (20 units are 76.8 pixels): every third frame
+  // has moved more than half a pixel since the last one drawn.
+  auto drift = [&](int frames) {
+    int drawn = 0;
+    for (int i = 0; i < frames; ++i) {
+      fx->center.x += 0.05f;
+      drawn += DrawnOver(1);
+    }
+    return drawn;
+  };
+  EXPECT_EQ(drift(30), 10);
+  EXPECT_EQ(renderer->driftTolerance, 0.5f);
+  // Drifting back and forth within the tolerance of the frame on screen draws nothing.
+  EXPECT_EQ(DrawnOver(1), 0);
+  fx->center.x += 0.1f;
+  EXPECT_EQ(DrawnOver(1), 0);
+  fx->center.x -= 0.2f;
+  EXPECT_EQ(DrawnOver(1), 0);
+  fx->center.x += 0.1f;
+  fx->color = {1, 1, 1, 0.5f};
+  EXPECT_EQ(DrawnOver(1), 1) << "a drifting quad's colour change is drawn at once";
+  fx->center.y += 0.05f;
+  EXPECT_EQ(DrawnOver(1), 0);
+  fx->drifting = false;
+  EXPECT_EQ(DrawnOver(1), 1) << "a quad that stops drifting is a change";
+  EXPECT_EQ(drift(6), 6) << "a quad that does not drift is drawn at every move";
+  fx->drifting = true;
+  DrawnOver(1);
+  renderer->driftTolerance = 0;
+  EXPECT_EQ(drift(6), 6) << "no tolerance: every drift is drawn";
 }
 
 }  // namespace
