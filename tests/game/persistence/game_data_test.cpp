@@ -217,7 +217,7 @@ TEST_F(GameDataTest, UnreadableFilesAreKeptAsideAndRebuilt) {
   // A scene's file is read, and found unusable, when the scene is first needed.
   EXPECT_EQ(log.Count(LogLevel::Error), 3);
   EXPECT_EQ(Read(File("Scene2_Editable.xml")), cases[3].text);
-  EXPECT_TRUE(CorruptCopies(File("Scene2_Editable.xml")).empty());
+  EXPECT_TRUE(testing_support::AsideCopies(File("Scene2_Editable.xml")).empty());
   ASSERT_NE(gd->GetEditableSceneData("Scene2"), nullptr);
   EXPECT_EQ(gd->GetEditableSceneData("Scene2")->GameSceneBG._spriteName, "BG_Garden");
   ASSERT_NE(gd->GetSceneData(), nullptr);
@@ -316,7 +316,7 @@ TEST_F(GameDataTest, AFixedFileBrokenAfterItsNameIsFoundWhenItsSceneNeedsIt) {
   ASSERT_EQ(log.Count(LogLevel::Error), 1);
   EXPECT_NE(log.Texts(LogLevel::Error)[0].find("Fixed scene file"), std::string::npos);
   EXPECT_EQ(Read(File("Scene2_Editable.xml")), "<AbstractDataPersister");
-  EXPECT_TRUE(CorruptCopies(File("Scene2_Editable.xml")).empty());
+  EXPECT_TRUE(testing_support::AsideCopies(File("Scene2_Editable.xml")).empty());
   EXPECT_EQ(gd->EditableSceneDatas().size(), 1u);
 }
 
