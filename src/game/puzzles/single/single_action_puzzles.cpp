@@ -212,6 +212,10 @@ void PuzzleIgniteTruck::OnClickKey() {
   PlaySoundable(_soundable);
   ++_igniteCounter;
   Trigger(_animator, PLAY_ANIM_NAME);
+  // The turn that starts the engine holds play (the way back included) until the puzzle is
+  // solved: a player who left in those two seconds would find the close-up solved and shut,
+  // with its gem still inside.
+  if (_igniteCounter >= IGNITE_MAX_TRIES) SetState(GameState::SHOWING_ANIMATION);
   platform::Ref<PuzzleIgniteTruck> self(this);
   Later(
       [self] {
@@ -224,7 +228,12 @@ void PuzzleIgniteTruck::OnClickKey() {
                 Shake(1, 0.5f);
                 Trigger(self->_animator, IDLE_ANIM_NAME);
                 platform::Ref<Puzzleable> puzzleable = self->_puzzleable;
-                Later([puzzleable] { Solve(puzzleable); }, 0.5f);
+                Later(
+                    [puzzleable] {
+                      Solve(puzzleable);
+                      SetState(GameState::PLAY);
+                    },
+                    0.5f);
                 self->_isPlayingAnim = false;
               },
               1);

@@ -106,15 +106,19 @@ TEST_F(SingleActionTest, TheTruckStartsOnTheSecondTurnAndFastTapsCountOnce) {
   EXPECT_FALSE(truck->_isPlayingAnim);
   EXPECT_FALSE(box.puzzleable->_hasSolved) << "the first turn never starts it";
 
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY) << "the first turn leaves the way back open";
   truck->OnClickKey();
   EXPECT_EQ(truck->_igniteCounter, 2);
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION) << "the starting turn holds play until the gem shows";
   Seconds(1.4f);
   EXPECT_TRUE(truck->_isPlayingAnim) << "the engine is still turning over";
   Seconds(0.2f);
   EXPECT_FALSE(truck->_isPlayingAnim);
   EXPECT_FALSE(box.puzzleable->_hasSolved) << "solved half a second after it starts";
+  EXPECT_EQ(ctl->GetGameState(), GameState::SHOWING_ANIMATION);
   Seconds(0.5f);
   EXPECT_TRUE(box.puzzleable->_hasSolved);
+  EXPECT_EQ(ctl->GetGameState(), GameState::PLAY);
   truck->OnClickKey();
   EXPECT_EQ(truck->_igniteCounter, 2) << "no third try";
 }
