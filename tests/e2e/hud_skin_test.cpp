@@ -1,13 +1,15 @@
-// The HUD's buttons and the inventory bar's handle are drawn pictures from the Items sheet: each
-// shows its own picture at one pixel per unit (never stretched out of shape), carries no glyph
-// drawn as text over it, and still takes a tap anywhere in its square, including the corners the
-// round pictures leave clear, at the game's own size and in a portrait window.
+// The HUD's buttons and the inventory bar's own buttons (its handle, the journal, the page arrows)
+// are drawn pictures from the Items sheet: each shows its own picture at one pixel per unit (never
+// stretched out of shape), carries no glyph drawn as text over it, and still takes a tap anywhere
+// in its square, including the corners the round pictures leave clear, at the game's own size and
+// in a portrait window.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "e2e/demo_run.h"
 #include "game/flow/gameplay_controller.h"
+#include "game/inventory/inventory.h"
 #include "platform/core/files.h"
 #include "platform/core/resources.h"
 #include "platform/ui/events.h"
@@ -43,6 +45,18 @@ TEST_P(HudSkin, EveryButtonShowsItsPictureUndistortedAndTakesTapsOverItsWholeSqu
   ASSERT_NE(GameplaySubsceneController::Instance, nullptr);
   auto* events = EventSystem::current();
   ASSERT_NE(events, nullptr);
+  // The bar starts tucked away below the screen; its handle brings it up.
+  GameObject* bar = shell.engine().Find("Canvas/Inventory");
+  ASSERT_NE(bar, nullptr);
+  auto* barCtl = bar->GetComponent<InventoryBarController>();
+  ASSERT_NE(barCtl, nullptr);
+  const bool wasVisible = barCtl->isVisible;
+  ASSERT_TRUE(demo_run::Play(shell, "tap Canvas/Inventory/Handle\nwait 0.6\n"));
+  ASSERT_NE(barCtl->isVisible, wasVisible) << "the handle toggles the bar";
+  if (!barCtl->isVisible) {
+    ASSERT_TRUE(demo_run::Play(shell, "tap Canvas/Inventory/Handle\nwait 0.6\n"));
+  }
+  ASSERT_TRUE(barCtl->isVisible);
 
   struct Case {
     const char* path;
@@ -50,7 +64,8 @@ TEST_P(HudSkin, EveryButtonShowsItsPictureUndistortedAndTakesTapsOverItsWholeSqu
   } cases[] = {
       {"Canvas/HUD/PauseButton", "Hud_Pause"},       {"Canvas/HUD/HintButton", "Hud_Hint"},
       {"Canvas/HUD/MapButton", "Hud_Map"},           {"Canvas/HUD/RevealButton", "Hud_Reveal"},
-      {"Canvas/Inventory/Handle", "Bar_Toggle"},
+      {"Canvas/Inventory/Handle", "Bar_Toggle"},       {"Canvas/Inventory/Page0/Diary", "Bar_Journal"},
+      {"Canvas/Inventory/PrevPage", "Bar_Prev"},         {"Canvas/Inventory/NextPage", "Bar_Next"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
