@@ -583,16 +583,27 @@ def main():
         # The game's band of the page, taken alone: the bands beside it are plain.
         clip = (ox, oy, REF_W * s, REF_H * s)
 
-        def step(name, desktop_name, desktop_shots=shots, got=None):
-            got = got or page.screenshot(os.path.join(out, f"{a.viewport}_{name}.png"), clip)
+        def step(name, desktop_name, desktop_shots=shots, got=None, patience=30.0):
+            """The browser's screen against the desktop's for the same step. On a slow machine the
+            browser's game time falls behind the wall clock (an intro still running, a fade not
+            done), so a screen that differs is taken again for up to `patience` seconds; a screen
+            given by the caller is compared once."""
             want = load_png(os.path.join(desktop_shots, desktop_name + ".png"))
-            mean, p95 = compare(want, got, (0, 0, got[0], got[1]))
+            deadline = time.time() + (0 if got else patience)
+            tries = 0
+            while True:
+                shot = got or page.screenshot(os.path.join(out, f"{a.viewport}_{name}.png"), clip)
+                tries += 1
+                mean, p95 = compare(want, shot, (0, 0, shot[0], shot[1]))
+                if (mean <= a.mean_limit and p95 <= a.p95_limit) or time.time() >= deadline:
+                    break
+                time.sleep(1.0)
             print(f"browser test: {a.viewport} {name}: differs from the desktop by {mean:.1f} on average, "
-                  f"{p95:.1f} at the 95th percentile", flush=True)
+                  f"{p95:.1f} at the 95th percentile" + (f" (screen taken {tries} times)" if tries > 1 else ""), flush=True)
             if mean > a.mean_limit or p95 > a.p95_limit:
                 fail(f"{name}: the browser's screen ({out}/{a.viewport}_{name}.png) is not the desktop's "
                      f"({desktop_shots}/{desktop_name}.png): {mean:.1f} / {p95:.1f}")
-            return got
+            return shot
 
         def tap(i):
             x, y = taps[i]
@@ -612,7 +623,7 @@ def main():
         tap(0)  # Play
         page.wait_for(f"{audio} === 'running'", "the sound started by the first tap", timeout=10)
         time.sleep(17)
-        step("hall", "web_hall")
+        step("hall", "web_hall", patience=60.0)
         tap(1)  # the brass key
         time.sleep(1.5)
         step("key", "web_key")
