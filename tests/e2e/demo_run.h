@@ -15,6 +15,14 @@
 
 namespace demo_run {
 
+// The text of an options file (OptionsData.xml) holding `attributes`, e.g. hotspotReveal="true";
+// the options not named keep their defaults.
+inline std::string OptionsFileWith(const std::string& attributes) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AbstractDataPersister "
+         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"OptionsData\" " +
+         attributes + " />";
+}
+
 // A headless run of `scene` on the demo content with one of tests/e2e/scripts (none: the run is
 // stepped by the test, or lasts `frames`).
 inline platform::ShellOptions Options(const std::string& data, const std::string& shots, const std::string& script,

@@ -36,9 +36,7 @@ TEST_P(HudSkin, EveryButtonShowsItsPictureUndistortedAndTakesTapsOverItsWholeSqu
   o.height = win.h;
   // The reveal's button is only there while its option is on.
   ASSERT_TRUE(Files::WriteAllText(Files::Combine(data.path(), "OptionsData.xml"),
-                                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AbstractDataPersister "
-                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"OptionsData\" "
-                                  "hotspotReveal=\"true\" />"));
+                                  demo_run::OptionsFileWith("hotspotReveal=\"true\"")));
   GameShell shell(o);
   ASSERT_EQ(shell.Start(), shell_exit::Ok) << shell.error();
   shell.engine().RunFrames(60);

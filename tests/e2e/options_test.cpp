@@ -31,11 +31,7 @@ using namespace platform;
 
 namespace {
 
-std::string OptionsFileWith(const std::string& attributes) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AbstractDataPersister "
-         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:type=\"OptionsData\" " +
-         attributes + " />";
-}
+using demo_run::OptionsFileWith;
 
 std::string TextAt(const std::string& path) {
   GameObject* go = Engine::Get().Find(path);
